@@ -1,0 +1,145 @@
+// The keyed-file service: record files with several keys, on SQLite.
+//
+// A record file is one SQLite database in the current directory under the
+// file's disk name. The record number is the rowid. Each file is bound to one
+// record buffer (and, for files with a memo, one memo buffer); reads fill the
+// buffer, ADD and PUT store it.
+//
+// Key rules, for every key:
+//  1. ascending by component, then by record number for equal values;
+//  2. strings compare over their full width, trailing blanks included, with
+//     a-z taken as A-Z and every other byte as it is;
+//  3. BYTE components unsigned, DECIMAL components signed;
+//  4. a record whose key components are all empty (blank / zero) is absent
+//     from that key;
+//  5. a unique key refuses an ADD or PUT that would duplicate it (error 40,
+//     nothing stored).
+//
+// Every operation sets the service's error code (ErrorCode(), Error()).
+// Callers test 2, 40 and 46 by number and otherwise only whether it is 0.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace skelmar::files {
+
+enum class FieldType : std::uint8_t { String, Byte, Decimal };
+
+struct FieldDef {
+  const char* name;  // as in the layout, without prefix: "NAME"
+  FieldType type;
+  std::uint16_t offset;
+  std::uint16_t width;
+};
+
+struct KeyDef {
+  const char* name;         // "BY_NAME"
+  std::vector<int> parts;   // indices into FileDef::fields, in key order
+  bool unique = false;
+};
+
+struct FileDef {
+  const char* label;        // "SCANDATA": the name shown to the user
+  const char* diskName;     // "SCANDATA.DAT"
+  const char* prefix;       // "SCA"
+  std::uint16_t recordSize; // bytes of the record buffer
+  std::vector<FieldDef> fields;
+  std::vector<KeyDef> keys;
+  std::uint16_t memoSize = 0;  // 0: no memo
+};
+
+class KeyedFile;
+
+// A key of a file: what SET, GET(key), POINTER(key) and DUPLICATE take.
+class Key {
+ public:
+  constexpr Key(KeyedFile* file, int index) : file_(file), index_(index) {}
+  KeyedFile& file() const { return *file_; }
+  int index() const { return index_; }
+
+ private:
+  KeyedFile* file_;
+  int index_;
+};
+
+// CLEAR of a record buffer.
+enum class Fill { Blank, Lowest, Highest };
+
+class KeyedFile {
+ public:
+  // record: the file's record buffer of def.recordSize bytes; memo: its memo
+  // buffer of def.memoSize bytes, or nullptr.
+  KeyedFile(const FileDef& def, void* record, void* memo);
+  ~KeyedFile();
+  KeyedFile(const KeyedFile&) = delete;
+  KeyedFile& operator=(const KeyedFile&) = delete;
+
+  const FileDef& def() const { return def_; }
+  void* record() const { return record_; }
+  void* memo() const { return memo_; }
+
+  // --- Opening (Part of start-up) ---
+  void Open();    // 2 missing, 5 no permission / held by another run, 36 not a
+                  // database, 27 layout differs, 46 keys must be rebuilt
+  void Create();  // empty file with its keys, left open
+  void Build();   // rebuild every key from the records
+  void Close();   // harmless when not open
+  bool IsOpen() const;
+
+  // --- Positioning ---
+  void Set(const Key& key);                                  // SET(key): before the first
+  void Set(const Key& key, const Key& same);                 // SET(key, key): at the buffer's value
+  void Set(const Key& key, const Key& same, std::uint32_t recno);  // SET(key, key, n)
+  void Set(const Key& key, std::uint32_t position);          // SET(key, n): nth in key order
+
+  // --- Sequential reads in the order of the last SET ---
+  void Next();
+  void Previous();
+  bool Eof();  // 1 once NEXT has read the last record, or nothing is left
+  bool Bof();  // the same for PREVIOUS and the first record
+  void Skip(int n);
+
+  // --- Direct reads ---
+  void Get(std::uint32_t recno);  // 35 when there is none; Get(0): no current record
+  void Get(const Key& key);       // first record whose key equals the buffer's value
+
+  std::uint32_t Pointer() const;            // record last read or written, 0 none
+  std::uint32_t Pointer(const Key& key);    // position (from 1) of the current record in key order
+  std::uint32_t Records();                  // records in the file
+
+  // --- Writes: each is durable (committed) when it returns ---
+  void Add();     // store the buffer (and memo) as a new record; reuses deleted numbers
+  void Put();     // rewrite the current record; 33 when there is none
+  void Delete();  // delete the current record
+  bool Duplicate(const Key& key);  // another record already has the buffer's unique value
+
+  void Cache(const Key& key, double share);  // performance hint; may do nothing
+  void ReleaseCache(const Key& key);
+
+  // CLEAR of the record buffer (and memo): blanks and zeros, lowest or highest values.
+  void Clear(Fill fill = Fill::Blank);
+
+  struct Impl;
+
+ private:
+  const FileDef& def_;
+  void* record_;
+  void* memo_;
+  std::unique_ptr<Impl> impl_;
+};
+
+// --- The service's error code ---
+int ErrorCode();
+std::string Error();                    // text of ErrorCode(): "" for 0
+const char* ErrorText(int code);        // fixed text; "UNKNOWN ERROR" from 74 on
+std::string ErrorDetail();              // what the system said, for a message ("disk is full")
+void SetError(int code, std::string detail = {});  // used by memory tables and the service
+
+// With lazy opening (the "DEBUG" marker), a file that is not open is opened
+// by the service at its first use, without the create and rebuild steps.
+void SetLazyOpen(bool on);
+
+}  // namespace skelmar::files
