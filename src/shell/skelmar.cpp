@@ -1,12 +1,168 @@
 #include "shell/skelmar.h"
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <string>
+
+#include "platform/host/clock.h"
+#include "platform/screen/keys.h"
+#include "platform/screen/screen.h"
+#include "platform/term/headless_backend.h"
+#include "platform/term/ncurses_backend.h"
+#include "shell/bailout.h"
+#include "shell/globals.h"
+#include "shell/help_window.h"
+#include "shell/idle.h"
+#include "shell/main_loop.h"
+#include "shell/mouse_layer.h"
+#include "shell/stop.h"
+#include "store/open_files.h"
 
 namespace skelmar {
 
-int RunProgram(int, char**) {
-  std::puts("Skelmar: start-up is being built.");
-  return 0;
+namespace {
+
+bool Exists(const char* name) { return access(name, F_OK) == 0; }
+
+// The exit hook: armed at start-up, runs exactly once on every way out.
+class ExitHook {
+ public:
+  void Arm() { armed_ = true; }
+  void Run() {
+    if (!armed_) return;
+    armed_ = false;
+    MOUSEEXIT();
+  }
+  ~ExitHook() { Run(); }
+
+ private:
+  bool armed_ = false;
+};
+
+}  // namespace
+
+void DetectEnvironment() {
+  // A graphical desktop session offers a clipboard to copy reports into.
+  const char* display = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  UnderWindows = ((display && *display) || (wayland && *wayland)) ? 1 : 0;
+  // There is no second host system to ask for; the flag stays 0.
+  UnderOS2 = 0;
+  // A terminal multiplexer shares the terminal with other programs.
+  const char* tmux = std::getenv("TMUX");
+  const char* sty = std::getenv("STY");
+  UnderDesqview = ((tmux && *tmux) || (sty && *sty)) ? 1 : 0;
+}
+
+void SKELMAR() {
+  ExitHook exitHook;
+  // 1-4: the environment.
+  DetectEnvironment();
+  // 5: Tab works as Down and Shift-Tab as Up for the whole run.
+  screen::Alias(keys::Tab, keys::Down);
+  screen::Alias(keys::ShiftTab, keys::Up);
+  // 6: the exit hook.
+  exitHook.Arm();
+  // 7: the mouse and hot-key layer.
+  MOUSERESET();
+  // 8: the graphic mouse cursor (a terminal has none; the switch-on fails).
+  if (EgaVgaPresent == 0 || Exists("NOZUB")) UseGraphicCursor = 0;
+  if (Exists("NOZUBM") || UnderWindows || UnderOS2) AllowGraphicGlyphs = 0;
+  if (UseGraphicCursor == 1) {
+    static const std::uint8_t kCursorTable[15] = {0xCF, 0xD0, 0xE1, 0xCE, 0xD8, 0xE2, 0xD5, 0xE4,
+                                                  0xD3, 0xE5, 0xD1, 0xE6, 0xC6, 0xE7, 1};
+    if (GraphicCursorOn(kCursorTable) != 0) {
+      GraphicGlyphs = AllowGraphicGlyphs;
+      // The cursor service's glyphs for radio buttons and check boxes.
+      MouseLayerState.radioOff = " Æç";
+      MouseLayerState.radioOn = " Ñæ";
+      MouseLayerState.checkOff = " Óå";
+      MouseLayerState.checkOn = " Õä";
+    }
+  }
+  // 9: the help file.
+  HelpFileName = "MAINHELP.HLP";
+  InstallHelp();
+  // 10: the record files.
+  files::SetLazyOpen(SkipFileOpening != 0);
+  if (SkipFileOpening == 0) G_OPENFILES();
+  // 11, 12: the idle hook.
+  LastKeyTime = static_cast<std::int32_t>(host::CurrentClock().TimeOfDay());
+  screen::SetIdleHook([] { MOUSEIDLE(); });
+  // 13: the main loop.
+  MTMAIN();
+  exitHook.Run();
+}
+
+SessionEnd RunSession() {
+  SessionEnd end = SessionEnd::Normal;
+  try {
+    SKELMAR();
+  } catch (const BailoutRestart&) {
+    screen::AbandonWindows();
+    BAILOUT();
+    end = SessionEnd::Bailout;
+  } catch (const ProgramStop&) {
+    end = SessionEnd::Stopped;
+  } catch (const screen::ProgramTerminated&) {
+    end = SessionEnd::Terminated;
+  } catch (const term::ScriptEnded&) {
+    end = SessionEnd::ScriptEnded;
+  }
+  screen::SetIdleHook(nullptr);
+  G_CLOSEFILES();
+  return end;
+}
+
+namespace {
+
+void PrintUsage() {
+  std::puts(
+      "Usage: skelmar\n"
+      "Starts Skelmar on the frequency list in the current directory.\n"
+      "  --version  show the version\n"
+      "  --help     show this text");
+}
+
+}  // namespace
+
+int RunProgram(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--version") == 0) {
+      std::puts(VersionText().c_str());
+      return 0;
+    }
+    if (std::strcmp(argv[i], "--help") == 0) {
+      PrintUsage();
+      return 0;
+    }
+    std::fprintf(stderr, "skelmar: unknown option %s (try --help)\n", argv[i]);
+    return 2;
+  }
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+    std::fputs("skelmar: needs a terminal\n", stderr);
+    return 1;
+  }
+  std::string why;
+  std::unique_ptr<term::NcursesBackend> backend = term::NcursesBackend::Start({}, &why);
+  if (!backend) {
+    std::fprintf(stderr, "skelmar: cannot use this terminal: %s\n", why.c_str());
+    return 1;
+  }
+  std::set_terminate([] {
+    term::RestoreTerminal();
+    std::abort();
+  });
+  term::Install(backend.get());
+  SessionEnd end = RunSession();
+  term::Install(nullptr);
+  backend->Shutdown();
+  return end == SessionEnd::Terminated ? 1 : 0;
 }
 
 }  // namespace skelmar

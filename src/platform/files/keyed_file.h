@@ -36,19 +36,22 @@ struct FieldDef {
 };
 
 struct KeyDef {
-  const char* name;         // "BY_NAME"
-  std::vector<int> parts;   // indices into FileDef::fields, in key order
+  const char* name;        // "BY_NAME"
+  std::vector<int> parts;  // indices into FileDef::fields, in key order
   bool unique = false;
 };
 
 struct FileDef {
-  const char* label;        // "SCANDATA": the name shown to the user
-  const char* diskName;     // "SCANDATA.DAT"
-  const char* prefix;       // "SCA"
-  std::uint16_t recordSize; // bytes of the record buffer
+  const char* label;         // "SCANDATA": the name shown to the user
+  const char* diskName;      // "SCANDATA.DAT"
+  const char* prefix;        // "SCA"
+  std::uint16_t recordSize;  // bytes of the record buffer
   std::vector<FieldDef> fields;
   std::vector<KeyDef> keys;
   std::uint16_t memoSize = 0;  // 0: no memo
+  // The settings file: it always holds record 1, so a blank record 1 is added
+  // when the file is created, rebuilt or found empty.
+  bool keepsRecordOne = false;
 };
 
 class KeyedFile;
@@ -81,19 +84,21 @@ class KeyedFile {
   void* record() const { return record_; }
   void* memo() const { return memo_; }
 
-  // --- Opening (Part of start-up) ---
-  void Open();    // 2 missing, 5 no permission / held by another run, 36 not a
-                  // database, 27 layout differs, 46 keys must be rebuilt
+  // --- Opening (at start-up) ---
+  // 2 missing, 5 no permission / not writable / held by another run, 36 not
+  // a data file, 27 layout differs, 46 keys must be rebuilt (the file is then
+  // open for BUILD only). The mapping of system failures: error_map.cpp.
+  void Open();
   void Create();  // empty file with its keys, left open
   void Build();   // rebuild every key from the records
   void Close();   // harmless when not open
   bool IsOpen() const;
 
   // --- Positioning ---
-  void Set(const Key& key);                                  // SET(key): before the first
-  void Set(const Key& key, const Key& same);                 // SET(key, key): at the buffer's value
+  void Set(const Key& key);                   // SET(key): before the first
+  void Set(const Key& key, const Key& same);  // SET(key, key): at the buffer's value
   void Set(const Key& key, const Key& same, std::uint32_t recno);  // SET(key, key, n)
-  void Set(const Key& key, std::uint32_t position);          // SET(key, n): nth in key order
+  void Set(const Key& key, std::uint32_t position);                // SET(key, n): nth in key order
 
   // --- Sequential reads in the order of the last SET ---
   void Next();
@@ -106,21 +111,39 @@ class KeyedFile {
   void Get(std::uint32_t recno);  // 35 when there is none; Get(0): no current record
   void Get(const Key& key);       // first record whose key equals the buffer's value
 
-  std::uint32_t Pointer() const;            // record last read or written, 0 none
-  std::uint32_t Pointer(const Key& key);    // position (from 1) of the current record in key order
-  std::uint32_t Records();                  // records in the file
+  std::uint32_t Pointer() const;          // record last read or written, 0 none
+  std::uint32_t Pointer(const Key& key);  // position (from 1) of the current record in key order
+  std::uint32_t Records();                // records in the file
 
   // --- Writes: each is durable (committed) when it returns ---
   void Add();     // store the buffer (and memo) as a new record; reuses deleted numbers
   void Put();     // rewrite the current record; 33 when there is none
   void Delete();  // delete the current record
-  bool Duplicate(const Key& key);  // another record already has the buffer's unique value
+  // 1 when another record than the current one already has the buffer's value
+  // of the key (a change that keeps its code passes; an add starts with no
+  // current record, e.g. after Get(0)). Nothing is written.
+  bool Duplicate(const Key& key);
+
+  // A batch of writes (an import, a bulk load): the writes between the two
+  // calls are committed together by EndBatch (or CLOSE), not one by one.
+  void BeginBatch();
+  void EndBatch();
 
   void Cache(const Key& key, double share);  // performance hint; may do nothing
   void ReleaseCache(const Key& key);
 
   // CLEAR of the record buffer (and memo): blanks and zeros, lowest or highest values.
   void Clear(Fill fill = Fill::Blank);
+
+  // --- Checks of the service itself (tests) ---
+  // Every statement the service can prepare for this file, each with its
+  // query plan (the detail lines of EXPLAIN QUERY PLAN, one per line). The
+  // file must be open.
+  struct Plan {
+    std::string sql;
+    std::string plan;
+  };
+  std::vector<Plan> QueryPlans();
 
   struct Impl;
 
@@ -133,9 +156,9 @@ class KeyedFile {
 
 // --- The service's error code ---
 int ErrorCode();
-std::string Error();                    // text of ErrorCode(): "" for 0
-const char* ErrorText(int code);        // fixed text; "UNKNOWN ERROR" from 74 on
-std::string ErrorDetail();              // what the system said, for a message ("disk is full")
+std::string Error();              // text of ErrorCode(): "" for 0
+const char* ErrorText(int code);  // fixed text; "UNKNOWN ERROR" from 74 on
+std::string ErrorDetail();        // what the system said, for a message ("disk is full")
 void SetError(int code, std::string detail = {});  // used by memory tables and the service
 
 // With lazy opening (the "DEBUG" marker), a file that is not open is opened

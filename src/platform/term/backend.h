@@ -26,7 +26,8 @@ struct InputEvent {
     Timeout,  // nothing arrived within the timeout
     Key,      // key: a key code of the system's table (below 256: the character)
     Mouse,    // mouse: a mouse report
-    Resize,   // the terminal changed size (the back end has redrawn)
+    Resize,     // the terminal changed size (the back end has redrawn)
+    Terminate,  // SIGINT, SIGTERM or SIGHUP arrived: the program must end now
   };
   Kind kind = Kind::Timeout;
   int key = 0;

@@ -67,7 +67,9 @@ InputEvent HeadlessBackend::Wait(int timeoutCs) {
   }
   // A timed wait past the end of the script times out, so that a search
   // that waits for a pause still runs; an endless wait ends the run.
-  if (timeoutCs >= 0 && ++idleTimeouts_ < 100) {
+  // A poll (timeout 0) costs nothing and is never counted.
+  if (timeoutCs == 0) return InputEvent{};
+  if (timeoutCs > 0 && ++idleTimeouts_ < 100) {
     if (clock_) clock_->Advance(static_cast<std::uint32_t>(timeoutCs));
     return InputEvent{};
   }

@@ -8,6 +8,7 @@
 #include <deque>
 #include <stdexcept>
 #include <string_view>
+#include <vector>
 
 #include "platform/host/clock.h"
 #include "platform/term/backend.h"
@@ -32,7 +33,17 @@ class HeadlessBackend : public Backend {
   void clearScript() { script_.clear(); }
 
   // --- Backend ---
-  void Present(const screen::VirtualScreen&) override { ++presents_; }
+  // Keeps a copy of what was last shown: when a scripted run ends, the
+  // windows close as the program unwinds, and the test reads this copy.
+  void Present(const screen::VirtualScreen& vs) override {
+    ++presents_;
+    shown_ = vs;
+    if (keepHistory_) history_.push_back(vs);
+  }
+  // Keeps every presented screen (for tests that follow a sequence).
+  void keepHistory(bool on = true) { keepHistory_ = on; }
+  const std::vector<screen::VirtualScreen>& history() const { return history_; }
+  const screen::VirtualScreen& shown() const { return shown_; }
   InputEvent Wait(int timeoutCs) override;
   void Bell() override { ++bells_; }
 
@@ -51,6 +62,9 @@ class HeadlessBackend : public Backend {
   int bells_ = 0;
   int presents_ = 0;
   int idleTimeouts_ = 0;
+  screen::VirtualScreen shown_;
+  bool keepHistory_ = false;
+  std::vector<screen::VirtualScreen> history_;
 };
 
 }  // namespace skelmar::term

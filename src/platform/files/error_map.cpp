@@ -1,0 +1,113 @@
+// The one place that decides which error code of the service a failure of
+// SQLite or of the operating system gives.
+//
+// Operating system (errno), at OPEN and CREATE and wherever SQLite reports one:
+//   ENOENT                        2  FILE NOT FOUND
+//   ENOTDIR, ENAMETOOLONG, ELOOP  3  PATH NOT FOUND
+//   EMFILE, ENFILE                4  TOO MANY OPEN FILES
+//   EACCES, EPERM, EROFS, ETXTBSY 5  ACCESS DENIED
+//   ENOMEM                        8  INSUFFICIENT MEMORY
+//   ENOSPC, EDQUOT                5  ACCESS DENIED, detail "disk full": the table
+//                                    has no code for a full disk; the write is
+//                                    refused and nothing is stored, which is what
+//                                    callers of 5 already handle.
+//   EIO and others                5  ACCESS DENIED, detail names the system error.
+//
+// SQLite result codes:
+//   SQLITE_BUSY, SQLITE_LOCKED    5  the file is held by another run (one run at
+//                                    a time: the first run keeps an exclusive lock)
+//   SQLITE_PERM, SQLITE_AUTH      5
+//   SQLITE_READONLY*              5  file or directory cannot be written
+//   SQLITE_FULL                   5  detail "disk full" (see ENOSPC above)
+//   SQLITE_IOERR*                 from errno as above; without errno 5
+//   SQLITE_CANTOPEN*              from errno as above; without errno 2
+//   SQLITE_NOMEM                  8
+//   SQLITE_NOTADB                36  INVALID DATA FILE: not a database
+//   SQLITE_CORRUPT*              36  the records themselves are damaged
+//   SQLITE_FORMAT, SQLITE_SCHEMA, SQLITE_MISMATCH, SQLITE_ERROR
+//                                36  the file does not hold what the service
+//                                    expects (an unknown collation, a missing
+//                                    table or index, a bad value)
+//   SQLITE_CONSTRAINT_UNIQUE     40  CREATES DUPLICATE KEY (a unique key)
+//   SQLITE_CONSTRAINT (others)   36
+//   SQLITE_TOOBIG, SQLITE_RANGE   8
+//   anything else                36
+//
+// Decided by the service itself, not here: 27 when the stored layout differs
+// from the program's, 46 when keys are missing, changed or do not match the
+// records, 33/35 for reads and writes without a record, 37 for a file not open.
+#include "platform/files/error_map.h"
+
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace skelmar::files {
+
+MappedError MapErrno(int err) {
+  std::string what = std::strerror(err);
+  switch (err) {
+    case ENOENT:
+      return {kFileNotFound, what};
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return {kPathNotFound, what};
+    case EMFILE:
+    case ENFILE:
+      return {kTooManyOpenFiles, what};
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case ETXTBSY:
+      return {kAccessDenied, what};
+    case ENOMEM:
+      return {kInsufficientMemory, what};
+    case ENOSPC:
+#ifdef EDQUOT
+    case EDQUOT:
+#endif
+      return {kAccessDenied, "disk full"};
+    default:
+      return {kAccessDenied, what};
+  }
+}
+
+MappedError MapSqliteError(int rc, int sysErrno, const char* message) {
+  std::string msg = message ? message : "";
+  switch (rc & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return {kAccessDenied, "the file is in use by another run of the program"};
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+      return {kAccessDenied, msg};
+    case SQLITE_READONLY:
+      return {kAccessDenied, "the file or its directory cannot be written"};
+    case SQLITE_FULL:
+      return {kAccessDenied, "disk full"};
+    case SQLITE_IOERR:
+      if (sysErrno != 0) return MapErrno(sysErrno);
+      return {kAccessDenied, msg};
+    case SQLITE_CANTOPEN:
+      if (sysErrno != 0) return MapErrno(sysErrno);
+      return {kFileNotFound, msg};
+    case SQLITE_NOMEM:
+      return {kInsufficientMemory, msg};
+    case SQLITE_TOOBIG:
+    case SQLITE_RANGE:
+      return {kInsufficientMemory, msg};
+    case SQLITE_NOTADB:
+      return {kInvalidDataFile, "not a data file of this program"};
+    case SQLITE_CORRUPT:
+      return {kInvalidDataFile, "the data file is damaged"};
+    case SQLITE_CONSTRAINT:
+      if (rc == SQLITE_CONSTRAINT_UNIQUE) return {kDuplicateKey, msg};
+      return {kInvalidDataFile, msg};
+    default:
+      return {kInvalidDataFile, msg};
+  }
+}
+
+}  // namespace skelmar::files

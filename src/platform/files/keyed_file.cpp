@@ -1,0 +1,1543 @@
+// The keyed-file service on SQLite.
+//
+// Storage. Each record file is one SQLite database holding
+//   records(recno INTEGER PRIMARY KEY, one column per field, _memo)
+//   free(recno)     numbers of deleted records, reused lowest first by ADD
+//   meta(k, v)      layout signature, record count, clean-shutdown mark
+// and one partial index per key, named as the key, over the key's columns
+// WHERE at least one component is not empty (key rule 4). Strings are stored
+// without their trailing blanks and compared with the collation KEYTEXT, which
+// folds a-z to A-Z and compares as if the value were padded with blanks to its
+// full width, so the order is the one of the padded fields (key rule 2).
+// Numbers are INTEGER (DECIMAL as value x 10 000). Equal key values follow in
+// rowid order, which every index carries as its last column (key rule 1). The
+// unique key is a UNIQUE partial index (rule 5: blanks never collide).
+//
+// Reads. A position in key order is a pair of bounds: where NEXT goes on and
+// where PREVIOUS goes on, each a key value plus record number, open (from the
+// start or end) or closed (nothing left). A read seeks with one statement per
+// key component ("all equal and recno > r", then "first components equal and
+// the next one greater", ...), each using the key's index in its order, and
+// keeps stepping that statement while nothing is written, so reading a whole
+// key streams. Any write, SET or change of direction seeks again from the
+// bounds.
+//
+// Writes. Each ADD, PUT and DELETE is one transaction, committed when it
+// returns: WAL journal with synchronous=FULL, so a process killed at any
+// instant leaves the file readable with every returned write in it.
+//
+// One run at a time. The connection uses locking_mode=EXCLUSIVE and writes
+// once at OPEN (the clean-shutdown mark), so it holds the file for the whole
+// run; a second opener gets SQLITE_BUSY at once (error 5). The lock goes with
+// the process.
+//
+// Damage. OPEN compares the stored table and index definitions with the
+// program's (a few microseconds): a different layout gives 27, a missing or
+// changed index 46. After an unclean end (the clean mark was not set by
+// CLOSE) it also counts every key's index entries against the records that
+// belong in it, and the record count and free list against the records.
+// BUILD drops and recreates every index and repairs the count and free list.
+#include "platform/files/keyed_file.h"
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <unordered_map>
+#include <utility>
+
+#include "platform/files/error_map.h"
+#include "platform/files/fixed.h"
+#include "platform/files/key_text.h"
+
+namespace skelmar::files {
+namespace {
+
+int g_errorCode = 0;
+bool g_lazyOpen = false;
+
+// Never destroyed: the global files close (and may set an error) while the
+// program's statics go away.
+std::string& ErrorDetailText() {
+  static std::string* text = new std::string;
+  return *text;
+}
+
+constexpr int kApplicationId = 0x534b4d52;  // "SKMR"
+constexpr int kFormatVersion = 1;
+constexpr std::int64_t kMaxRecno = std::numeric_limits<std::int64_t>::max();
+
+// --- Owners of SQLite resources -------------------------------------------
+
+class Statement {
+ public:
+  Statement() = default;
+  explicit Statement(sqlite3_stmt* s) : s_(s) {}
+  ~Statement() { sqlite3_finalize(s_); }
+  Statement(Statement&& o) noexcept : s_(std::exchange(o.s_, nullptr)) {}
+  Statement& operator=(Statement&& o) noexcept {
+    if (this != &o) {
+      sqlite3_finalize(s_);
+      s_ = std::exchange(o.s_, nullptr);
+    }
+    return *this;
+  }
+  sqlite3_stmt* get() const { return s_; }
+
+ private:
+  sqlite3_stmt* s_ = nullptr;
+};
+
+// Resets a statement when the scope that used it ends.
+class ResetOnExit {
+ public:
+  explicit ResetOnExit(sqlite3_stmt* s) : s_(s) {}
+  ~ResetOnExit() {
+    if (s_) {
+      sqlite3_reset(s_);
+      sqlite3_clear_bindings(s_);
+    }
+  }
+  ResetOnExit(const ResetOnExit&) = delete;
+  ResetOnExit& operator=(const ResetOnExit&) = delete;
+
+ private:
+  sqlite3_stmt* s_;
+};
+
+class Connection {
+ public:
+  Connection() = default;
+  ~Connection() { reset(); }
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+  sqlite3* get() const { return db_; }
+  sqlite3** out() {
+    reset();
+    return &db_;
+  }
+  void reset() {
+    if (db_) sqlite3_close_v2(db_);
+    db_ = nullptr;
+  }
+
+ private:
+  sqlite3* db_ = nullptr;
+};
+
+std::string Quote(const char* name) { return std::string("\"") + name + "\""; }
+
+bool FileExists(const char* name) {
+  struct stat st;
+  return ::stat(name, &st) == 0;
+}
+
+void RemoveDatabaseFiles(const char* name) {
+  ::unlink(name);
+  ::unlink((std::string(name) + "-wal").c_str());
+  ::unlink((std::string(name) + "-shm").c_str());
+  ::unlink((std::string(name) + "-journal").c_str());
+}
+
+}  // namespace
+
+// --- Key text order -------------------------------------------------------
+
+namespace {
+struct FoldTable {
+  unsigned char map[256];
+  constexpr FoldTable() : map() {
+    for (int i = 0; i < 256; ++i)
+      map[i] = static_cast<unsigned char>(i >= 'a' && i <= 'z' ? i - 32 : i);
+  }
+};
+constexpr FoldTable kFold;
+}  // namespace
+
+int CompareKeyText(void*, int n1, const void* v1, int n2, const void* v2) {
+  const auto* a = static_cast<const unsigned char*>(v1);
+  const auto* b = static_cast<const unsigned char*>(v2);
+  int n = n1 < n2 ? n1 : n2;
+  for (int i = 0; i < n; ++i) {
+    unsigned char ca = kFold.map[a[i]], cb = kFold.map[b[i]];
+    if (ca != cb) return ca < cb ? -1 : 1;
+  }
+  for (int i = n; i < n1; ++i) {
+    unsigned char ca = kFold.map[a[i]];
+    if (ca != ' ') return ca < ' ' ? -1 : 1;
+  }
+  for (int i = n; i < n2; ++i) {
+    unsigned char cb = kFold.map[b[i]];
+    if (cb != ' ') return ' ' < cb ? -1 : 1;
+  }
+  return 0;
+}
+
+// --- Error code of the service -----------------------------------------------
+
+int ErrorCode() { return g_errorCode; }
+
+std::string Error() { return g_errorCode == 0 ? std::string() : ErrorText(g_errorCode); }
+
+const char* ErrorText(int code) {
+  // clang-format off
+  switch (code) {
+    case 0:  return "";
+    case 2:  return "FILE NOT FOUND";
+    case 3:  return "PATH NOT FOUND";
+    case 4:  return "TOO MANY OPEN FILES";
+    case 5:  return "ACCESS DENIED";
+    case 8:  return "INSUFFICIENT MEMORY";
+    case 27: return "DATA FILE DOES NOT MATCH PROGRAM";
+    case 30: return "ENTRY NOT FOUND";
+    case 31: return "ENTRY NOT AVAILABLE";
+    case 33: return "RECORD NOT AVAILABLE";
+    case 34: return "END OF FILE";
+    case 35: return "RECORD NOT FOUND";
+    case 36: return "INVALID DATA FILE";
+    case 37: return "FILE NOT OPEN";
+    case 38: return "INVALID KEY FILE";
+    case 40: return "CREATES DUPLICATE KEY";
+    case 42: return "INVALID KEY DECLARATION";
+    case 45: return "INVALID FILENAME";
+    case 46: return "KEY FILE MUST BE REBUILT";
+    case 56: return "KEY AND FILE MISMATCH";
+    case 60: return "INVALID MEMO FILE";
+    case 67: return "FILE OPENED READ-ONLY";
+    case 73: return "MEMO FILE NOT FOUND";
+    default: return "UNKNOWN ERROR";
+  }
+  // clang-format on
+}
+
+std::string ErrorDetail() { return g_errorCode == 0 ? std::string() : ErrorDetailText(); }
+
+void SetError(int code, std::string detail) {
+  g_errorCode = code;
+  ErrorDetailText() = std::move(detail);
+}
+
+void SetLazyOpen(bool on) { g_lazyOpen = on; }
+
+// --- The file ----------------------------------------------------------------
+
+struct KeyedFile::Impl {
+  // Where NEXT (or PREVIOUS) goes on: from the start (end), after or at a key
+  // value and record number, or nowhere.
+  struct Bound {
+    enum Kind { Open, Value, Closed } kind = Open;
+    std::int64_t recno = 0;
+    bool inclusive = false;
+  };
+
+  // A stepping read in one direction. It owns a copy of the key value it
+  // started from, because the stages after the first bind it again.
+  struct Cursor {
+    bool forward = true;
+    bool valid = false;    // positioned from the current bounds
+    bool pending = false;  // a row has been stepped to and not yet taken
+    bool done = false;     // nothing left
+    int stage = 0;
+    sqlite3_stmt* stmt = nullptr;  // owned by the statement cache
+    Bound from;
+    std::vector<char> key;
+  };
+
+  Impl(const FileDef& d, void* r, void* m)
+      : def(d),
+        rec(static_cast<char*>(r)),
+        memo(static_cast<char*>(m)),
+        snap(d.recordSize),
+        scratch(d.recordSize) {
+    fwd.forward = true;
+    bwd.forward = false;
+  }
+
+  const FileDef& def;
+  char* rec;
+  char* memo;
+  Connection db;
+  std::unordered_map<std::string, Statement> cache;
+  bool needsBuild = false;
+  std::int64_t count = 0;
+  std::uint32_t current = 0;
+  int order = -1;             // key of the last SET; -1: record number order
+  std::vector<char> snap;     // key values of the position's bounds
+  std::vector<char> scratch;  // a record read for the service's own use
+  Bound next, prev;
+  Cursor fwd, bwd;
+
+  bool isOpen() const { return db.get() != nullptr; }
+
+  // --- Errors ---
+  void fail(int rc) {
+    sqlite3* h = db.get();
+    int ext = h ? sqlite3_extended_errcode(h) : rc;
+    if ((ext & 0xff) != (rc & 0xff)) ext = rc;
+    MappedError m =
+        MapSqliteError(ext, h ? sqlite3_system_errno(h) : 0, h ? sqlite3_errmsg(h) : "");
+    SetError(m.code, m.detail);
+  }
+
+  bool exec(const char* sql) {
+    int rc = sqlite3_exec(db.get(), sql, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+      fail(rc);
+      return false;
+    }
+    return true;
+  }
+
+  // --- SQL text ---
+  std::string col(int field) const { return Quote(def.fields[field].name); }
+
+  const std::vector<int> noParts;  // record number order
+  const std::vector<int>& parts(int key) const { return key < 0 ? noParts : def.keys[key].parts; }
+
+  std::string selectList() const {
+    std::string s = "recno";
+    for (std::size_t i = 0; i < def.fields.size(); ++i) s += ", " + col(static_cast<int>(i));
+    if (def.memoSize) s += ", _memo";
+    return s;
+  }
+
+  // The partial-index condition of a key: some component is not empty.
+  std::string present(int key) const {
+    std::string s = "(";
+    const auto& p = parts(key);
+    for (std::size_t i = 0; i < p.size(); ++i) {
+      if (i) s += " OR ";
+      s += col(p[i]) + (def.fields[p[i]].type == FieldType::String ? " <> ''" : " <> 0");
+    }
+    return s + ")";
+  }
+
+  std::string from(int key) const {
+    std::string s = " FROM records";
+    if (key >= 0) s += " INDEXED BY " + Quote(def.keys[key].name);
+    return s;
+  }
+
+  // Equal values follow in record number order; a unique key has none.
+  std::string orderBy(int key, bool desc) const {
+    std::string s = " ORDER BY ";
+    for (int f : parts(key)) s += col(f) + (desc ? " DESC, " : ", ");
+    if (key >= 0 && def.keys[key].unique) return s.substr(0, s.size() - 2);
+    return s + (desc ? "recno DESC" : "recno");
+  }
+
+  // WHERE of a stage of a seek. Stage 0: every entry of the key. Stage n+1
+  // (n components): all components equal, recno beyond. Stage j <= n: the
+  // first j-1 components equal, component j beyond.
+  std::string stageWhere(int key, bool forward, int stage, bool inclusive) const {
+    std::vector<std::string> terms;
+    if (key >= 0) terms.push_back(present(key));
+    const auto& p = parts(key);
+    int n = static_cast<int>(p.size());
+    const char* beyond = forward ? " > ?" : " < ?";
+    if (stage == n + 1) {
+      for (int i = 0; i < n; ++i) terms.push_back(col(p[i]) + " = ?" + std::to_string(i + 1));
+      const char* op = forward ? (inclusive ? " >= ?" : " > ?") : (inclusive ? " <= ?" : " < ?");
+      terms.push_back(std::string("recno") + op + std::to_string(n + 1));
+    } else if (stage >= 1) {
+      for (int i = 0; i < stage - 1; ++i)
+        terms.push_back(col(p[i]) + " = ?" + std::to_string(i + 1));
+      terms.push_back(col(p[stage - 1]) + beyond + std::to_string(stage));
+    }
+    std::string s;
+    for (std::size_t i = 0; i < terms.size(); ++i) s += (i ? " AND " : " WHERE ") + terms[i];
+    return s;
+  }
+
+  std::string stageSql(int key, bool forward, int stage, bool inclusive) const {
+    return "SELECT " + selectList() + from(key) + stageWhere(key, forward, stage, inclusive) +
+           orderBy(key, !forward);
+  }
+
+  std::string countSql(int key, int stage) const {
+    return "SELECT count(*)" + from(key) + stageWhere(key, false, stage, false);
+  }
+
+  std::string equalWhere(int key) const {
+    std::string s = " WHERE " + present(key);
+    const auto& p = parts(key);
+    for (std::size_t i = 0; i < p.size(); ++i)
+      s += " AND " + col(p[i]) + " = ?" + std::to_string(i + 1);
+    return s;
+  }
+
+  std::string getKeySql(int key) const {
+    // Every component is equal: the first by record number (a unique key has one).
+    return "SELECT " + selectList() + from(key) + equalWhere(key) +
+           (def.keys[key].unique ? "" : " ORDER BY recno") + " LIMIT 1";
+  }
+
+  std::string duplicateSql(int key) const {
+    return "SELECT recno" + from(key) + equalWhere(key) + " AND recno <> ?" +
+           std::to_string(parts(key).size() + 1) + " LIMIT 1";
+  }
+
+  std::string nthSql(int key) const {
+    return "SELECT recno" + from(key) + " WHERE " + present(key) + orderBy(key, false) +
+           " LIMIT 1 OFFSET ?1";
+  }
+
+  std::string getSql() const { return "SELECT " + selectList() + " FROM records WHERE recno = ?1"; }
+
+  std::string insertSql() const {
+    std::string s = "INSERT INTO records(" + selectList() + ") VALUES(?1";
+    int n = static_cast<int>(def.fields.size()) + (def.memoSize ? 1 : 0);
+    for (int i = 0; i < n; ++i) s += ", ?" + std::to_string(i + 2);
+    return s + ")";
+  }
+
+  std::string updateSql() const {
+    std::string s = "UPDATE records SET ";
+    int n = static_cast<int>(def.fields.size());
+    for (int i = 0; i < n; ++i) s += (i ? ", " : "") + col(i) + " = ?" + std::to_string(i + 2);
+    if (def.memoSize) s += ", _memo = ?" + std::to_string(n + 2);
+    return s + " WHERE recno = ?1";
+  }
+
+  // --- Expected schema ---
+  std::string tableSql() const {
+    std::string s = "CREATE TABLE records(recno INTEGER PRIMARY KEY";
+    for (std::size_t i = 0; i < def.fields.size(); ++i) {
+      const FieldDef& f = def.fields[i];
+      s += ", " + Quote(f.name) +
+           (f.type == FieldType::String ? " TEXT COLLATE KEYTEXT NOT NULL" : " INTEGER NOT NULL");
+    }
+    if (def.memoSize) s += ", _memo TEXT NOT NULL";
+    return s + ")";
+  }
+
+  std::string indexSql(int key) const {
+    const KeyDef& k = def.keys[key];
+    std::string s = std::string("CREATE ") + (k.unique ? "UNIQUE " : "") + "INDEX " +
+                    Quote(k.name) + " ON records(";
+    for (std::size_t i = 0; i < k.parts.size(); ++i) s += (i ? ", " : "") + col(k.parts[i]);
+    return s + ") WHERE " + present(key);
+  }
+
+  // The layout as the program declares it; a stored file must carry the same.
+  std::string layout() const {
+    std::string s = std::string(def.label) + ";" + std::to_string(def.recordSize) + ";";
+    for (const FieldDef& f : def.fields)
+      s += std::string(f.name) + ":" + std::to_string(static_cast<int>(f.type)) + ":" +
+           std::to_string(f.offset) + ":" + std::to_string(f.width) + ",";
+    s += ";";
+    for (const KeyDef& k : def.keys) {
+      s += std::string(k.name) + (k.unique ? ":U:" : ":D:");
+      for (int p : k.parts) s += std::to_string(p) + ".";
+      s += ",";
+    }
+    return s + ";memo:" + std::to_string(def.memoSize);
+  }
+
+  // --- Statements ---
+  sqlite3_stmt* prepare(const std::string& sql) {
+    auto it = cache.find(sql);
+    if (it != cache.end()) return it->second.get();
+    sqlite3_stmt* s = nullptr;
+    int rc = sqlite3_prepare_v3(db.get(), sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr);
+    if (rc != SQLITE_OK) {
+      sqlite3_finalize(s);
+      fail(rc);
+      return nullptr;
+    }
+    cache.emplace(sql, Statement(s));
+    return s;
+  }
+
+  void dropStatements() {
+    invalidate(fwd);
+    invalidate(bwd);
+    cache.clear();
+  }
+
+  // --- Values between buffers and statements ---
+  void bindField(sqlite3_stmt* s, int param, int field, const char* buf) {
+    const FieldDef& f = def.fields[field];
+    const char* p = buf + f.offset;
+    switch (f.type) {
+      case FieldType::String: {
+        int n = f.width;
+        while (n > 0 && p[n - 1] == ' ') --n;
+        sqlite3_bind_text(s, param, p, n, SQLITE_TRANSIENT);
+        break;
+      }
+      case FieldType::Byte:
+        sqlite3_bind_int(s, param, static_cast<unsigned char>(*p));
+        break;
+      case FieldType::Decimal: {
+        Decimal d;
+        std::memcpy(d.bytes, p, sizeof d.bytes);
+        sqlite3_bind_int64(s, param, d.units());
+        break;
+      }
+    }
+  }
+
+  void bindRecord(sqlite3_stmt* s, const char* buf, const char* memoBuf) {
+    int n = static_cast<int>(def.fields.size());
+    for (int i = 0; i < n; ++i) bindField(s, i + 2, i, buf);
+    if (def.memoSize) {
+      int m = def.memoSize;
+      while (m > 0 && memoBuf[m - 1] == ' ') --m;
+      sqlite3_bind_text(s, n + 2, memoBuf, m, SQLITE_TRANSIENT);
+    }
+  }
+
+  static void readText(sqlite3_stmt* s, int column, char* dest, int width) {
+    const unsigned char* t = sqlite3_column_text(s, column);
+    int n = t ? sqlite3_column_bytes(s, column) : 0;
+    if (n > width) n = width;
+    if (n) std::memcpy(dest, t, n);
+    std::memset(dest + n, ' ', width - n);
+  }
+
+  // Copies the current row (selectList order) into a record and memo buffer.
+  void readRow(sqlite3_stmt* s, char* buf, char* memoBuf) {
+    int n = static_cast<int>(def.fields.size());
+    for (int i = 0; i < n; ++i) {
+      const FieldDef& f = def.fields[i];
+      char* p = buf + f.offset;
+      switch (f.type) {
+        case FieldType::String:
+          readText(s, i + 1, p, f.width);
+          break;
+        case FieldType::Byte:
+          *p = static_cast<char>(sqlite3_column_int(s, i + 1));
+          break;
+        case FieldType::Decimal: {
+          Decimal d;
+          if (!d.setUnits(sqlite3_column_int64(s, i + 1))) d.clear();
+          std::memcpy(p, d.bytes, sizeof d.bytes);
+          break;
+        }
+      }
+    }
+    if (def.memoSize && memoBuf) readText(s, n + 1, memoBuf, def.memoSize);
+  }
+
+  bool keyEmpty(int key, const char* buf) const {
+    for (int f : parts(key)) {
+      const FieldDef& fd = def.fields[f];
+      const char* p = buf + fd.offset;
+      if (fd.type == FieldType::String) {
+        for (int i = 0; i < fd.width; ++i)
+          if (p[i] != ' ') return false;
+      } else {
+        for (int i = 0; i < fd.width; ++i)
+          if (p[i] != 0) return false;
+      }
+    }
+    return true;
+  }
+
+  // --- Cursors ---
+  static void invalidate(Cursor& c) {
+    if (c.stmt) {
+      sqlite3_reset(c.stmt);
+      sqlite3_clear_bindings(c.stmt);
+    }
+    c.stmt = nullptr;
+    c.valid = c.pending = c.done = false;
+  }
+
+  void start(Cursor& c, const Bound& b) {
+    invalidate(c);
+    c.valid = true;
+    c.from = b;
+    c.key = snap;
+    c.stage = b.kind == Bound::Open ? 0 : static_cast<int>(parts(order).size()) + 1;
+    c.done = b.kind == Bound::Closed;
+  }
+
+  // Steps the cursor to its next row, which it leaves pending. False when
+  // nothing is left (or on a failure, with the error set).
+  bool fetch(Cursor& c) {
+    if (c.pending) return true;
+    int n = static_cast<int>(parts(order).size());
+    while (!c.done) {
+      if (!c.stmt) {
+        c.stmt = prepare(stageSql(order, c.forward, c.stage, c.from.inclusive));
+        if (!c.stmt) {
+          c.done = true;
+          return false;
+        }
+        const auto& p = parts(order);
+        int bound = c.stage == n + 1 ? n : c.stage;
+        for (int i = 0; i < bound; ++i) bindField(c.stmt, i + 1, p[i], c.key.data());
+        if (c.stage == n + 1) sqlite3_bind_int64(c.stmt, n + 1, c.from.recno);
+      }
+      int rc = sqlite3_step(c.stmt);
+      if (rc == SQLITE_ROW) {
+        c.pending = true;
+        return true;
+      }
+      sqlite3_reset(c.stmt);
+      sqlite3_clear_bindings(c.stmt);
+      c.stmt = nullptr;
+      if (rc != SQLITE_DONE) {
+        fail(rc);
+        c.done = true;
+        return false;
+      }
+      if (c.stage <= 1)
+        c.done = true;
+      else
+        --c.stage;
+    }
+    return false;
+  }
+
+  Cursor& ensure(bool forward) {
+    Cursor& c = forward ? fwd : bwd;
+    if (!c.valid) start(c, forward ? next : prev);
+    return c;
+  }
+
+  // The position after the pending row of c was taken into buf (snap holds
+  // its key values): both bounds just beyond it.
+  void standOn(Cursor& c, std::int64_t recno) {
+    c.pending = false;
+    next = prev = Bound{Bound::Value, recno, false};
+    invalidate(c.forward ? bwd : fwd);
+  }
+
+  void standAt(std::int64_t recno) {
+    next = prev = Bound{Bound::Value, recno, true};
+    invalidate(fwd);
+    invalidate(bwd);
+  }
+
+  bool read(bool forward) {
+    Cursor& c = ensure(forward);
+    if (!fetch(c)) {
+      if (g_errorCode == 0)
+        SetError(kRecordNotAvailable, forward ? "end of file" : "start of file");
+      return false;
+    }
+    std::int64_t r = sqlite3_column_int64(c.stmt, 0);
+    readRow(c.stmt, rec, memo);
+    std::memcpy(snap.data(), rec, def.recordSize);
+    current = static_cast<std::uint32_t>(r);
+    standOn(c, r);
+    return true;
+  }
+
+  // Takes the pending row of c into snap only (SKIP).
+  std::int64_t take(Cursor& c) {
+    std::int64_t r = sqlite3_column_int64(c.stmt, 0);
+    readRow(c.stmt, snap.data(), nullptr);
+    c.pending = false;
+    return r;
+  }
+
+  // Reads record r into scratch; false when there is none.
+  bool readScratch(std::int64_t r) {
+    sqlite3_stmt* s = prepare(getSql());
+    if (!s) return false;
+    ResetOnExit guard(s);
+    sqlite3_bind_int64(s, 1, r);
+    int rc = sqlite3_step(s);
+    if (rc == SQLITE_ROW) {
+      readRow(s, scratch.data(), nullptr);
+      return true;
+    }
+    if (rc != SQLITE_DONE) fail(rc);
+    return false;
+  }
+
+  // --- Write transactions ---
+  // Each write is a transaction of its own; inside a batch it is a savepoint
+  // of the batch's transaction, so a refused write still stores nothing.
+  bool batch = false;
+  bool begin() {
+    invalidate(fwd);
+    invalidate(bwd);
+    return exec(batch ? "SAVEPOINT op" : "BEGIN IMMEDIATE");
+  }
+  bool commit() {
+    int rc = sqlite3_exec(db.get(), batch ? "RELEASE op" : "COMMIT", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+      fail(rc);
+      rollback();
+      return false;
+    }
+    return true;
+  }
+  void rollback() {
+    if (sqlite3_get_autocommit(db.get())) return;
+    if (batch)
+      sqlite3_exec(db.get(), "ROLLBACK TO op; RELEASE op", nullptr, nullptr, nullptr);
+    else
+      sqlite3_exec(db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+  // Runs a statement to its end; false with the error set on a failure.
+  bool run(sqlite3_stmt* s) {
+    if (!s) return false;
+    int rc = sqlite3_step(s);
+    if (rc == SQLITE_DONE || rc == SQLITE_ROW) return true;
+    fail(rc);
+    return false;
+  }
+  bool query64(const std::string& sql, std::int64_t* out, std::int64_t arg = 0,
+               bool bindArg = false) {
+    sqlite3_stmt* s = prepare(sql);
+    if (!s) return false;
+    ResetOnExit guard(s);
+    if (bindArg) sqlite3_bind_int64(s, 1, arg);
+    int rc = sqlite3_step(s);
+    if (rc == SQLITE_ROW) {
+      *out = sqlite3_column_type(s, 0) == SQLITE_NULL ? -1 : sqlite3_column_int64(s, 0);
+      return true;
+    }
+    if (rc == SQLITE_DONE) {
+      *out = -1;
+      return true;
+    }
+    fail(rc);
+    return false;
+  }
+  bool setMeta(const char* k, std::int64_t v) {
+    sqlite3_stmt* s = prepare("UPDATE meta SET v = ?2 WHERE k = ?1");
+    if (!s) return false;
+    ResetOnExit guard(s);
+    sqlite3_bind_text(s, 1, k, -1, SQLITE_STATIC);
+    sqlite3_bind_int64(s, 2, v);
+    return run(s);
+  }
+  bool getMeta(const char* k, std::int64_t* v) {
+    sqlite3_stmt* s = prepare("SELECT v FROM meta WHERE k = ?1");
+    if (!s) return false;
+    ResetOnExit guard(s);
+    sqlite3_bind_text(s, 1, k, -1, SQLITE_STATIC);
+    int rc = sqlite3_step(s);
+    if (rc == SQLITE_ROW) {
+      *v = sqlite3_column_int64(s, 0);
+      return true;
+    }
+    if (rc == SQLITE_DONE) {
+      SetError(kLayoutMismatch, std::string("no ") + k + " in the data file");
+      return false;
+    }
+    fail(rc);
+    return false;
+  }
+
+  // Inserts buf as record r (inside a transaction).
+  bool insert(std::int64_t r, const char* buf, const char* memoBuf) {
+    sqlite3_stmt* s = prepare(insertSql());
+    if (!s) return false;
+    ResetOnExit guard(s);
+    sqlite3_bind_int64(s, 1, r);
+    bindRecord(s, buf, memoBuf);
+    return run(s);
+  }
+
+  // The settings file: a blank record 1 when the file holds none.
+  bool ensureRecordOne() {
+    if (!def.keepsRecordOne || count != 0) return true;
+    std::vector<char> blank(def.recordSize);
+    std::vector<char> blankMemo(def.memoSize ? def.memoSize : 1, ' ');
+    clearBuffer(blank.data(), nullptr, Fill::Blank);
+    if (!begin()) return false;
+    if (!exec("DELETE FROM free WHERE recno = 1") || !insert(1, blank.data(), blankMemo.data()) ||
+        !setMeta("count", 1) || !commit()) {
+      rollback();
+      return false;
+    }
+    count = 1;
+    return true;
+  }
+
+  void clearBuffer(char* buf, char* memoBuf, Fill fill) {
+    for (const FieldDef& f : def.fields) {
+      char* p = buf + f.offset;
+      switch (f.type) {
+        case FieldType::String:
+          std::memset(p, fill == Fill::Blank ? ' ' : fill == Fill::Lowest ? 0x00 : 0xff, f.width);
+          break;
+        case FieldType::Byte:
+          *p = static_cast<char>(fill == Fill::Highest ? 0xff : 0);
+          break;
+        case FieldType::Decimal: {
+          Decimal d;
+          d.setUnits(fill == Fill::Blank    ? 0
+                     : fill == Fill::Lowest ? -Decimal::kMaxUnits
+                                            : Decimal::kMaxUnits);
+          std::memcpy(p, d.bytes, sizeof d.bytes);
+          break;
+        }
+      }
+    }
+    if (memoBuf && def.memoSize)
+      std::memset(memoBuf,
+                  fill == Fill::Blank    ? ' '
+                  : fill == Fill::Lowest ? 0x00
+                                         : 0xff,
+                  def.memoSize);
+  }
+
+  // --- Opening ---
+  bool connect(int flags) {
+    int rc = sqlite3_open_v2(def.diskName, db.out(), flags | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+      fail(rc);
+      db.reset();
+      return false;
+    }
+    sqlite3_extended_result_codes(db.get(), 1);
+    sqlite3_create_collation(db.get(), kKeyTextCollation, SQLITE_UTF8, nullptr, CompareKeyText);
+    return exec("PRAGMA locking_mode=EXCLUSIVE");  // touches nothing in the file yet
+  }
+
+  void disconnect() {
+    dropStatements();
+    db.reset();
+  }
+
+  bool checkWritable() {
+    if (::access(def.diskName, R_OK | W_OK) != 0) {
+      MappedError m = MapErrno(errno);
+      SetError(m.code, m.detail);
+      return false;
+    }
+    if (::access(".", W_OK | X_OK) != 0) {
+      SetError(kAccessDenied, "the directory of the data files cannot be written");
+      return false;
+    }
+    return true;
+  }
+
+  // Compares the stored schema with the program's: false with 27 or 36 set
+  // when the file cannot be used, needsBuild when a key index differs.
+  bool checkSchema() {
+    std::int64_t appId = 0;
+    if (!query64("PRAGMA application_id", &appId)) return false;
+    if (appId != kApplicationId) {
+      SetError(kInvalidDataFile, "not a data file of this program");
+      return false;
+    }
+    std::int64_t version = 0;
+    if (!query64("PRAGMA user_version", &version)) return false;
+    if (version != kFormatVersion) {
+      SetError(kLayoutMismatch, "stored in another format version");
+      return false;
+    }
+    std::unordered_map<std::string, std::string> indexes;
+    std::string table;
+    bool haveFree = false, haveMeta = false;
+    {
+      sqlite3_stmt* s = prepare("SELECT type, name, tbl_name, sql FROM sqlite_schema");
+      if (!s) return false;
+      ResetOnExit guard(s);
+      int rc;
+      while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        auto text = [&](int c) {
+          const unsigned char* t = sqlite3_column_text(s, c);
+          return t ? std::string(reinterpret_cast<const char*>(t)) : std::string();
+        };
+        std::string type = text(0), name = text(1), tbl = text(2);
+        if (type == "table" && name == "records") table = text(3);
+        if (type == "table" && name == "free") haveFree = true;
+        if (type == "table" && name == "meta") haveMeta = true;
+        if (type == "index" && tbl == "records") indexes[name] = text(3);
+      }
+      if (rc != SQLITE_DONE) {
+        fail(rc);
+        return false;
+      }
+    }
+    if (table.empty() || !haveFree || !haveMeta) {
+      SetError(kInvalidDataFile, "the data file lacks its tables");
+      return false;
+    }
+    if (table != tableSql()) {
+      SetError(kLayoutMismatch, "the stored fields differ from the program's");
+      return false;
+    }
+    sqlite3_stmt* s = prepare("SELECT v FROM meta WHERE k = 'layout'");
+    if (!s) return false;
+    {
+      ResetOnExit guard(s);
+      int rc = sqlite3_step(s);
+      const unsigned char* t = rc == SQLITE_ROW ? sqlite3_column_text(s, 0) : nullptr;
+      if (!t || layout() != reinterpret_cast<const char*>(t)) {
+        SetError(kLayoutMismatch, "the stored record layout or keys differ from the program's");
+        return false;
+      }
+    }
+    std::size_t expected = 0;
+    for (std::size_t k = 0; k < def.keys.size(); ++k) {
+      auto it = indexes.find(def.keys[k].name);
+      if (it == indexes.end() || it->second != indexSql(static_cast<int>(k)))
+        needsBuild = true;
+      else
+        ++expected;
+    }
+    if (indexes.size() != expected) needsBuild = true;  // an index the program does not know
+    return true;
+  }
+
+  // After an unclean end: every key index holds exactly the records that
+  // belong in it, the count and the free list agree with the records.
+  bool deepCheck() {
+    std::string sql = "SELECT count(*)";
+    for (std::size_t k = 0; k < def.keys.size(); ++k)
+      sql += ", coalesce(sum(" + present(static_cast<int>(k)) + "), 0)";
+    sql += " FROM records NOT INDEXED";
+    Statement all;
+    {
+      sqlite3_stmt* s = nullptr;
+      int rc = sqlite3_prepare_v2(db.get(), sql.c_str(), -1, &s, nullptr);
+      all = Statement(s);
+      if (rc != SQLITE_OK) {
+        fail(rc);
+        return false;
+      }
+    }
+    int rc = sqlite3_step(all.get());
+    if (rc != SQLITE_ROW) {
+      fail(rc);
+      return false;
+    }
+    std::int64_t total = sqlite3_column_int64(all.get(), 0);
+    if (total != count) needsBuild = true;
+    for (std::size_t k = 0; k < def.keys.size() && !needsBuild; ++k) {
+      std::int64_t inIndex = 0;
+      if (!query64(countSql(static_cast<int>(k), 0), &inIndex)) return false;
+      if (inIndex != sqlite3_column_int64(all.get(), static_cast<int>(k) + 1)) needsBuild = true;
+    }
+    std::int64_t both = 0;
+    if (!needsBuild) {
+      Statement fs;
+      sqlite3_stmt* s = nullptr;
+      rc = sqlite3_prepare_v2(
+          db.get(), "SELECT count(*) FROM free WHERE recno IN (SELECT recno FROM records)", -1, &s,
+          nullptr);
+      fs = Statement(s);
+      if (rc != SQLITE_OK || sqlite3_step(s) != SQLITE_ROW) {
+        fail(rc == SQLITE_OK ? sqlite3_errcode(db.get()) : rc);
+        return false;
+      }
+      both = sqlite3_column_int64(s, 0);
+      if (both != 0) needsBuild = true;
+    }
+    return true;
+  }
+
+  // OPEN without the close before it. check: look for damage (BUILD opens
+  // without it).
+  bool openExisting(bool check) {
+    needsBuild = false;
+    struct stat st;
+    if (::stat(def.diskName, &st) != 0) {
+      MappedError m = MapErrno(errno);
+      SetError(m.code, m.detail);
+      return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+      SetError(S_ISDIR(st.st_mode) ? kAccessDenied : kInvalidDataFile, "not a regular file");
+      return false;
+    }
+    if (!checkWritable()) return false;
+    if (!connect(SQLITE_OPEN_READWRITE)) return disconnectFalse();
+    if (!checkSchema()) return disconnectFalse();
+    if (sqlite3_db_readonly(db.get(), "main") == 1) {
+      SetError(kAccessDenied, "the file cannot be written");
+      return disconnectFalse();
+    }
+    if (!exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA cache_size=-8192"))
+      return disconnectFalse();
+    // The first write takes the file for this run.
+    std::int64_t clean = 0;
+    if (!begin() || !getMeta("clean", &clean) || !getMeta("count", &count) ||
+        !setMeta("clean", 0) || !commit()) {
+      rollback();
+      return disconnectFalse();
+    }
+    if (check && clean == 0 && !needsBuild && !deepCheck()) return disconnectFalse();
+    if (needsBuild) {
+      if (check) SetError(kKeysMustBeRebuilt, "keys missing, changed or not matching the records");
+      return true;
+    }
+    if (!ensureRecordOne()) return disconnectFalse();
+    return true;
+  }
+
+  bool disconnectFalse() {
+    disconnect();
+    return false;
+  }
+
+  bool createNew() {
+    if (::access(".", W_OK | X_OK) != 0) {
+      SetError(kAccessDenied, "the directory of the data files cannot be written");
+      return false;
+    }
+    if (FileExists(def.diskName)) {
+      // CREATE replaces the file, unless another run holds it.
+      if (!connect(SQLITE_OPEN_READWRITE)) return disconnectFalse();
+      int rc = sqlite3_exec(db.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+      if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) {
+        fail(rc);
+        return disconnectFalse();
+      }
+      disconnect();
+      RemoveDatabaseFiles(def.diskName);
+    }
+    if (!connect(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) return createFailed();
+    std::string sql = "PRAGMA application_id=" + std::to_string(kApplicationId) +
+                      "; PRAGMA user_version=" + std::to_string(kFormatVersion) +
+                      "; PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA cache_size=-8192"
+                      "; BEGIN IMMEDIATE; " +
+                      tableSql() +
+                      "; CREATE TABLE free(recno INTEGER PRIMARY KEY)"
+                      "; CREATE TABLE meta(k TEXT PRIMARY KEY, v)";
+    for (std::size_t k = 0; k < def.keys.size(); ++k) sql += "; " + indexSql(static_cast<int>(k));
+    if (!exec(sql.c_str())) return createFailed();
+    {
+      sqlite3_stmt* s =
+          prepare("INSERT INTO meta VALUES('clean', 0), ('count', 0), ('layout', ?1)");
+      if (!s) return createFailed();
+      ResetOnExit guard(s);
+      std::string l = layout();
+      sqlite3_bind_text(s, 1, l.c_str(), static_cast<int>(l.size()), SQLITE_TRANSIENT);
+      if (!run(s)) return createFailed();
+    }
+    if (!commit()) return createFailed();
+    count = 0;
+    needsBuild = false;
+    if (!ensureRecordOne()) return createFailed();
+    return true;
+  }
+
+  bool createFailed() {
+    rollback();
+    disconnect();
+    RemoveDatabaseFiles(def.diskName);
+    return false;
+  }
+
+  bool rebuild() {
+    dropStatements();
+    if (!begin()) return false;
+    std::vector<std::string> names;
+    {
+      Statement list;
+      sqlite3_stmt* s = nullptr;
+      int rc = sqlite3_prepare_v2(
+          db.get(),
+          "SELECT name FROM sqlite_schema WHERE type = 'index' AND tbl_name = 'records' "
+          "AND name NOT LIKE 'sqlite_autoindex%'",
+          -1, &s, nullptr);
+      list = Statement(s);
+      if (rc != SQLITE_OK) {
+        fail(rc);
+        rollback();
+        return false;
+      }
+      while ((rc = sqlite3_step(s)) == SQLITE_ROW)
+        names.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+    }
+    for (const std::string& n : names)
+      if (!exec(("DROP INDEX " + Quote(n.c_str())).c_str())) {
+        rollback();
+        return false;
+      }
+    for (std::size_t k = 0; k < def.keys.size(); ++k)
+      if (!exec(indexSql(static_cast<int>(k)).c_str())) {
+        rollback();
+        return false;
+      }
+    std::int64_t total = 0;
+    if (!exec("DELETE FROM free WHERE recno IN (SELECT recno FROM records)") ||
+        !query64("SELECT count(*) FROM records", &total) || !setMeta("count", total) || !commit()) {
+      rollback();
+      return false;
+    }
+    dropStatements();
+    count = total;
+    needsBuild = false;
+    return ensureRecordOne();
+  }
+
+  void resetPosition() {
+    invalidate(fwd);
+    invalidate(bwd);
+    order = -1;
+    next = prev = Bound{};
+    current = 0;
+  }
+
+  // A key of this file; otherwise 56.
+  bool ours(const Key& key, const KeyedFile* self) {
+    if (&key.file() == self && key.index() >= 0 && key.index() < static_cast<int>(def.keys.size()))
+      return true;
+    SetError(56, std::string("not a key of ") + def.label);
+    return false;
+  }
+
+  // A file that is not open is opened at its first use with lazy opening;
+  // otherwise the operation fails with 37.
+  bool usable() {
+    if (isOpen() && !needsBuild) return true;
+    if (isOpen()) {
+      SetError(kKeysMustBeRebuilt, "keys must be rebuilt first");
+      return false;
+    }
+    if (g_lazyOpen) {
+      resetPosition();
+      if (openExisting(true) && !needsBuild) {
+        SetError(0);
+        return true;
+      }
+      if (needsBuild)
+        SetError(kKeysMustBeRebuilt, "keys missing, changed or not matching the records");
+      return false;
+    }
+    SetError(kFileNotOpen, std::string(def.label) + " is not open");
+    return false;
+  }
+};
+
+KeyedFile::KeyedFile(const FileDef& def, void* record, void* memo)
+    : def_(def), record_(record), memo_(memo), impl_(std::make_unique<Impl>(def, record, memo)) {
+  Clear(Fill::Blank);  // the buffers start blank
+}
+
+KeyedFile::~KeyedFile() { Close(); }
+
+bool KeyedFile::IsOpen() const { return impl_->isOpen(); }
+
+void KeyedFile::Open() {
+  Close();
+  SetError(0);
+  impl_->resetPosition();
+  if (impl_->openExisting(true) && !impl_->needsBuild) SetError(0);
+}
+
+void KeyedFile::Create() {
+  Close();
+  SetError(0);
+  impl_->resetPosition();
+  impl_->createNew();
+}
+
+void KeyedFile::Build() {
+  SetError(0);
+  if (!impl_->isOpen()) {
+    impl_->resetPosition();
+    if (!impl_->openExisting(false)) return;
+  }
+  impl_->resetPosition();
+  if (impl_->rebuild()) SetError(0);
+}
+
+void KeyedFile::Close() {
+  Impl& m = *impl_;
+  if (!m.isOpen()) return;
+  if (m.batch) EndBatch();
+  m.dropStatements();
+  if (!m.needsBuild) {
+    int saved = g_errorCode;
+    std::string detail = ErrorDetailText();
+    if (m.setMeta("clean", 1)) SetError(saved, detail);
+    m.cache.clear();
+  }
+  m.disconnect();
+  m.resetPosition();
+}
+
+void KeyedFile::Set(const Key& key) {
+  Impl& m = *impl_;
+  if (!m.usable()) return;
+  if (!m.ours(key, this)) return;
+  SetError(0);
+  m.invalidate(m.fwd);
+  m.invalidate(m.bwd);
+  m.order = key.index();
+  m.next = m.prev = Impl::Bound{};
+}
+
+void KeyedFile::Set(const Key& key, const Key&) {
+  Impl& m = *impl_;
+  if (!m.usable()) return;
+  if (!m.ours(key, this)) return;
+  SetError(0);
+  m.invalidate(m.fwd);
+  m.invalidate(m.bwd);
+  m.order = key.index();
+  std::memcpy(m.snap.data(), record_, def_.recordSize);
+  m.next = Impl::Bound{Impl::Bound::Value, 0, true};
+  m.prev = Impl::Bound{Impl::Bound::Value, kMaxRecno, true};
+}
+
+void KeyedFile::Set(const Key& key, const Key&, std::uint32_t recno) {
+  Impl& m = *impl_;
+  if (!m.usable()) return;
+  if (!m.ours(key, this)) return;
+  SetError(0);
+  m.order = key.index();
+  std::memcpy(m.snap.data(), record_, def_.recordSize);
+  m.standAt(recno);
+}
+
+void KeyedFile::Set(const Key& key, std::uint32_t position) {
+  Impl& m = *impl_;
+  if (!m.usable()) return;
+  if (!m.ours(key, this)) return;
+  SetError(0);
+  m.order = key.index();
+  m.invalidate(m.fwd);
+  m.invalidate(m.bwd);
+  std::int64_t r = -1;
+  if (!m.query64(m.nthSql(m.order), &r, position > 0 ? position - 1 : 0, true)) return;
+  if (r < 0 || !m.readScratch(r)) {
+    m.next = Impl::Bound{Impl::Bound::Closed};
+    m.prev = Impl::Bound{};
+    return;
+  }
+  m.snap = m.scratch;
+  m.standAt(r);
+}
+
+void KeyedFile::Next() {
+  Impl& m = *impl_;
+  if (!m.usable()) return;
+  SetError(0);
+  m.read(true);
+}
+
+void KeyedFile::Previous() {
+  Impl& m = *impl_;
+  if (!m.usable()) return;
+  SetError(0);
+  m.read(false);
+}
+
+bool KeyedFile::Eof() {
+  Impl& m = *impl_;
+  if (!m.isOpen() && g_lazyOpen) m.usable();
+  if (!m.isOpen() || m.needsBuild) return true;
+  return !m.fetch(m.ensure(true));
+}
+
+bool KeyedFile::Bof() {
+  Impl& m = *impl_;
+  if (!m.isOpen() && g_lazyOpen) m.usable();
+  if (!m.isOpen() || m.needsBuild) return true;
+  return !m.fetch(m.ensure(false));
+}
+
+void KeyedFile::Skip(int n) {
+  Impl& m = *impl_;
+  if (!m.usable()) return;
+  SetError(0);
+  if (n > 0) {
+    Impl::Cursor& c = m.ensure(true);
+    std::int64_t last = -1;
+    for (int i = 0; i < n && m.fetch(c); ++i) last = m.take(c);
+    if (last >= 0) m.standOn(c, last);
+  } else if (n < 0) {
+    // Back from the record NEXT would read: NEXT then reads the record |n|
+    // places before it, or the first record when fewer are there.
+    Impl::Bound back;
+    switch (m.next.kind) {
+      case Impl::Bound::Open:
+        return;  // already before the first record
+      case Impl::Bound::Closed:
+        back = Impl::Bound{};  // from the end
+        break;
+      case Impl::Bound::Value:
+        back = Impl::Bound{Impl::Bound::Value, m.next.recno, !m.next.inclusive};
+        break;
+    }
+    Impl::Cursor& c = m.bwd;
+    m.start(c, back);
+    std::int64_t last = -1;
+    for (int i = 0; i < -n && m.fetch(c); ++i) last = m.take(c);
+    if (last >= 0)
+      m.standAt(last);
+    else
+      m.invalidate(c);
+  }
+}
+
+void KeyedFile::Get(std::uint32_t recno) {
+  Impl& m = *impl_;
+  if (!m.usable()) return;
+  SetError(0);
+  if (recno == 0) {
+    m.current = 0;
+    SetError(kRecordNotFound, "record number 0");
+    return;
+  }
+  sqlite3_stmt* s = m.prepare(m.getSql());
+  if (!s) return;
+  ResetOnExit guard(s);
+  sqlite3_bind_int64(s, 1, recno);
+  int rc = sqlite3_step(s);
+  if (rc == SQLITE_ROW) {
+    m.readRow(s, static_cast<char*>(record_), static_cast<char*>(memo_));
+    m.current = recno;
+  } else {
+    m.current = 0;
+    if (rc == SQLITE_DONE)
+      SetError(kRecordNotFound, "no record " + std::to_string(recno));
+    else
+      m.fail(rc);
+  }
+}
+
+void KeyedFile::Get(const Key& key) {
+  Impl& m = *impl_;
+  if (!m.usable()) return;
+  if (!m.ours(key, this)) return;
+  SetError(0);
+  const char* buf = static_cast<const char*>(record_);
+  if (m.keyEmpty(key.index(), buf)) {
+    m.current = 0;
+    SetError(kRecordNotFound, "empty key value");
+    return;
+  }
+  sqlite3_stmt* s = m.prepare(m.getKeySql(key.index()));
+  if (!s) return;
+  ResetOnExit guard(s);
+  const auto& p = m.parts(key.index());
+  for (std::size_t i = 0; i < p.size(); ++i) m.bindField(s, static_cast<int>(i) + 1, p[i], buf);
+  int rc = sqlite3_step(s);
+  if (rc == SQLITE_ROW) {
+    m.current = static_cast<std::uint32_t>(sqlite3_column_int64(s, 0));
+    m.readRow(s, static_cast<char*>(record_), static_cast<char*>(memo_));
+  } else {
+    m.current = 0;
+    if (rc == SQLITE_DONE)
+      SetError(kRecordNotFound, "no record with that key value");
+    else
+      m.fail(rc);
+  }
+}
+
+std::uint32_t KeyedFile::Pointer() const { return impl_->current; }
+
+std::uint32_t KeyedFile::Pointer(const Key& key) {
+  Impl& m = *impl_;
+  if (!m.usable()) return 0;
+  if (!m.ours(key, this)) return 0;
+  SetError(0);
+  if (m.current == 0 || !m.readScratch(m.current)) return 0;
+  int k = key.index();
+  if (m.keyEmpty(k, m.scratch.data())) return 0;
+  const auto& p = m.parts(k);
+  int n = static_cast<int>(p.size());
+  std::int64_t before = 0;
+  for (int stage = n + 1; stage >= 1; --stage) {
+    sqlite3_stmt* s = m.prepare(m.countSql(k, stage));
+    if (!s) return 0;
+    ResetOnExit guard(s);
+    int bound = stage == n + 1 ? n : stage;
+    for (int i = 0; i < bound; ++i) m.bindField(s, i + 1, p[i], m.scratch.data());
+    if (stage == n + 1) sqlite3_bind_int64(s, n + 1, m.current);
+    int rc = sqlite3_step(s);
+    if (rc != SQLITE_ROW) {
+      m.fail(rc);
+      return 0;
+    }
+    before += sqlite3_column_int64(s, 0);
+  }
+  return static_cast<std::uint32_t>(before + 1);
+}
+
+std::uint32_t KeyedFile::Records() {
+  Impl& m = *impl_;
+  if (!m.usable()) return 0;
+  SetError(0);
+  return static_cast<std::uint32_t>(m.count);
+}
+
+void KeyedFile::Add() {
+  Impl& m = *impl_;
+  if (!m.usable()) return;
+  SetError(0);
+  if (!m.begin()) return;
+  std::int64_t r = -1;
+  bool reused = false;
+  if (!m.query64("SELECT min(recno) FROM free", &r)) return m.rollback();
+  if (r > 0) {
+    reused = true;
+  } else {
+    if (!m.query64("SELECT max(recno) FROM records", &r)) return m.rollback();
+    r = r < 0 ? 1 : r + 1;
+  }
+  if (!m.insert(r, static_cast<const char*>(record_), static_cast<const char*>(memo_))) {
+    return m.rollback();
+  }
+  if (reused) {
+    sqlite3_stmt* s = m.prepare("DELETE FROM free WHERE recno = ?1");
+    if (!s) return m.rollback();
+    ResetOnExit guard(s);
+    sqlite3_bind_int64(s, 1, r);
+    if (!m.run(s)) return m.rollback();
+  }
+  if (!m.setMeta("count", m.count + 1) || !m.commit()) return m.rollback();
+  ++m.count;
+  m.current = static_cast<std::uint32_t>(r);
+}
+
+void KeyedFile::Put() {
+  Impl& m = *impl_;
+  if (!m.usable()) return;
+  SetError(0);
+  if (m.current == 0) {
+    SetError(kRecordNotAvailable, "no current record");
+    return;
+  }
+  if (!m.begin()) return;
+  {
+    sqlite3_stmt* s = m.prepare(m.updateSql());
+    if (!s) return m.rollback();
+    ResetOnExit guard(s);
+    sqlite3_bind_int64(s, 1, m.current);
+    m.bindRecord(s, static_cast<const char*>(record_), static_cast<const char*>(memo_));
+    if (!m.run(s)) return m.rollback();
+    if (sqlite3_changes(m.db.get()) == 0) {
+      m.rollback();
+      SetError(kRecordNotAvailable, "the record no longer exists");
+      return;
+    }
+  }
+  m.commit();
+}
+
+void KeyedFile::Delete() {
+  Impl& m = *impl_;
+  if (!m.usable()) return;
+  SetError(0);
+  if (m.current == 0) {
+    SetError(kRecordNotAvailable, "no current record");
+    return;
+  }
+  if (!m.begin()) return;
+  {
+    sqlite3_stmt* s = m.prepare("DELETE FROM records WHERE recno = ?1");
+    if (!s) return m.rollback();
+    ResetOnExit guard(s);
+    sqlite3_bind_int64(s, 1, m.current);
+    if (!m.run(s)) return m.rollback();
+    if (sqlite3_changes(m.db.get()) == 0) {
+      m.rollback();
+      SetError(kRecordNotAvailable, "the record no longer exists");
+      return;
+    }
+  }
+  {
+    sqlite3_stmt* s = m.prepare("INSERT OR IGNORE INTO free VALUES(?1)");
+    if (!s) return m.rollback();
+    ResetOnExit guard(s);
+    sqlite3_bind_int64(s, 1, m.current);
+    if (!m.run(s)) return m.rollback();
+  }
+  if (!m.setMeta("count", m.count - 1) || !m.commit()) return m.rollback();
+  --m.count;
+  m.current = 0;
+}
+
+bool KeyedFile::Duplicate(const Key& key) {
+  Impl& m = *impl_;
+  if (!m.usable()) return false;
+  if (!m.ours(key, this)) return false;
+  SetError(0);
+  const char* buf = static_cast<const char*>(record_);
+  int k = key.index();
+  if (m.keyEmpty(k, buf)) return false;
+  sqlite3_stmt* s = m.prepare(m.duplicateSql(k));
+  if (!s) return false;
+  ResetOnExit guard(s);
+  const auto& p = m.parts(k);
+  for (std::size_t i = 0; i < p.size(); ++i) m.bindField(s, static_cast<int>(i) + 1, p[i], buf);
+  sqlite3_bind_int64(s, static_cast<int>(p.size()) + 1, m.current);
+  int rc = sqlite3_step(s);
+  if (rc == SQLITE_ROW) return true;
+  if (rc != SQLITE_DONE) m.fail(rc);
+  return false;
+}
+
+void KeyedFile::BeginBatch() {
+  Impl& m = *impl_;
+  if (!m.usable()) return;
+  SetError(0);
+  if (m.batch) return;
+  // A bulk load touches index pages all over the file: give it room.
+  m.exec("PRAGMA cache_size=-262144");
+  if (m.begin()) m.batch = true;
+}
+
+void KeyedFile::EndBatch() {
+  Impl& m = *impl_;
+  if (!m.isOpen() || !m.batch) return;
+  m.batch = false;
+  SetError(0);
+  if (m.commit()) m.exec("PRAGMA cache_size=-8192");
+}
+
+void KeyedFile::Cache(const Key&, double) { SetError(0); }
+void KeyedFile::ReleaseCache(const Key&) { SetError(0); }
+
+void KeyedFile::Clear(Fill fill) {
+  impl_->clearBuffer(static_cast<char*>(record_), static_cast<char*>(memo_), fill);
+}
+
+std::vector<KeyedFile::Plan> KeyedFile::QueryPlans() {
+  Impl& m = *impl_;
+  std::vector<Plan> out;
+  if (!m.isOpen()) return out;
+  std::vector<std::string> sqls = {m.getSql(),
+                                   m.insertSql(),
+                                   m.updateSql(),
+                                   "SELECT min(recno) FROM free",
+                                   "SELECT max(recno) FROM records",
+                                   "DELETE FROM free WHERE recno = ?1",
+                                   "DELETE FROM records WHERE recno = ?1",
+                                   "INSERT OR IGNORE INTO free VALUES(?1)",
+                                   "UPDATE meta SET v = ?2 WHERE k = ?1",
+                                   "SELECT v FROM meta WHERE k = ?1"};
+  for (int k = -1; k < static_cast<int>(def_.keys.size()); ++k) {
+    int n = static_cast<int>(m.parts(k).size());
+    for (bool forward : {true, false})
+      for (int stage = 0; stage <= n + 1; ++stage)
+        for (bool incl : {false, true})
+          if (stage == n + 1 || !incl) sqls.push_back(m.stageSql(k, forward, stage, incl));
+    if (k < 0) continue;
+    for (int stage = 0; stage <= n + 1; ++stage) sqls.push_back(m.countSql(k, stage));
+    sqls.push_back(m.getKeySql(k));
+    sqls.push_back(m.duplicateSql(k));
+    sqls.push_back(m.nthSql(k));
+  }
+  for (const std::string& sql : sqls) {
+    Plan p{sql, {}};
+    sqlite3_stmt* s = nullptr;
+    int rc = sqlite3_prepare_v2(m.db.get(), ("EXPLAIN QUERY PLAN " + sql).c_str(), -1, &s, nullptr);
+    Statement owner(s);
+    if (rc != SQLITE_OK) {
+      p.plan = std::string("ERROR ") + sqlite3_errmsg(m.db.get());
+    } else {
+      while (sqlite3_step(s) == SQLITE_ROW) {
+        const unsigned char* t = sqlite3_column_text(s, 3);
+        p.plan += (t ? reinterpret_cast<const char*>(t) : "") + std::string("\n");
+      }
+    }
+    out.push_back(std::move(p));
+  }
+  return out;
+}
+
+}  // namespace skelmar::files

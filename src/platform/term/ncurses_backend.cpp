@@ -1,0 +1,600 @@
+#include "platform/term/ncurses_backend.h"
+
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <clocale>
+#include <csignal>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "platform/screen/keys.h"
+#include "platform/term/cp437.h"
+#include "platform/term/key_decoder.h"
+
+// curses defines many short macros (erase, clear, move, refresh ...) that would
+// clash with the standard library; the functions serve as well.
+#define NCURSES_NOMACROS 1
+#include <curses.h>
+
+namespace skelmar::term {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// What the back end switches on in the terminal, and how it is switched off.
+// modifyOtherKeys level 1 makes xterm and tmux send Ctrl-Enter, Ctrl-Esc,
+// Ctrl-Backspace and Shift-Tab as distinct sequences; the kitty protocol
+// (progressive enhancement flag 1) does the same in kitty, foot, WezTerm and
+// the like. Mouse: button presses and releases, motion while a button is held,
+// SGR coordinates.
+constexpr std::string_view kKeysOn = "\x1b[>4;1m\x1b[>1u";
+constexpr std::string_view kKeysOff = "\x1b[<u\x1b[>4m";
+constexpr std::string_view kMouseOn = "\x1b[?1000h\x1b[?1002h\x1b[?1006h";
+constexpr std::string_view kMouseOff = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
+
+// State shared with the signal handlers and the fatal-error path. Only one
+// back end holds the terminal at a time.
+int gSigPipe[2] = {-1, -1};
+NcursesBackend* gActive = nullptr;
+char gEmergency[512];
+std::size_t gEmergencyLen = 0;
+int gTtyFd = -1;
+struct termios gSavedTermios;
+bool gHaveTermios = false;
+
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGTSTP};
+struct sigaction gOldActions[std::size(kSignals)];
+
+void OnSignal(int sig) {
+  int saved = errno;
+  char c = sig == SIGWINCH ? 'W' : sig == SIGTSTP ? 'S' : 'T';
+  if (gSigPipe[1] >= 0) {
+    ssize_t n = ::write(gSigPipe[1], &c, 1);
+    (void)n;  // a full pipe already holds a note of this signal
+  }
+  errno = saved;
+}
+
+void WriteAll(int fd, std::string_view s) {
+  while (!s.empty()) {
+    ssize_t n = ::write(fd, s.data(), s.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    s.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+void AppendCap(std::string& out, const char* name) {
+  char* s = tigetstr(name);
+  if (s != nullptr && s != reinterpret_cast<char*>(-1)) out += s;
+}
+
+// Code page 437 colour numbers (blue = 1, red = 4) to curses ones (red = 1,
+// blue = 4).
+constexpr short kVgaToCurses[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
+                                   COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+
+}  // namespace
+
+std::string TooSmallMessage(int cols, int rows) {
+  return "Skelmar needs a terminal of at least 80 x 25; this one is " + std::to_string(cols) +
+         " x " + std::to_string(rows) + ". Please enlarge it.";
+}
+
+struct NcursesBackend::Impl {
+  // How one attribute byte is drawn.
+  struct Look {
+    attr_t attrs = A_NORMAL;
+    short pair = 0;
+    bool blank = false;  // black on black where no pair for it is left: draw a blank
+  };
+
+  SCREEN* scr = nullptr;
+  std::FILE* in = nullptr;
+  std::FILE* out = nullptr;
+  int inFd = -1;
+  int outFd = -1;
+  bool catchSignals = true;
+  bool mouse = true;
+  bool extendedKeys = true;
+  bool active = false;
+  bool terminated = false;
+  bool tooSmall = false;
+  int rows = 0, cols = 0;
+
+  KeyDecoder decoder;
+  Clock::time_point lastByte{};
+
+  screen::VirtualScreen wanted;  // what the program last presented
+  screen::VirtualScreen shown;   // what the terminal shows
+  bool shownValid = false;       // false: the terminal shows something else
+  int cursorState = -1;          // as last given to curs_set
+  Look looks[256];
+
+  bool Init(const Options& o, std::string* error);
+  void SetUpColours();
+  void SwitchModes(bool on);
+  void BuildEmergency();
+  void ReadSize();
+  void Redraw();
+  void Draw();
+  void ShowTooSmall();
+  void Suspend();
+  bool Deliver(InputEvent& ev);
+  void Shutdown();
+};
+
+bool NcursesBackend::Impl::Init(const Options& o, std::string* error) {
+  auto fail = [&](const std::string& why) {
+    if (error) *error = why;
+    return false;
+  };
+  in = o.in ? o.in : stdin;
+  out = o.out ? o.out : stdout;
+  inFd = fileno(in);
+  outFd = fileno(out);
+  catchSignals = o.catchSignals;
+  mouse = o.mouse;
+  extendedKeys = o.extendedKeys;
+  if (inFd < 0 || outFd < 0) return fail("no terminal to use");
+
+  // Only the character type follows the user's locale: numbers and dates are
+  // the program's own business. The glyphs need UTF-8.
+  std::setlocale(LC_CTYPE, "");
+  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+
+  if (catchSignals) {
+    if (::pipe(gSigPipe) != 0) return fail(std::string("pipe: ") + std::strerror(errno));
+    for (int fd : gSigPipe) {
+      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+      ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    }
+    // Installed before ncurses starts, so that it leaves these signals to us.
+    struct sigaction sa;
+    std::memset(&sa, 0, sizeof sa);
+    sa.sa_handler = OnSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    for (std::size_t i = 0; i < std::size(kSignals); ++i)
+      ::sigaction(kSignals[i], &sa, &gOldActions[i]);
+  }
+
+  gHaveTermios = ::tcgetattr(outFd, &gSavedTermios) == 0;
+  gTtyFd = outFd;
+
+  std::fflush(out);
+  use_tioctl(TRUE);  // the window size from the terminal, not from $LINES/$COLUMNS
+  scr = newterm(o.termType, out, in);
+  if (scr == nullptr) {
+    Shutdown();
+    return fail("cannot use the terminal type \"" +
+                std::string(o.termType ? o.termType : (getenv("TERM") ? getenv("TERM") : "")) +
+                "\"");
+  }
+  set_term(scr);
+  active = true;
+  raw();
+  noecho();
+  nonl();
+  intrflush(stdscr, FALSE);
+  leaveok(stdscr, FALSE);
+  scrollok(stdscr, FALSE);
+  // The decoder reads the bytes itself; keypad mode is still switched on so
+  // that the keypad sends its application sequences (keypad * as ESC O j).
+  keypad(stdscr, TRUE);
+  set_escdelay(KeyDecoder::kEscTimeoutMs);
+  SetUpColours();
+  curs_set(0);
+  cursorState = 0;
+
+  // Sequences the terminal description knows and the rules might not.
+  struct Cap {
+    const char* name;
+    int code;
+  };
+  // clang-format off
+  static constexpr Cap kCaps[] = {
+    {"kcuu1", keys::Up},   {"kcud1", keys::Down},  {"kcub1", keys::Left}, {"kcuf1", keys::Right},
+    {"khome", keys::Home}, {"kend", keys::End},    {"kpp", keys::PgUp},   {"knp", keys::PgDn},
+    {"kich1", keys::Ins},  {"kdch1", keys::Del},   {"kcbt", keys::ShiftTab}, {"kent", keys::Enter},
+    {"kLFT5", keys::CtrlLeft}, {"kRIT5", keys::CtrlRight}, {"kHOM5", keys::CtrlHome},
+    {"kEND5", keys::CtrlEnd},  {"kPRV5", keys::CtrlPgUp},  {"kNXT5", keys::CtrlPgDn},
+    {"kf1", keys::F(1)}, {"kf2", keys::F(2)},   {"kf3", keys::F(3)},   {"kf4", keys::F(4)},
+    {"kf5", keys::F(5)}, {"kf6", keys::F(6)},   {"kf7", keys::F(7)},   {"kf8", keys::F(8)},
+    {"kf9", keys::F(9)}, {"kf10", keys::F(10)}, {"kf11", keys::F(11)}, {"kf12", keys::F(12)},
+  };
+  // clang-format on
+  for (const Cap& c : kCaps) {
+    char* s = tigetstr(c.name);
+    if (s != nullptr && s != reinterpret_cast<char*>(-1)) decoder.AddSequence(s, c.code);
+  }
+  char* kbs = tigetstr("kbs");
+  if (kbs != nullptr && kbs != reinterpret_cast<char*>(-1) && std::strcmp(kbs, "\b") == 0)
+    decoder = KeyDecoder(KeyDecoder::Options{.ctrlHIsBackspace = true});
+
+  BuildEmergency();
+  erase();
+  refresh();  // clears the terminal and empties ncurses' output buffer
+  SwitchModes(true);
+  ReadSize();
+  if (tooSmall) ShowTooSmall();
+  return true;
+}
+
+// Attribute byte: background x 16 + foreground, +8 bright, +128 blink.
+// The blink bit shows as a bright background, as on a VGA with blinking
+// switched off: terminals blink unreliably, and a bright background keeps
+// every one of the 256 attributes distinct. With only 8 colours a bright
+// foreground is drawn bold and a bright background as the plain one; without
+// colours a non-black background is drawn in reverse.
+void NcursesBackend::Impl::SetUpColours() {
+  int n = 0;
+  if (has_colors() && start_color() == OK) {
+    // Pair 0, used for nothing on the screen, stays the terminal's own colours:
+    // what lies beyond the 80 x 25 area then looks like the rest of the terminal.
+    use_default_colors();
+    if (COLORS >= 16 && COLOR_PAIRS >= 256) n = 16;
+    else if (COLORS >= 8 && COLOR_PAIRS >= 64) n = 8;
+  }
+  // Pair 0 is the terminal's own colours and cannot be set: with room to spare
+  // the pairs start at 1; otherwise black on black has no pair and is drawn as
+  // a blank in light grey on black.
+  const int offset = (n > 0 && COLOR_PAIRS > n * n) ? 1 : 0;
+  if (n > 0) {
+    for (int bg = 0; bg < n; ++bg)
+      for (int fg = 0; fg < n; ++fg) {
+        int pair = bg * n + fg + offset;
+        if (pair == 0) continue;
+        short cf = static_cast<short>(kVgaToCurses[fg & 7] + (fg & 8));
+        short cb = static_cast<short>(kVgaToCurses[bg & 7] + (bg & 8));
+        init_pair(static_cast<short>(pair), cf, cb);
+      }
+  }
+  for (int a = 0; a < 256; ++a) {
+    int fg = a & 0x0F;
+    int bg = ((a >> 4) & 0x07) | ((a & 0x80) ? 0x08 : 0);
+    Look& look = looks[a];
+    if (n == 0) {
+      look.attrs = (bg != 0 ? A_REVERSE : A_NORMAL) | ((fg & 8) ? A_BOLD : A_NORMAL);
+      continue;
+    }
+    int f = fg, b = bg;
+    if (n == 8) {
+      if (f & 8) look.attrs |= A_BOLD;
+      f &= 7;
+      b &= 7;
+    }
+    int pair = b * n + f + offset;
+    if (pair == 0) {
+      pair = 7;  // light grey on black
+      look.attrs = A_NORMAL;
+      look.blank = true;
+    }
+    look.pair = static_cast<short>(pair);
+  }
+}
+
+void NcursesBackend::Impl::SwitchModes(bool on) {
+  std::string s;
+  if (extendedKeys) s += on ? kKeysOn : kKeysOff;
+  if (mouse) s += on ? kMouseOn : kMouseOff;
+  WriteAll(outFd, s);
+}
+
+void NcursesBackend::Impl::BuildEmergency() {
+  std::string s;
+  if (mouse) s += kMouseOff;
+  if (extendedKeys) s += kKeysOff;
+  AppendCap(s, "sgr0");
+  AppendCap(s, "cnorm");
+  AppendCap(s, "rmkx");
+  AppendCap(s, "rmcup");
+  s += "\r\n";
+  gEmergencyLen = std::min(s.size(), sizeof gEmergency);
+  std::memcpy(gEmergency, s.data(), gEmergencyLen);
+}
+
+void NcursesBackend::Impl::ReadSize() {
+  struct winsize ws;
+  int r = 0, c = 0;
+  if (::ioctl(outFd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
+    r = ws.ws_row;
+    c = ws.ws_col;
+    if (r != LINES || c != COLS) resizeterm(r, c);
+  } else {
+    // No window size to ask for (the output is a file or /dev/null): the
+    // screen is taken to fit.
+    r = std::max(LINES, screen::kRows);
+    c = std::max(COLS, screen::kCols);
+    if (r != LINES || c != COLS) resizeterm(r, c);
+  }
+  rows = r;
+  cols = c;
+  tooSmall = rows < screen::kRows || cols < screen::kCols;
+}
+
+void NcursesBackend::Impl::ShowTooSmall() {
+  // One line when it fits; otherwise a line for each part, each wrapped at
+  // word ends, so that the sizes stay whole.
+  std::vector<std::string> parts;
+  std::string msg = TooSmallMessage(cols, rows);
+  const std::size_t width = static_cast<std::size_t>(std::max(cols, 1));
+  if (msg.size() <= width) {
+    parts.push_back(msg);
+  } else {
+    std::size_t a = msg.find("; "), b = msg.find(". ");
+    parts = {msg.substr(0, a + 1), msg.substr(a + 2, b + 1 - (a + 2)), msg.substr(b + 2)};
+  }
+  erase();
+  int row = 0;
+  for (const std::string& part : parts) {
+    std::size_t pos = 0;
+    while (pos < part.size() && row < rows) {
+      std::size_t len = std::min(width, part.size() - pos);
+      if (pos + len < part.size()) {
+        std::size_t sp = part.rfind(' ', pos + len);
+        if (sp != std::string::npos && sp > pos) len = sp - pos;
+      }
+      mvaddnstr(row++, 0, part.c_str() + pos, static_cast<int>(len));
+      pos += len;
+      while (pos < part.size() && part[pos] == ' ') ++pos;
+    }
+  }
+  curs_set(0);
+  cursorState = 0;
+  refresh();
+}
+
+// The whole screen again: after a resize, a return from suspension, or when
+// the terminal was cleared.
+void NcursesBackend::Impl::Redraw() {
+  erase();
+  clearok(curscr, TRUE);
+  shownValid = false;
+  if (tooSmall) {
+    ShowTooSmall();
+  } else {
+    Draw();
+  }
+}
+
+void NcursesBackend::Impl::Draw() {
+  cchar_t run[screen::kCols];
+  for (int r = 1; r <= screen::kRows; ++r) {
+    int c = 1;
+    while (c <= screen::kCols) {
+      if (shownValid && wanted.at(r, c) == shown.at(r, c)) {
+        ++c;
+        continue;
+      }
+      int start = c, n = 0;
+      while (c <= screen::kCols && !(shownValid && wanted.at(r, c) == shown.at(r, c))) {
+        const screen::Cell& cell = wanted.at(r, c);
+        const Look& look = looks[cell.attr];
+        wchar_t wc[2] = {look.blank ? L' ' : static_cast<wchar_t>(Cp437ToUnicode(cell.ch)), 0};
+        setcchar(&run[n++], wc, look.attrs, look.pair, nullptr);
+        shown.at(r, c) = cell;
+        ++c;
+      }
+      mvadd_wchnstr(r - 1, start - 1, run, n);
+    }
+  }
+  shownValid = true;
+  int want = wanted.cursorVisible ? 1 : 0;
+  if (want != cursorState) {
+    curs_set(want);
+    cursorState = want;
+  }
+  // A hidden cursor stays wherever the drawing left it: no bytes to move it.
+  leaveok(stdscr, want ? FALSE : TRUE);
+  int cr = std::clamp(wanted.cursorRow, 1, screen::kRows);
+  int cc = std::clamp(wanted.cursorCol, 1, screen::kCols);
+  move(cr - 1, cc - 1);
+  refresh();
+}
+
+void NcursesBackend::Impl::Suspend() {
+  SwitchModes(false);
+  endwin();
+  struct sigaction sa, old;
+  std::memset(&sa, 0, sizeof sa);
+  sa.sa_handler = SIG_DFL;
+  sigemptyset(&sa.sa_mask);
+  ::sigaction(SIGTSTP, &sa, &old);
+  ::raise(SIGTSTP);  // stops here until continued
+  ::sigaction(SIGTSTP, &old, nullptr);
+  reset_prog_mode();
+  keypad(stdscr, TRUE);
+  refresh();
+  SwitchModes(true);
+  ReadSize();
+  Redraw();
+}
+
+// Whether an event goes to the program: nothing while the terminal is too
+// small to show the screen; mouse reports beyond the screen are kept to it.
+bool NcursesBackend::Impl::Deliver(InputEvent& ev) {
+  if (tooSmall) return false;
+  if (ev.kind != InputEvent::Kind::Mouse) return true;
+  MouseEvent& m = ev.mouse;
+  if (m.row > screen::kRows || m.col > screen::kCols) {
+    if (m.kind != MouseEvent::Kind::Move && m.kind != MouseEvent::Kind::Release) return false;
+    m.row = std::min(m.row, screen::kRows);
+    m.col = std::min(m.col, screen::kCols);
+  }
+  return true;
+}
+
+void NcursesBackend::Impl::Shutdown() {
+  if (active) {
+    active = false;
+    SwitchModes(false);
+    curs_set(1);
+    keypad(stdscr, FALSE);
+    attrset(A_NORMAL);
+    endwin();
+    delscreen(scr);
+    scr = nullptr;
+  }
+  if (gSigPipe[0] >= 0) {
+    for (std::size_t i = 0; i < std::size(kSignals); ++i)
+      ::sigaction(kSignals[i], &gOldActions[i], nullptr);
+    for (int& fd : gSigPipe) {
+      ::close(fd);
+      fd = -1;
+    }
+  }
+  gEmergencyLen = 0;
+  gHaveTermios = false;
+  gTtyFd = -1;
+}
+
+NcursesBackend::NcursesBackend(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+std::unique_ptr<NcursesBackend> NcursesBackend::Start(const Options& options, std::string* error) {
+  if (gActive != nullptr) {
+    if (error) *error = "the terminal is already in use";
+    return nullptr;
+  }
+  auto impl = std::make_unique<Impl>();
+  if (!impl->Init(options, error)) return nullptr;
+  std::unique_ptr<NcursesBackend> b(new NcursesBackend(std::move(impl)));
+  gActive = b.get();
+  return b;
+}
+
+NcursesBackend::~NcursesBackend() {
+  Shutdown();
+  if (&Current() == this) Install(nullptr);
+}
+
+void NcursesBackend::Shutdown() {
+  impl_->Shutdown();
+  if (gActive == this) gActive = nullptr;
+}
+
+int NcursesBackend::TerminalRows() const { return impl_->rows; }
+int NcursesBackend::TerminalCols() const { return impl_->cols; }
+bool NcursesBackend::TooSmall() const { return impl_->tooSmall; }
+
+void NcursesBackend::Present(const screen::VirtualScreen& vs) {
+  Impl& m = *impl_;
+  m.wanted = vs;
+  if (!m.active || m.tooSmall) return;
+  m.Draw();
+}
+
+void NcursesBackend::Bell() {
+  if (impl_->active) beep();
+}
+
+InputEvent NcursesBackend::Wait(int timeoutCs) {
+  Impl& m = *impl_;
+  InputEvent ev;
+  const bool timed = timeoutCs >= 0;
+  const Clock::time_point deadline =
+      Clock::now() + std::chrono::milliseconds(10LL * std::max(timeoutCs, 0));
+  const auto escDelay = std::chrono::milliseconds(KeyDecoder::kEscTimeoutMs);
+  auto msUntil = [](Clock::time_point t, Clock::time_point now) {
+    auto ms = std::chrono::ceil<std::chrono::milliseconds>(t - now).count();
+    return static_cast<int>(std::clamp<long long>(ms, 0, 24LL * 3600 * 1000));
+  };
+  bool polled = false;
+  for (;;) {
+    if (m.terminated || !m.active) {
+      ev = InputEvent{};
+      ev.kind = InputEvent::Kind::Terminate;
+      return ev;
+    }
+    while (m.decoder.Next(ev))
+      if (m.Deliver(ev)) return ev;
+
+    const auto now = Clock::now();
+    if (m.decoder.Pending() && now >= m.lastByte + escDelay) {
+      m.decoder.Flush();  // the rest of the sequence did not come: decide now
+      continue;
+    }
+    if (polled && timed && now >= deadline) return InputEvent{};  // a held Esc waits
+
+    int waitMs = timed ? msUntil(deadline, now) : -1;
+    if (m.decoder.Pending()) {
+      int left = msUntil(m.lastByte + escDelay, now);
+      if (waitMs < 0 || left < waitMs) waitMs = left;
+    }
+    struct pollfd fds[2] = {{m.inFd, POLLIN, 0}, {gSigPipe[0], POLLIN, 0}};
+    const nfds_t nfds = gSigPipe[0] >= 0 ? 2 : 1;
+    int r = ::poll(fds, nfds, waitMs);
+    polled = true;
+    if (r < 0) {
+      if (errno != EINTR) m.terminated = true;
+      continue;
+    }
+    if (r == 0) continue;
+
+    if (nfds == 2 && (fds[1].revents & POLLIN)) {
+      bool resized = false, suspend = false;
+      char notes[64];
+      ssize_t n;
+      while ((n = ::read(gSigPipe[0], notes, sizeof notes)) > 0)
+        for (ssize_t i = 0; i < n; ++i) {
+          if (notes[i] == 'T') m.terminated = true;
+          if (notes[i] == 'W') resized = true;
+          if (notes[i] == 'S') suspend = true;
+        }
+      if (m.terminated) continue;
+      if (suspend || resized) {
+        if (suspend) {
+          m.Suspend();
+        } else {
+          m.ReadSize();
+          m.Redraw();
+        }
+        ev = InputEvent{};
+        ev.kind = InputEvent::Kind::Resize;
+        return ev;
+      }
+    }
+    if (fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) {
+      char buf[4096];
+      ssize_t n = ::read(m.inFd, buf, sizeof buf);
+      if (n > 0) {
+        m.decoder.Feed(std::string_view(buf, static_cast<std::size_t>(n)));
+        m.lastByte = Clock::now();
+      } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+        m.terminated = true;  // the terminal has gone (hang-up)
+      }
+    }
+  }
+}
+
+void RestoreTerminal() {
+  if (gActive != nullptr) gActive->Shutdown();
+}
+
+void RestoreTerminalFromSignal() {
+  if (gTtyFd < 0) return;
+  std::size_t off = 0;
+  while (off < gEmergencyLen) {
+    ssize_t n = ::write(gTtyFd, gEmergency + off, gEmergencyLen - off);
+    if (n <= 0) {
+      if (n < 0 && errno == EINTR) continue;
+      break;
+    }
+    off += static_cast<std::size_t>(n);
+  }
+  if (gHaveTermios) ::tcsetattr(gTtyFd, TCSAFLUSH, &gSavedTermios);
+}
+
+}  // namespace skelmar::term

@@ -1,0 +1,9 @@
+#include "shell/bailout.h"
+
+namespace skelmar {
+
+void RestartAtBailout() { throw BailoutRestart{}; }
+
+void BAILOUT() {}
+
+}  // namespace skelmar

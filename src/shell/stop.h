@@ -1,0 +1,24 @@
+// STOP: the message box for conditions after which the program may not be
+// able to go on.
+//
+// A box of 7 rows by 50 columns at row 10, column 16: "Program Stop" and the
+// version on its top line, the message between single quotes (cut to 46
+// characters, centred), and "Press Esc to quit program, Enter to continue".
+// Esc ends the program (throws ProgramStop; the exit hook runs as the program
+// ends); Enter or Ctrl-Enter closes the box, restores the screen and returns.
+// Without a message the box shows "NO REASON GIVEN".
+#pragma once
+
+#include <string>
+
+namespace skelmar {
+
+void STOP(const std::string& message = {});
+
+// The message line as STOP shows it (for tests and messages): 'text' cut and centred in 46.
+std::string StopMessageLine(const std::string& message);
+
+// "Skelmar 0.1.0"
+std::string VersionText();
+
+}  // namespace skelmar

@@ -1,0 +1,426 @@
+// OPEN of damaged, foreign, locked and protected files; BUILD; durability.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/files/keyed_file.h"
+#include "platform/files/test_record.h"
+#include "test_dir.h"
+
+namespace skelmar::testutil {
+namespace {
+
+using files::ErrorCode;
+using Recnos = std::vector<std::uint32_t>;
+
+// Runs fn in a child process (with no SQLite state of this one in use) and
+// returns its exit code; fn's return value is the exit code.
+int InChild(const std::function<int()>& fn) {
+  std::fflush(nullptr);
+  pid_t pid = ::fork();
+  if (pid == 0) ::_exit(fn());
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 1000;
+}
+
+// A raw connection to a data file, for doing damage.
+class Raw {
+ public:
+  Raw() {
+    sqlite3_open("TESTFILE.DAT", &db_);
+    // Same order as the service's; only needed to write index entries.
+    sqlite3_create_collation(db_, "KEYTEXT", SQLITE_UTF8, nullptr,
+                             [](void*, int n1, const void* a, int n2, const void* b) {
+                               int r = std::memcmp(a, b, n1 < n2 ? n1 : n2);
+                               return r != 0 ? r : n1 - n2;
+                             });
+  }
+  ~Raw() { sqlite3_close(db_); }
+  void Exec(const std::string& sql) {
+    char* err = nullptr;
+    ASSERT_EQ(sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &err), SQLITE_OK) << err << sql;
+  }
+  std::string Text(const std::string& sql) {
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db_, sql.c_str(), -1, &s, nullptr);
+    std::string out;
+    if (sqlite3_step(s) == SQLITE_ROW)
+      out = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+    sqlite3_finalize(s);
+    return out;
+  }
+
+ private:
+  sqlite3* db_ = nullptr;
+};
+
+class KeyedFileOpenTest : public ::testing::Test {
+ protected:
+  ~KeyedFileOpenTest() override { t.file.Close(); }
+
+  // A closed file with records A..E (1..5), C and E with codes.
+  void MakeFile() {
+    t.file.Create();
+    ASSERT_EQ(ErrorCode(), 0);
+    for (const char* n : {"E", "D", "C", "B", "A"})
+      t.Add(n, 0, 0, n[0] == 'C' || n[0] == 'E' ? n : "");
+    t.file.Close();
+  }
+  Recnos ByName() {
+    t.file.Set(t.byName);
+    return t.ReadForward();
+  }
+
+  TempDir dir;
+  TestFile t;
+};
+
+TEST_F(KeyedFileOpenTest, MissingForeignAndEmptyFiles) {
+  t.file.Open();
+  EXPECT_EQ(ErrorCode(), 2);
+  EXPECT_FALSE(t.file.IsOpen());
+
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    int code;
+  };
+  const Case cases[] = {
+      {"text file", [] { std::ofstream("TESTFILE.DAT") << "NAME,FREQ\nPolice,460.875\n"; }, 36},
+      {"empty file", [] { std::ofstream("TESTFILE.DAT"); }, 36},
+      {"another program's database",
+       [] {
+         sqlite3* db = nullptr;
+         sqlite3_open("TESTFILE.DAT", &db);
+         sqlite3_exec(db, "CREATE TABLE records(x)", nullptr, nullptr, nullptr);
+         sqlite3_close(db);
+       },
+       36},
+      {"a directory", [] { ::mkdir("TESTFILE.DAT", 0755); }, 5},
+  };
+  for (const Case& c : cases) {
+    std::remove("TESTFILE.DAT");
+    c.make();
+    t.file.Open();
+    EXPECT_EQ(ErrorCode(), c.code) << c.what;
+    EXPECT_FALSE(t.file.IsOpen()) << c.what;
+    ::rmdir("TESTFILE.DAT");
+  }
+  // CREATE replaces what is there.
+  std::remove("TESTFILE.DAT");
+  std::ofstream("TESTFILE.DAT") << "junk";
+  t.file.Create();
+  EXPECT_EQ(ErrorCode(), 0);
+  EXPECT_EQ(t.Add("A"), 1u);
+}
+
+TEST_F(KeyedFileOpenTest, DifferentLayoutRefused) {
+  MakeFile();
+  // The same file name declared with other keys or fields.
+  files::FileDef otherKeys = TestFileDef();
+  otherKeys.keys[0].unique = true;
+  files::FileDef otherWidth = TestFileDef();
+  otherWidth.fields[0].width = 7;
+  otherWidth.recordSize = 16;
+  files::FileDef fewerKeys = TestFileDef();
+  fewerKeys.keys.pop_back();
+  files::FileDef moreFields = TestFileDef();
+  moreFields.fields.push_back({"EXTRA", files::FieldType::Byte, 17, 1});
+  moreFields.recordSize = 18;
+  for (const files::FileDef* d : {&otherKeys, &otherWidth, &fewerKeys, &moreFields}) {
+    char buf[32] = {};
+    char memo[16] = {};
+    files::KeyedFile other(*d, buf, memo);
+    other.Open();
+    EXPECT_EQ(ErrorCode(), 27);
+    EXPECT_FALSE(other.IsOpen());
+  }
+  t.file.Open();
+  EXPECT_EQ(ErrorCode(), 0);
+}
+
+// Missing, changed or extra key indexes give 46; BUILD repairs them.
+TEST_F(KeyedFileOpenTest, DamagedKeysRebuilt) {
+  const std::vector<std::string> damage = {
+      "DROP INDEX BY_NAME",
+      "DROP INDEX BY_CODE",
+      "DROP INDEX BY_NAME; CREATE INDEX BY_NAME ON records(\"NAME\")",
+      "DROP INDEX BY_NUM; CREATE INDEX BY_NUM ON records(\"NUM\") WHERE (\"NUM\" <> 0 OR \"NAME\" "
+      "<> '')",
+      "CREATE INDEX extra ON records(\"BANK\")",
+  };
+  MakeFile();
+  for (const std::string& d : damage) {
+    {
+      Raw raw;
+      raw.Exec(d);
+    }
+    t.file.Open();
+    EXPECT_EQ(ErrorCode(), 46) << d;
+    EXPECT_TRUE(t.file.IsOpen());
+    t.file.Next();  // nothing works before the rebuild
+    EXPECT_EQ(ErrorCode(), 46);
+    t.file.Build();
+    EXPECT_EQ(ErrorCode(), 0) << d << files::ErrorDetail();
+    EXPECT_EQ(ByName(), (Recnos{5, 4, 3, 2, 1})) << d;
+    t.rec.CODE = "c";
+    t.file.Get(t.byCode);
+    EXPECT_EQ(t.file.Pointer(), 3u) << d;
+    t.file.Close();
+    t.file.Open();
+    EXPECT_EQ(ErrorCode(), 0) << d;
+    t.file.Close();
+  }
+  // BUILD of a file that is not open opens it.
+  {
+    Raw raw;
+    raw.Exec("DROP INDEX BY_NUM");
+  }
+  t.file.Build();
+  EXPECT_EQ(ErrorCode(), 0);
+  EXPECT_TRUE(t.file.IsOpen());
+  EXPECT_EQ(ByName(), (Recnos{5, 4, 3, 2, 1}));
+}
+
+// After an unclean end the index entries are counted against the records.
+TEST_F(KeyedFileOpenTest, IndexNotMatchingRecordsFoundAfterUncleanEnd) {
+  MakeFile();
+  {
+    Raw raw;
+    std::string sql = raw.Text("SELECT sql FROM sqlite_schema WHERE name = 'BY_NAME'");
+    ASSERT_FALSE(sql.empty());
+    // An index with the right definition in the schema but fewer entries.
+    raw.Exec("DROP INDEX BY_NAME");
+    raw.Exec(sql + " AND recno < 3");
+    raw.Exec("PRAGMA writable_schema=ON");
+    std::string quoted;
+    for (char c : sql) quoted += c == '\'' ? std::string("''") : std::string(1, c);
+    raw.Exec("UPDATE sqlite_schema SET sql = '" + quoted + "' WHERE name = 'BY_NAME'");
+    raw.Exec("PRAGMA writable_schema=OFF");
+    raw.Exec("UPDATE meta SET v = 0 WHERE k = 'clean'");
+  }
+  t.file.Open();
+  EXPECT_EQ(ErrorCode(), 46);
+  t.file.Build();
+  EXPECT_EQ(ErrorCode(), 0);
+  EXPECT_EQ(ByName(), (Recnos{5, 4, 3, 2, 1}));
+  t.file.Close();
+  // A wrong record count is damage as well.
+  {
+    Raw raw;
+    raw.Exec("UPDATE meta SET v = 9 WHERE k = 'count'; UPDATE meta SET v = 0 WHERE k = 'clean'");
+  }
+  t.file.Open();
+  EXPECT_EQ(ErrorCode(), 46);
+  t.file.Build();
+  EXPECT_EQ(t.file.Records(), 5u);
+}
+
+// A file or directory this run may not write is refused at OPEN. Root may
+// write anything, so the opening runs as nobody when the tests run as root.
+TEST_F(KeyedFileOpenTest, NoPermissionRefused) {
+  MakeFile();
+  ::chmod(dir.path().c_str(), 0755);
+  auto openAsOther = [this] {
+    return InChild([this] {
+      if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return 99;
+      t.file.Open();
+      return ErrorCode();
+    });
+  };
+  struct Case {
+    const char* what;
+    mode_t file, dir;
+  };
+  const Case cases[] = {
+      {"file read-only", 0444, 0777},
+      {"file unreadable", 0200, 0777},
+      {"directory read-only", 0666, 0555},
+  };
+  for (const Case& c : cases) {
+    ::chmod("TESTFILE.DAT", c.file);
+    ::chmod(dir.path().c_str(), c.dir);
+    int code = openAsOther();
+    if (code == 99) GTEST_SKIP() << "cannot run as another user here";
+    EXPECT_EQ(code, 5) << c.what;
+  }
+  ::chmod("TESTFILE.DAT", 0666);
+  ::chmod(dir.path().c_str(), 0777);
+  EXPECT_EQ(openAsOther(), 0);
+  ::chmod(dir.path().c_str(), 0700);
+}
+
+// One run at a time: while one process has the file open, another is refused
+// at OPEN, and also a second opener in the same process.
+TEST_F(KeyedFileOpenTest, SecondRunRefused) {
+  MakeFile();
+  int toChild[2], fromChild[2];
+  ASSERT_EQ(::pipe(toChild), 0);
+  ASSERT_EQ(::pipe(fromChild), 0);
+  std::fflush(nullptr);
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    char c;
+    if (::read(toChild[0], &c, 1) != 1) ::_exit(98);
+    TestFile second;
+    second.file.Open();
+    char code = static_cast<char>(ErrorCode());
+    bool open = second.file.IsOpen();
+    second.file.Close();
+    if (::write(fromChild[1], &code, 1) != 1) ::_exit(97);
+    ::_exit(open ? 1 : 0);
+  }
+  t.file.Open();
+  ASSERT_EQ(ErrorCode(), 0);
+  ASSERT_EQ(::write(toChild[1], "g", 1), 1);
+  char code = 0;
+  ASSERT_EQ(::read(fromChild[0], &code, 1), 1);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  EXPECT_EQ(code, 5);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  for (int fd : {toChild[0], toChild[1], fromChild[0], fromChild[1]}) ::close(fd);
+
+  TestFile again;
+  again.file.Open();
+  EXPECT_EQ(ErrorCode(), 5);
+  EXPECT_FALSE(files::ErrorDetail().empty());
+  EXPECT_FALSE(again.file.IsOpen());
+  again.file.Create();  // nor may CREATE replace it
+  EXPECT_EQ(ErrorCode(), 5);
+
+  // The first run goes on undisturbed; after it closes, the file is free.
+  EXPECT_EQ(t.Add("F"), 6u);
+  t.file.Close();
+  again.file.Open();
+  EXPECT_EQ(ErrorCode(), 0);
+  EXPECT_EQ(again.file.Records(), 6u);
+  again.file.Close();
+}
+
+// Every write that returned is in the file after the writer was killed, and
+// the file opens without error.
+TEST_F(KeyedFileOpenTest, WritesSurviveKill) {
+  MakeFile();
+  int fromChild[2];
+  ASSERT_EQ(::pipe(fromChild), 0);
+  std::fflush(nullptr);
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(fromChild[0]);
+    TestFile w;
+    w.file.Open();
+    if (ErrorCode() != 0) ::_exit(2);
+    w.file.Get(1);
+    w.rec.NAME = "changed";
+    w.file.Put();
+    w.file.Get(2);
+    w.file.Delete();
+    std::uint32_t done = 0;
+    if (::write(fromChild[1], &done, sizeof done) != sizeof done) ::_exit(3);
+    for (int i = 0;; ++i) {
+      std::uint32_t r = w.Add("N" + std::to_string(i), i);
+      if (r == 0) ::_exit(4);
+      if (::write(fromChild[1], &r, sizeof r) != sizeof r) ::_exit(5);
+    }
+  }
+  ::close(fromChild[1]);
+  std::vector<std::uint32_t> added;
+  std::uint32_t r = 0;
+  ASSERT_EQ(::read(fromChild[0], &r, sizeof r), static_cast<ssize_t>(sizeof r));
+  while (added.size() < 40 && ::read(fromChild[0], &r, sizeof r) == sizeof r) added.push_back(r);
+  ::kill(pid, SIGKILL);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ::close(fromChild[0]);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  ASSERT_EQ(added.size(), 40u);
+  EXPECT_EQ(added[0], 2u);  // the deleted number reused
+
+  t.file.Open();  // after an unclean end: the deeper check runs, and passes
+  ASSERT_EQ(ErrorCode(), 0) << files::ErrorDetail();
+  t.file.Get(1);
+  EXPECT_EQ(t.rec.NAME.str(), "changed");
+  for (std::size_t i = 0; i < added.size(); ++i) {
+    t.file.Get(added[i]);
+    ASSERT_EQ(ErrorCode(), 0) << added[i];
+    EXPECT_EQ(t.rec.NAME.str(), "N" + std::to_string(i));
+  }
+  EXPECT_GE(t.file.Records(), 4u + added.size());
+  t.file.Set(t.byName);
+  EXPECT_EQ(t.ReadForward(100000).size(), t.file.Records());
+}
+
+// A write the system refuses (here: the file size limit, as a full disk would)
+// fails with a code and a detail saying what happened; nothing of it is
+// stored and every earlier write is.
+TEST_F(KeyedFileOpenTest, RefusedWriteLeavesFileUsable) {
+  MakeFile();
+  int fromChild[2];
+  ASSERT_EQ(::pipe(fromChild), 0);
+  std::fflush(nullptr);
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(fromChild[0]);
+    TestFile w;
+    w.file.Open();
+    if (ErrorCode() != 0) ::_exit(2);
+    ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit lim {
+      512 * 1024, 512 * 1024
+    };
+    ::setrlimit(RLIMIT_FSIZE, &lim);
+    for (int i = 0; i < 100000; ++i) {
+      std::uint32_t r = w.Add("N" + std::to_string(i), i);
+      if (r == 0) break;
+      if (::write(fromChild[1], &r, sizeof r) != sizeof r) ::_exit(5);
+    }
+    std::uint32_t end = 0;
+    std::string detail = files::ErrorDetail();
+    int code = ErrorCode();
+    if (::write(fromChild[1], &end, sizeof end) != sizeof end) ::_exit(6);
+    std::uint32_t len = static_cast<std::uint32_t>(detail.size());
+    if (::write(fromChild[1], &len, sizeof len) != sizeof len ||
+        ::write(fromChild[1], detail.data(), len) != static_cast<ssize_t>(len))
+      ::_exit(7);
+    ::_exit(code);
+  }
+  ::close(fromChild[1]);
+  std::vector<std::uint32_t> added;
+  std::uint32_t r = 0;
+  while (::read(fromChild[0], &r, sizeof r) == sizeof r && r != 0) added.push_back(r);
+  std::uint32_t len = 0;
+  ASSERT_EQ(::read(fromChild[0], &len, sizeof len), static_cast<ssize_t>(sizeof len));
+  std::string detail(len, ' ');
+  ASSERT_EQ(::read(fromChild[0], detail.data(), len), static_cast<ssize_t>(len));
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ::close(fromChild[0]);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 5);
+  EXPECT_FALSE(detail.empty());
+  ASSERT_GT(added.size(), 0u);
+
+  t.file.Open();
+  ASSERT_EQ(ErrorCode(), 0) << files::ErrorDetail();
+  EXPECT_EQ(t.file.Records(), 5u + added.size());
+  t.file.Get(added.back());
+  EXPECT_EQ(t.rec.NAME.str(), "N" + std::to_string(added.size() - 1));
+  t.file.Get(added.back() + 1);
+  EXPECT_EQ(ErrorCode(), 35);
+}
+
+}  // namespace
+}  // namespace skelmar::testutil

@@ -1,0 +1,161 @@
+// Start-up, opening the record files, STOP and the ways the program ends.
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/screen/keys.h"
+#include "platform/screen/screen.h"
+#include "program_fixture.h"
+#include "shell/stop.h"
+#include "store/open_files.h"
+#include "store/records.h"
+
+namespace skelmar::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Startup : public ProgramFixture {};
+
+std::vector<std::string> Row25Lines(const term::HeadlessBackend& b) {
+  std::vector<std::string> lines;
+  for (const auto& vs : b.history()) {
+    std::string r = vs.rowText(25);
+    if (r.find("OPENING:") != std::string::npos || r.find("REBUILDING") != std::string::npos)
+      if (lines.empty() || lines.back() != r) lines.push_back(r);
+  }
+  return lines;
+}
+
+std::string Trim(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+TEST_F(Startup, EmptyDirectoryCreatesTheFiveFilesInOrder) {
+  backend.keepHistory();
+  backend.key(keys::CtrlEsc);  // leave the first screen
+  Run();
+  std::vector<std::string> lines = Row25Lines(backend);
+  std::vector<std::string> expected;
+  for (const char* name : {"SCANDATA", "SERLIST", "INFILE", "DEFAULTS", "PRTCTL"})
+    expected.push_back(Trim(std::string(30, ' ') + "OPENING: " + name));
+  ASSERT_EQ(lines.size(), expected.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(Trim(lines[i]), expected[i]);
+  // The line is white on bright blue across the whole row.
+  EXPECT_EQ(backend.history().front().at(25, 1).attr, 0x9F);
+  for (const char* f : {"SCANDATA.DAT", "SERLIST.DAT", "INFILE.DAT", "DEFAULTS.DAT", "PRTCTL.DAT"})
+    EXPECT_TRUE(fs::exists(f)) << f;
+  // Tab and Shift-Tab are Down and Up for the whole run.
+  screen::StuffKey(keys::Tab);
+  screen::StuffKey(keys::ShiftTab);
+  EXPECT_EQ(screen::ReadKey(), keys::Down);
+  EXPECT_EQ(screen::ReadKey(), keys::Up);
+}
+
+TEST_F(Startup, DamagedKeysAreRebuiltAndEveryRecordIsReadAfterwards) {
+  // A first run creates the files; then three records.
+  backend.key(keys::CtrlEsc);
+  Run();
+  OPEN1FILE(SCANDATA);
+  for (const char* name : {"Zulu", "alpha", "Mike"}) {
+    SCANDATA.Clear();
+    SCA.NAME = name;
+    SCA.STATE = "NY";
+    SCA.BANK = 1;
+    SCANDATA.Add();
+    ASSERT_EQ(files::ErrorCode(), 0);
+  }
+  G_CLOSEFILES();
+  {  // Someone drops the name index.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open("SCANDATA.DAT", &db), SQLITE_OK);
+    char* err = nullptr;
+    sqlite3_exec(db, "SELECT name FROM sqlite_schema WHERE type='index'", nullptr, nullptr, &err);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT name FROM sqlite_schema WHERE type='index' AND sql IS NOT NULL",
+                       -1, &st, nullptr);
+    std::vector<std::string> indexes;
+    while (sqlite3_step(st) == SQLITE_ROW)
+      indexes.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    ASSERT_FALSE(indexes.empty());
+    sqlite3_exec(db, ("DROP INDEX \"" + indexes.front() + "\"").c_str(), nullptr, nullptr, &err);
+    sqlite3_close(db);
+  }
+  Restart();
+  backend.keepHistory();
+  backend.key(keys::CtrlEsc);
+  Run();
+  std::vector<std::string> lines = Row25Lines(backend);
+  bool rebuilt = false;
+  for (const std::string& l : lines)
+    if (Trim(l) == Trim(std::string(12, ' ') + "REBUILDING KEY  FILES FOR: SCANDATA")) rebuilt = true;
+  EXPECT_TRUE(rebuilt) << ::testing::PrintToString(lines);
+  // Every order reads the three records.
+  OPEN1FILE(SCANDATA);
+  ASSERT_EQ(files::ErrorCode(), 0);
+  for (const files::Key* key : {&SCA.BY_NAME, &SCA.BY_STATE, &SCA.BY_BANK, &SCA.BY_SERVICE}) {
+    SCANDATA.Clear(files::Fill::Lowest);
+    SCANDATA.Set(*key);
+    int n = 0;
+    while (!SCANDATA.Eof()) {
+      SCANDATA.Next();
+      if (files::ErrorCode() == 0) ++n;
+    }
+    EXPECT_EQ(n, 3);
+  }
+  G_CLOSEFILES();
+}
+
+TEST_F(Startup, AFileThatIsNotADatabaseStopsTheProgram) {
+  { std::ofstream("SCANDATA.DAT") << "This is a letter to my scanner club, not a database.\n"; }
+  backend.key(keys::Enter);  // go on: the program cannot, and ends
+  EXPECT_EQ(Run(), SessionEnd::Bailout);
+  const auto& vs = backend.shown();
+  EXPECT_NE(vs.rowText(12).find("'INVALID DATA FILE in SCANDATA'"), std::string::npos)
+      << vs.text();
+  EXPECT_NE(vs.rowText(14).find("Press Esc to quit program, Enter to continue"),
+            std::string::npos);
+  EXPECT_FALSE(fs::exists("SERLIST.DAT"));  // it never got that far
+}
+
+TEST_F(Startup, EscInTheStopBoxEndsTheProgram) {
+  { std::ofstream("SCANDATA.DAT") << "junk"; }
+  backend.key(keys::Esc);
+  EXPECT_EQ(Run(), SessionEnd::Stopped);
+}
+
+TEST_F(Startup, WithDebugMarkerNoFileIsCreated) {
+  { std::ofstream("DEBUG") << ""; }
+  backend.key(keys::CtrlEsc);
+  Run();
+  for (const char* f : {"SCANDATA.DAT", "SERLIST.DAT", "INFILE.DAT", "DEFAULTS.DAT", "PRTCTL.DAT"})
+    EXPECT_FALSE(fs::exists(f)) << f;
+}
+
+TEST_F(Startup, StopBoxLayout) {
+  screen::Vs().fill(screen::Cell{'.', 0x07});
+  backend.key(keys::Enter);
+  STOP("Minimum Memory = 123456");
+  const auto& vs = backend.shown();  // as it was shown while waiting
+  EXPECT_EQ(vs.at(10, 16).ch, 219);  // the box: 7 x 50 at row 10, column 16
+  EXPECT_EQ(vs.at(16, 65).ch, 219);
+  EXPECT_EQ(vs.at(10, 66).ch, '.');
+  EXPECT_NE(vs.rowText(10).find("Program Stop"), std::string::npos);
+  EXPECT_NE(vs.rowText(10).find(VersionText()), std::string::npos);
+  EXPECT_EQ(vs.rowText(12).substr(17, 46), StopMessageLine("Minimum Memory = 123456"));
+  EXPECT_EQ(Trim(StopMessageLine("Minimum Memory = 123456")),
+            std::string(10, ' ') + "'Minimum Memory = 123456'");
+  EXPECT_EQ(vs.at(12, 30).attr, 0x4F);
+  // After Enter the screen beneath is back.
+  EXPECT_EQ(screen::Vs().at(12, 30).ch, '.');
+  // No message, and a message too long for the box.
+  EXPECT_NE(StopMessageLine("").find("'NO REASON GIVEN'"), std::string::npos);
+  EXPECT_EQ(StopMessageLine(std::string(60, 'x')), "'" + std::string(45, 'x'));
+}
+
+}  // namespace
+}  // namespace skelmar::testing
