@@ -25,14 +25,18 @@ using term::NcursesBackend;
 VirtualScreen MakeScreen(int variant) {
   VirtualScreen vs;
   const char* words[] = {"COUNTY SHERIFF", "FIRE DISPATCH", "AIRPORT TOWER", "MARINE CH 16",
-                         "HIGHWAY PATROL", "AMATEUR RPT", "PUBLIC WORKS", "EMS NORTH"};
+                         "HIGHWAY PATROL", "AMATEUR RPT",   "PUBLIC WORKS",  "EMS NORTH"};
   for (int r = 1; r <= screen::kRows; ++r)
     for (int c = 1; c <= screen::kCols; ++c) {
       std::uint8_t attr = 0x1F;
-      if (r == 1) attr = 0x70;                              // menu bar
-      else if (r == 9) attr = 0x70;                         // the bar of the list
-      else if (r >= 18 && r <= 22 && c >= 20 && c <= 60) attr = 0x4F;  // notice
-      else if (c >= 40 && c <= 48) attr = 0x1E;             // a column of entry fields
+      if (r == 1)
+        attr = 0x70;  // menu bar
+      else if (r == 9)
+        attr = 0x70;  // the bar of the list
+      else if (r >= 18 && r <= 22 && c >= 20 && c <= 60)
+        attr = 0x4F;  // notice
+      else if (c >= 40 && c <= 48)
+        attr = 0x1E;  // a column of entry fields
       // The second variant: other letters in lower case (rows are not shifted,
       // which ncurses would redraw by scrolling).
       const char* w = words[r % 8];
@@ -105,8 +109,9 @@ void RunAlternating(benchmark::State& state, const std::string& name, const Virt
         backend->Present(flip ? a : b);
         flip = !flip;
       }
-      g_seconds[name] = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() /
-                        static_cast<double>(state.iterations());
+      g_seconds[name] =
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() /
+          static_cast<double>(state.iterations());
       state.counters["bytes"] = g_bytes[name];
     }
   }
@@ -156,8 +161,8 @@ int main(int argc, char** argv) {
   if (g_bytes["full"] > 0 && g_seconds["full"] > 0) {
     std::printf("\nAgainst a full redraw (%.0f bytes):\n", g_bytes["full"]);
     for (const char* k : {"row", "bar", "none"})
-      std::printf("  %-5s bytes %5.1f %%   time %5.1f %%\n", k, 100.0 * g_bytes[k] / g_bytes["full"],
-                  100.0 * g_seconds[k] / g_seconds["full"]);
+      std::printf("  %-5s bytes %5.1f %%   time %5.1f %%\n", k,
+                  100.0 * g_bytes[k] / g_bytes["full"], 100.0 * g_seconds[k] / g_seconds["full"]);
   }
   return 0;
 }

@@ -37,7 +37,8 @@ std::string Run(const std::vector<std::string>& args, int* status) {
   // tmux wants a terminal type even for a detached session.
   std::vector<std::string> envStore;
   for (char** e = environ; *e; ++e)
-    if (std::string_view(*e).substr(0, 5) != "TERM=" && std::string_view(*e).substr(0, 5) != "TMUX=")
+    if (std::string_view(*e).substr(0, 5) != "TERM=" &&
+        std::string_view(*e).substr(0, 5) != "TMUX=")
       envStore.emplace_back(*e);
   envStore.emplace_back("TERM=xterm-256color");
   std::vector<char*> envp;
@@ -91,8 +92,10 @@ bool TmuxSession::Available() {
 std::string TmuxSession::Quote(std::string_view s) {
   std::string q = "'";
   for (char c : s) {
-    if (c == '\'') q += "'\\''";
-    else q += c;
+    if (c == '\'')
+      q += "'\\''";
+    else
+      q += c;
   }
   return q + "'";
 }

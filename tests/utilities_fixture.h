@@ -24,6 +24,14 @@
 
 namespace skelmar::testing {
 
+// The escape character followed by text: a printer control sequence.
+inline std::string Esc(const std::string& rest) { return "\x1B" + rest; }
+
+// The four control sequences of a printer.
+struct Codes {
+  std::string on, off, lines8, lines6;
+};
+
 class UtilitiesFixture : public ScreenFixture {
  protected:
   void SetUp() override {
@@ -82,9 +90,6 @@ class UtilitiesFixture : public ScreenFixture {
     SERLIST.Add();
     ASSERT_EQ(files::ErrorCode(), 0) << files::Error();
   }
-  struct Codes {
-    std::string on, off, lines8, lines6;
-  };
   static void AddPrinter(const std::string& name, const Codes& c) {
     PRTCTL.Clear();
     PRT.PRINTERNAME = name;

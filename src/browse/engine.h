@@ -175,20 +175,32 @@ class Browse {
   bool leaving() const { return leaving_; }
 
   // --- The engine's steps, for the browses' commands ---
-  void ReadNext();          // 1
-  void ReadPrevious();      // 2
-  void FirstPage();         // 3 (also Ctrl-PgUp)
-  void LastPage(bool barOnLastRow = false);  // 4 (Ctrl-PgDn: bar on the last row)
-  void ForwardFill();       // 5
-  void PageAround();        // 6: around TargetRecord, its key values in the buffer
-  void NextPage();          // 7
-  void PreviousPage();      // 8
-  void LineForward();       // 9
-  void LineBack();          // 10
-  void ShowAndSelect();     // 12
-  void Refresh();           // 13
-  void CurrentRecord();     // 14
-  void SelectRowUnderMouse();  // 16
+  // Read steps: one record in key order (skipping what the filter skips)
+  // appended / inserted as entry 1, the table kept to R entries.
+  void ReadNext();
+  void ReadPrevious();
+  void FirstPage();                          // also Ctrl-PgUp
+  void LastPage(bool barOnLastRow = false);  // Ctrl-PgDn puts the bar on the last row
+  // Reads forward from the file position; a fill that runs into the end of
+  // the key from an empty table shows the last page instead.
+  void ForwardFill();
+  // The page around TargetRecord, whose key values are in the buffer (0: the
+  // first record at or after the buffer's key value).
+  void PageAround();
+  void NextPage();      // PgDn
+  void PreviousPage();  // PgUp
+  void LineForward();   // Down on the last row, Ctrl-Left
+  void LineBack();      // Up on row 1, Ctrl-Right
+  // Shows every entry and puts the bar on TargetRecord's row (or leaves it
+  // where it was); TargetRecord goes back to 0 and the buffer is blanked.
+  void ShowAndSelect();
+  // After a command: the highlighted row only (RefreshRequest 1), or the
+  // page again from its first record.
+  void Refresh();
+  // Reads the highlighted record into the buffer (an empty row reads
+  // nothing; the error code tells).
+  void CurrentRecord();
+  void SelectRowUnderMouse();  // a click in the list area
   void EntryFromRecord();
   void KeyRestore() { cfg_.restoreKey(table_.entry); }
   void ShowRow();
@@ -321,7 +333,8 @@ void Browse<Entry>::LastPage(bool barOnLastRow) {
   }
   highlight() = static_cast<std::uint8_t>(savedIndex_);
   ShowAndSelect();
-  if (barOnLastRow) highlight() = static_cast<std::uint8_t>(std::max<std::size_t>(1, table_.Records()));
+  if (barOnLastRow)
+    highlight() = static_cast<std::uint8_t>(std::max<std::size_t>(1, table_.Records()));
   if (bar_) bar_->AtLastPage();
 }
 
@@ -421,8 +434,8 @@ void Browse<Entry>::LineBack() {
     PositionBeforeFirstRow();
     ReadPrevious();
   }
-  if (TABLESCROLL(listRow_, listCol_, cfg_.list.height, cfg_.list.width, -1, table_,
-                  savedIndex_, rows(), readFlag_, 1) == 1)
+  if (TABLESCROLL(listRow_, listCol_, cfg_.list.height, cfg_.list.width, -1, table_, savedIndex_,
+                  rows(), readFlag_, 1) == 1)
     ShowRow();
   highlight() = static_cast<std::uint8_t>(savedIndex_);
 }
@@ -560,13 +573,14 @@ void Browse<Entry>::Run(screen::Window& window, HitMap& hitMap) {
     }
   } leave{*this};
 
+  bar_.reset();
   if (cfg_.scrollBar) {
     bar_.emplace(*cfg_.scrollBar, at, listRow_, cfg_.list.height);
     bar_->SetRecordCount(file().Records());
   }
 
   while (!leaving_) {
-    // 1-3
+    // Restore the action, arm the keys, hand over the screen and hit map.
     FormAction = openedWith;
     screen::Alert();
     screen::Display();
@@ -577,10 +591,9 @@ void Browse<Entry>::Run(screen::Window& window, HitMap& hitMap) {
     ClearAcceptStep();
     EscStaysOpen = cfg_.escStaysOpen;
     DirectJump = 0;
-    // 4
     if (screen::NextField() < 1 || screen::NextField() > screen::Fields())
       screen::Select(kLocatorField);
-    // 5
+    // Check boxes, and the highlighted record into the buffer.
     INITTOGGLE(hitMap);
     const int completed = screen::Field();
     if (completed != kLocatorField && completed != 0) {
@@ -589,18 +602,17 @@ void Browse<Entry>::Run(screen::Window& window, HitMap& hitMap) {
       HILIGHTMENU("");
       screen::Update();
     }
-    // 6
     if (completed == kLocatorField || completed == kListField) RefreshRequest = 0;
     if (bar_) {
       if (completed == kLocatorField || completed == kListField) RecomputeThumb();
       SCROLLBAR(bar_->description());
     }
-    // 7
+    // The accept step.
     std::int16_t jump = 0;
     const int r = ACCEPT_TEST(jump, 0, 0, 0);
     if (r == 1) break;
     if (r == 2) continue;
-    // 8
+    // Mouse reports and commands.
     if (bar_ && ClickedField == 90) {
       ClickedField = 0;
       TargetRecord = bar_->Jump(file(), key());
@@ -623,7 +635,7 @@ void Browse<Entry>::Run(screen::Window& window, HitMap& hitMap) {
       Commands();
       continue;
     }
-    // 9
+    // The completed field.
     switch (LastField) {
       case kStartField:
         if (BUILDTABLE(TargetRecord, file(), key()) == 1)
@@ -650,11 +662,10 @@ void Browse<Entry>::Run(screen::Window& window, HitMap& hitMap) {
             Commands();
             break;
           }
-          // 0: LastKey is the Add code
+          // 0: LastKey is the Add code, for the key dispatch
         }
-        if (cfg_.locator &&
-            LOCATOR(locatorCount_, cfg_.locator->display, kListField, file(), key(), TargetRecord,
-                    cfg_.locator->keyField) == 1) {
+        if (cfg_.locator && LOCATOR(locatorCount_, cfg_.locator->display, kListField, file(), key(),
+                                    TargetRecord, cfg_.locator->keyField) == 1) {
           table_.Free();
           ForwardFill();
           screen::Select(kListField);

@@ -104,13 +104,13 @@ bool BankZero() { return SCA.BANK == 0; }
 struct Order {
   const Key* key;
   void (*restore)(const FreqEntry&);
-  bool (*skip)();             // record filter: true when the entry is left out
-  screen::Var keyField;       // the locator's key field
-  const char* sortText;       // row 24 from column 3
-  int jumpCol;                // "Jump to" ...
-  int dots;                   // ... followed by dots up to the locator display
-  int locCol, locWidth;       // the locator display
-  const char* locPicture;     // "" for a text display
+  bool (*skip)();          // record filter: true when the entry is left out
+  screen::Var keyField;    // the locator's key field
+  const char* sortText;    // row 24 from column 3
+  int jumpCol;             // "Jump to" ...
+  int dots;                // ... followed by dots up to the locator display
+  int locCol, locWidth;    // the locator display
+  const char* locPicture;  // "" for a text display
   screen::Var locVar;
   const char* help;
 };
@@ -326,7 +326,7 @@ browse::BrowseConfig<FreqEntry> Config(const Order& o) {
   c.escStaysOpen = 1;
   c.locator = browse::LocatorConfig{
       o.keyField, browse::LocatorDisplay{kBottomRow, o.locCol, o.locWidth, o.locPicture, o.locVar}};
-  c.alertKeys = {events::kAdd,   events::kChange,  events::kDelete,
+  c.alertKeys = {events::kAdd,   events::kChange, events::kDelete,
                  keys::CtrlLeft, keys::CtrlRight, keys::KeypadStar};
   c.tag = Tag;
   c.clickCheck = [] { MTAGBUTTON(kTagCol, kTagWidth, kListRow, kRows); };

@@ -160,9 +160,8 @@ int LOCATOR(std::int32_t& count, const LocatorDisplay& display, int listField,
   return 1;
 }
 
-void LOOKUP(const screen::Var& display, const screen::Var& shownField,
-            const screen::Var& keyField, const screen::Var& code, files::KeyedFile& file,
-            const files::Key& key) {
+void LOOKUP(const screen::Var& display, const screen::Var& shownField, const screen::Var& keyField,
+            const screen::Var& code, files::KeyedFile& file, const files::Key& key) {
   screen::Update();
   keyField.setText(code.text());
   io::Get(file, key);

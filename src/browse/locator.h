@@ -48,8 +48,7 @@ void StoreKeyText(const screen::Var& field, std::string_view text);
 // LOOKUP: reads the record whose unique key keyField equals code and puts its
 // shownField into display; when there is none (or the code is blank) both
 // display and shownField are emptied.
-void LOOKUP(const screen::Var& display, const screen::Var& shownField,
-            const screen::Var& keyField, const screen::Var& code, files::KeyedFile& file,
-            const files::Key& key);
+void LOOKUP(const screen::Var& display, const screen::Var& shownField, const screen::Var& keyField,
+            const screen::Var& code, files::KeyedFile& file, const files::Key& key);
 
 }  // namespace skelmar::browse

@@ -181,8 +181,8 @@ browse::BrowseConfig<PrinterEntry> Config(int rows, std::uint8_t* highlight) {
   c.restoreKey = [](const PrinterEntry& e) { PRT.PRINTERNAME = e.PRINTERNAME; };
   c.escStaysOpen = 0;
   c.scrollBar = browse::ScrollBarConfig{kOptions, -1};
-  c.alertKeys = {kAddCode, kChangeCode, kDeleteCode, keys::CtrlLeft, keys::CtrlRight,
-                 keys::KeypadStar};
+  c.alertKeys = {kAddCode,       kChangeCode,     kDeleteCode,
+                 keys::CtrlLeft, keys::CtrlRight, keys::KeypadStar};
   c.commands = Commands;
   return c;
 }

@@ -7,7 +7,9 @@
 namespace skelmar::browse {
 
 namespace {
-std::uint8_t Byte(std::int64_t v) { return static_cast<std::uint8_t>(std::clamp<std::int64_t>(v, 0, 255)); }
+std::uint8_t Byte(std::int64_t v) {
+  return static_cast<std::uint8_t>(std::clamp<std::int64_t>(v, 0, 255));
+}
 }  // namespace
 
 ScrollBar::ScrollBar(const ScrollBarConfig& config, const screen::Rect& window, int firstListRow,
@@ -40,7 +42,9 @@ void ScrollBar::AtLastPage() {
   desc_.state = 1;
 }
 
-void ScrollBar::AfterRefresh() { desc_.state = static_cast<std::uint8_t>(desc_.recordCount & 0xFF); }
+void ScrollBar::AfterRefresh() {
+  desc_.state = static_cast<std::uint8_t>(desc_.recordCount & 0xFF);
+}
 
 void ScrollBar::PlaceThumb(std::uint32_t position) {
   const std::int64_t count = desc_.recordCount;
@@ -55,9 +59,10 @@ void ScrollBar::PlaceThumb(std::uint32_t position) {
 }
 
 std::uint32_t ScrollBar::Jump(files::KeyedFile& file, const files::Key& key) {
-  std::int64_t position = desc_.trackLength > 0 ? static_cast<std::int64_t>(desc_.thumbRow - desc_.topRow - 1) *
-                                                      desc_.recordCount / desc_.trackLength
-                                                : 1;
+  std::int64_t position = desc_.trackLength > 0
+                              ? static_cast<std::int64_t>(desc_.thumbRow - desc_.topRow - 1) *
+                                    desc_.recordCount / desc_.trackLength
+                              : 1;
   position = std::clamp<std::int64_t>(position, 1, std::max<std::int64_t>(desc_.recordCount, 1));
   io::Set(file, key, static_cast<std::uint32_t>(position));
   io::Next(file);

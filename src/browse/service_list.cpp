@@ -156,8 +156,8 @@ browse::BrowseConfig<ServiceEntry> Config(std::int16_t openedWith) {
   c.restoreKey = [](const ServiceEntry& e) { SER.SERV = e.SERV; };
   c.escStaysOpen = 0;
   c.scrollBar = browse::ScrollBarConfig{kOptions, -1};
-  c.alertKeys = {kAddCode, kChangeCode, kDeleteCode, keys::CtrlLeft, keys::CtrlRight,
-                 keys::KeypadStar};
+  c.alertKeys = {kAddCode,       kChangeCode,     kDeleteCode,
+                 keys::CtrlLeft, keys::CtrlRight, keys::KeypadStar};
   c.commands = Commands;
   auto change = [openedWith](Browse<ServiceEntry>& b) { Change(b, openedWith); };
   // clang-format off

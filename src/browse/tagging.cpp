@@ -195,8 +195,8 @@ std::int32_t TagAllCount() { return gCount; }
 void TAGALL(files::KeyedFile& file, const files::Key& key, bool (*skip)()) {
   HitMap none;
   gCount = 0;
-  screen::Window window = OPENSCREEN(TagAllScreen(), open_options::kShadowColumn |
-                                                         open_options::kShadowRow, none);
+  screen::Window window =
+      OPENSCREEN(TagAllScreen(), open_options::kShadowColumn | open_options::kShadowRow, none);
   const screen::Var count(gCount);
   auto showCount = [&count] {
     screen::SetHue(0x70);

@@ -16,9 +16,10 @@ namespace skelmar {
 namespace {
 
 // The form's fields by number.
-constexpr int kStartField = 1;
+constexpr int kNameField = 2;
 constexpr int kServiceCodeField = 4;
 constexpr int kCityField = 5;
+constexpr int kStateField = 7;
 constexpr int kMonitoredField = 10;
 constexpr int kSaveField = 15;
 constexpr int kConfirmField = 16;
@@ -144,7 +145,6 @@ void Refresh(FormCycle&) {
   browse::LOOKUP(gServiceShown, SER.SERV, SER.ABVR, SCA.SERVABVR, SERLIST, SER.SABVR);
   SetDottedLabel(gUser1Label, DEF.USER1);
   SetDottedLabel(gUser2Label, DEF.USER2);
-  screen::DisplayItems();
 }
 
 // The service code check: a blank code is accepted; a code SERLIST does not
@@ -179,7 +179,7 @@ const FormDef& AddBankForm() {
     d.noun = "Record";
     d.saveField = kSaveField;
     d.confirmField = kConfirmField;
-    d.required = std::string{static_cast<char>(2), static_cast<char>(7)};  // Name, State
+    d.required = std::string{static_cast<char>(kNameField), static_cast<char>(kStateField)};
     d.file = &SCANDATA;
     d.checkBoxes = {FormCheckBox{kMonitoredField, SCA.MONITOR}};
     d.titleLine = true;
@@ -204,10 +204,7 @@ const HitMap& AddBankHitMap() {
   return map;
 }
 
-const FixedString<20>& AddBankServiceShown() { return gServiceShown; }
-
 void ADDBANK() {
-  static_assert(kStartField == 1);
   gSavedAction = 0;
   RunForm(AddBankForm());
 }

@@ -16,7 +16,6 @@
 // title line: Enter deletes, Esc keeps the record.
 #pragma once
 
-#include "platform/files/fixed.h"
 #include "platform/screen/definition.h"
 #include "shell/hit_map.h"
 
@@ -24,10 +23,8 @@ namespace skelmar {
 
 void ADDBANK();
 
-// The form's screen and click regions, and what its display items show (for
-// the tests and the help text).
+// The form's screen and click regions (for the tests).
 const screen::ScreenDef& AddBankScreen();
 const HitMap& AddBankHitMap();
-const FixedString<20>& AddBankServiceShown();
 
 }  // namespace skelmar

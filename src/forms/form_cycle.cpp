@@ -136,8 +136,8 @@ void FORMMESSAGE(const std::string& noun) {
 int REQUIRED(const std::string& fields) {
   const int field = screen::Field();
   const bool listed =
-      fields.empty() || (field >= 1 && field <= 255 &&
-                         fields.find(static_cast<char>(field)) != std::string::npos);
+      fields.empty() ||
+      (field >= 1 && field <= 255 && fields.find(static_cast<char>(field)) != std::string::npos);
   if (!listed || screen::NextField() < field) return 0;
   const std::string text = screen::Contents(field);
   if (!IsBlank(text) && !IsNumberEqualToZero(text)) return 0;
@@ -187,9 +187,7 @@ int REQLOOKUP(const screen::Var& lookupCode, const screen::Var& typedCode,
 
 // ---------------------------------------------------------- the cycle ---
 
-void RunForm(const FormDef& def, std::optional<std::int16_t> action) {
-  FormCycle(def).Run(action);
-}
+void RunForm(const FormDef& def, std::optional<std::int16_t> action) { FormCycle(def).Run(action); }
 
 void FormCycle::Run(std::optional<std::int16_t> action) {
   // 1 - 6: open, read, title, action, entry action, fresh start.
@@ -202,19 +200,19 @@ void FormCycle::Run(std::optional<std::int16_t> action) {
   screen::Display();
 
   for (;;) {
-    Top();       // 7
-    Refresh();   // 8
+    Top();                             // 7
+    Refresh();                         // 8
     const int r = ACCEPT_TEST(jump_);  // 9
     if (r == 1) break;
     if (r == 2) continue;
-    CheckBoxes();             // 10
-    FORMMESSAGE(def_.noun);   // 11: a message lasts for one pass
+    CheckBoxes();                   // 10
+    FORMMESSAGE(def_.noun);         // 11: a message lasts for one pass
     if (LastKey == kHotKeyEvent) {  // 12
       HotKeyEvent();
       continue;
     }
     if (def_.required && REQUIRED(*def_.required) == 1) continue;  // 13
-    if (Dispatch() == Next::Leave) break;                           // 14
+    if (Dispatch() == Next::Leave) break;                          // 14
   }
 
   // Leaving: 0 when written, else the action the form was called with.

@@ -114,9 +114,9 @@ class FormCycle {
   std::int16_t jump_ = 0;
   std::int16_t entryAction_ = 0;
   std::int16_t jumpFlag_ = 0;  // CKJUMP2FIELD's flag; nothing sets it
-  char toggles_[32] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
-                       ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
-                       ' ', ' '};
+  char toggles_[32] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+                       ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+                       ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
 };
 
 // Runs def as a record form (FormCycle(def).Run(action)).
@@ -144,8 +144,7 @@ int CKJUMP2FIELD(std::int16_t& flag);
 // (lookup asked for), a blank code, or a failed read; the lookup file is left
 // without a current record, savedAction := FormAction and FormAction := 4.
 int REQLOOKUP(const screen::Var& lookupCode, const screen::Var& typedCode,
-              files::KeyedFile& lookupFile, const files::Key& lookupKey,
-              std::int16_t& savedAction);
+              files::KeyedFile& lookupFile, const files::Key& lookupKey, std::int16_t& savedAction);
 
 // The required notice window (for tests and the help text).
 const screen::ScreenDef& RequiredNoticeScreen();

@@ -85,7 +85,7 @@ std::vector<std::string> Wrap(const std::vector<std::string>& lines) {
 // clang-format off
 const screen::ScreenDef kHelpWindow = screen::Screen(kRows, kCols).At(3, 8).Hue(kHue).Items({
     screen::Paint(1, 1, 1, kCols).Hue(kHue),
-    screen::Text(kRows, 3, "Esc close   Up Down PgUp PgDn scroll").Hue(kHintHue),
+    screen::Text(kRows, 3, "Esc close   Up Down PgUp PgDn scroll   F1 more help").Hue(kHintHue),
 });
 // clang-format on
 
@@ -108,9 +108,11 @@ void DrawFrame(const std::string& title) {
 
 }  // namespace
 
-void ShowHelp(const std::string& topicName) {
-  std::string title;
-  std::vector<std::string> text;
+namespace {
+
+// One page of help: the topic's title and lines, or a note when the file or
+// the topic is missing.
+void LoadPage(const std::string& topicName, std::string& title, std::vector<std::string>& text) {
   const host::HelpFile* hf = HelpFileInUse();
   const host::HelpTopic* topic = hf ? hf->find(topicName) : nullptr;
   if (!hf) {
@@ -127,13 +129,34 @@ void ShowHelp(const std::string& topicName) {
     title = topic->title.empty() ? topic->name : topic->title;
     text = topic->lines;
   }
-  std::vector<std::string> lines = Wrap(text);
+}
+
+}  // namespace
+
+void ShowHelp(const std::string& topicName) {
+  // F1 in the help window turns to the next page: the topic asked for, the
+  // overview, typing in fields.
+  std::vector<std::string> pages{topicName};
+  for (const char* general : {"MAINHELP", "TYPING"})
+    if (topicName != general) pages.push_back(general);
+  std::size_t page = 0;
 
   screen::Window w(kHelpWindow);
   screen::HideCursor();
-  DrawFrame(title);
-  int top = 0;
-  const int maxTop = std::max(0, static_cast<int>(lines.size()) - kTextRows);
+  std::string title;
+  std::vector<std::string> text, lines;
+  int top = 0, maxTop = 0;
+  auto turnTo = [&](std::size_t p) {
+    page = p;
+    title.clear();
+    text.clear();
+    LoadPage(pages[page], title, text);
+    lines = Wrap(text);
+    top = 0;
+    maxTop = std::max(0, static_cast<int>(lines.size()) - kTextRows);
+    DrawFrame(title);
+  };
+  turnTo(0);
   for (;;) {
     screen::SetHue(kHue);
     for (int r = 0; r < kTextRows; ++r) {
@@ -148,7 +171,8 @@ void ShowHelp(const std::string& topicName) {
     int key = screen::ReadKey();
     if (key == keys::Esc || key == keys::Enter || key == keys::CtrlEnter || key == keys::CtrlEsc)
       break;
-    if (key == keys::Down) top = std::min(maxTop, top + 1);
+    if (key == keys::F(1)) turnTo((page + 1) % pages.size());
+    else if (key == keys::Down) top = std::min(maxTop, top + 1);
     else if (key == keys::Up) top = std::max(0, top - 1);
     else if (key == keys::PgDn) top = std::min(maxTop, top + kTextRows);
     else if (key == keys::PgUp) top = std::max(0, top - kTextRows);

@@ -38,7 +38,8 @@ std::int32_t MEMORY() {
   std::string unit;
   while (in >> name >> kb) {
     std::getline(in, unit);
-    if (name == "MemAvailable:") return static_cast<std::int32_t>(std::clamp<long long>(kb, 0, kMemoryCap));
+    if (name == "MemAvailable:")
+      return static_cast<std::int32_t>(std::clamp<long long>(kb, 0, kMemoryCap));
   }
   return kMemoryCap;  // unknown: nothing to lower the minimum with
 }
@@ -90,8 +91,11 @@ void MOUSEIDLE() {
       ClickedItem = -1;
       KEYSTUFF(0x0003);
     }
-    // d. A key is waiting: done.
+    // d. A key is waiting: done. (Looking may take one more report from the
+    //    terminal; a mouse report taken so is handled before anything that
+    //    follows it, so that clicks and keys keep their order.)
     if (screen::KeyWaiting()) break;
+    if (HandleMouseReports() > 0) continue;
     // e. Wait for input; the wait gives the processor back.
     screen::PumpInput(kIdleWaitCs);
   }

@@ -15,8 +15,8 @@ namespace {
 
 // What HILIGHTMENU keeps between calls.
 struct HotLetterState {
-  std::string list;          // (row, column) byte pairs
-  int originRow = 0;         // the window's row and column minus 1
+  std::string list;   // (row, column) byte pairs
+  int originRow = 0;  // the window's row and column minus 1
   int originCol = 0;
   std::vector<int> savedFore;  // per pair: the foreground found when painted (-1: none)
 };
@@ -39,7 +39,8 @@ void PaintHotLetters(bool restore) {
   const int pairs = PairCount(h.list);
   h.savedFore.resize(static_cast<std::size_t>(pairs), -1);
   for (int i = 0; i < pairs; ++i) {
-    const int row = h.originRow + static_cast<std::uint8_t>(h.list[static_cast<std::size_t>(2 * i)]);
+    const int row =
+        h.originRow + static_cast<std::uint8_t>(h.list[static_cast<std::size_t>(2 * i)]);
     const int col =
         h.originCol + static_cast<std::uint8_t>(h.list[static_cast<std::size_t>(2 * i + 1)]);
     if (!screen::VirtualScreen::inside(row, col)) continue;
@@ -109,7 +110,8 @@ void PERSISTMENU(const HitMap& hitMap, const screen::Window& window, int menuFie
   const int col = at.col + g.column - 1;
   std::string text;
   for (int c = col; c < col + g.width; ++c)
-    if (screen::VirtualScreen::inside(row, c)) text += static_cast<char>(screen::Vs().at(row, c).ch);
+    if (screen::VirtualScreen::inside(row, c))
+      text += static_cast<char>(screen::Vs().at(row, c).ch);
   CommandWord = text;
 }
 
@@ -163,8 +165,7 @@ void RunPullDown(const PullDown& menu) {
   if (MenuRow == 0 || !menu.def) return;
   ADJUSTWINDOW(*menu.def);
   HitMap hitMap = menu.hitMap;
-  screen::Window window =
-      OPENSCREEN(*menu.def, 3 | open_options::kPullDown, hitMap);
+  screen::Window window = OPENSCREEN(*menu.def, 3 | open_options::kPullDown, hitMap);
   PullDownOpen = 1;
   if (menu.onOpen) menu.onOpen();
 

@@ -39,8 +39,7 @@ const std::string& HotLettersRemembered();
 // When the field ACCEPT edits next is menuField and the remembered entry is
 // 1..regions: CommandWord := the screen text at the entry's region, cut to the
 // region's width; the menu then starts with its bar on that entry.
-void PERSISTMENU(const HitMap& hitMap, const screen::Window& window, int menuField,
-                 int remembered);
+void PERSISTMENU(const HitMap& hitMap, const screen::Window& window, int menuField, int remembered);
 
 // When ClickedItem is 1..regions: paint the entry's region in fore/back, and
 // MenuRow/MenuCol := one row below and one column right of its first cell.

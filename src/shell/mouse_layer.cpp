@@ -95,6 +95,7 @@ constexpr std::size_t kNamedCount = std::size(kNamedKeys);
 constexpr int kMemoryKey = keys::CtrlF(12);
 constexpr int kMemoryKeyAlt = keys::Alt('M');
 constexpr int kBarKey = keys::F(10);
+constexpr int kLookupKey = keys::F(4);
 constexpr std::uint32_t kDoubleClickCs = 40;
 
 // A key the layer stuffed with the values that go with it. In the keyboard
@@ -111,6 +112,7 @@ struct LayerEvent {
   std::int16_t menuRow = 0, menuCol = 0;
   bool click = false;
   std::int16_t field = 0, item = 0, row = 0, col = 0;
+  bool shift = false;
 };
 
 struct Layer {
@@ -152,6 +154,9 @@ struct Layer {
   bool memoryRequest = false;
   bool movedCursor = false;
 
+  bool clickShift = false;  // Shift held at the click being handled
+  bool shiftState = false;  // Shift held at the click last delivered
+
   Layer() {
     for (std::size_t i = 0; i < kNamedCount; ++i) named[i] = kNamedKeys[i].onAtStart;
   }
@@ -184,15 +189,15 @@ Span RegionSpan(const HitRegion& g, int originRow, int originCol) {
 }
 
 bool IsWordRegion(const HitRegion& g) {
-  return g.field == regions::kMenuBar || g.field == regions::kButton ||
-         g.item == regions::kButton;
+  return g.field == regions::kMenuBar || g.field == regions::kButton || g.item == regions::kButton;
 }
 
 // The screen text of a span's first row.
 std::string SpanText(const Span& s) {
   std::string t;
   for (int c = s.col; c < s.col + s.cols; ++c)
-    if (screen::VirtualScreen::inside(s.row, c)) t += static_cast<char>(screen::Vs().at(s.row, c).ch);
+    if (screen::VirtualScreen::inside(s.row, c))
+      t += static_cast<char>(screen::Vs().at(s.row, c).ch);
   return t;
 }
 
@@ -223,7 +228,8 @@ Word WordIn(const Span& s, int r, int c) {
   if (start < 0) return w;
   int end = start;
   while (end + 1 < s.col + s.cols && WordChar(cell(row, end + 1))) ++end;
-  for (int cc = start; cc <= end && w.text.size() < 20; ++cc) w.text += static_cast<char>(cell(row, cc));
+  for (int cc = start; cc <= end && w.text.size() < 20; ++cc)
+    w.text += static_cast<char>(cell(row, cc));
   w.row = row;
   w.col = start;
   return w;
@@ -308,6 +314,7 @@ int Apply(const LayerEvent& e) {
     ClickedItem = e.item;
     MouseRow = e.row;
     MouseCol = e.col;
+    L().shiftState = e.shift;
   }
   return e.word ? e.key : NameKey(e.key);
 }
@@ -362,7 +369,8 @@ void WalkStop() {
 int BarWordByLetter(char letter) {
   const Layer& l = L();
   for (std::size_t i = 0; i < l.bar.size(); ++i)
-    if (l.bar[i].field == regions::kMenuBar && HotLetterOf(BarWord(static_cast<int>(i)).text) == letter)
+    if (l.bar[i].field == regions::kMenuBar &&
+        HotLetterOf(BarWord(static_cast<int>(i)).text) == letter)
       return static_cast<int>(i);
   return -1;
 }
@@ -381,7 +389,7 @@ int WalkKey(int key) {
     case keys::Tab:
       WalkPaint(false);
       l.walkIndex = (key == keys::Left || key == keys::ShiftTab) ? (l.walkIndex + n - 1) % n
-                                                                  : (l.walkIndex + 1) % n;
+                                                                 : (l.walkIndex + 1) % n;
       WalkPaint(true);
       return -1;
     case keys::Home:
@@ -404,7 +412,8 @@ int WalkKey(int key) {
       break;
   }
   char letter = 0;
-  if (key >= keys::Alt('A') && key <= keys::Alt('Z')) letter = static_cast<char>('A' + key - keys::Alt('A'));
+  if (key >= keys::Alt('A') && key <= keys::Alt('Z'))
+    letter = static_cast<char>('A' + key - keys::Alt('A'));
   if (key >= 'a' && key <= 'z') letter = static_cast<char>(key - 'a' + 'A');
   if (key >= 'A' && key <= 'Z') letter = static_cast<char>(key);
   WalkStop();
@@ -463,6 +472,7 @@ int Translate(int key) {
     l.memoryRequest = true;
     return -1;
   }
+  if (key == kLookupKey) return events::kLookup;
   if (key == kBarKey) {
     if (PullDownOpen) return events::kCancel;
     bool onBar = std::any_of(l.regions.begin(), l.regions.end(),
@@ -501,6 +511,7 @@ LayerEvent ClickEvent(int key, int field, int item, int r, int c) {
   e.item = static_cast<std::int16_t>(item);
   e.row = static_cast<std::int16_t>(r);
   e.col = static_cast<std::int16_t>(c);
+  e.shift = L().clickShift;
   return e;
 }
 
@@ -577,7 +588,8 @@ void Click(int r, int c) {
     bool menuBar = g->field == regions::kMenuBar;
     if (menuBar) {
       for (std::size_t i = 0; i < l.bar.size(); ++i)
-        if (BarValid() && BarWord(static_cast<int>(i)).text == w.text) l.barWord = static_cast<int>(i);
+        if (BarValid() && BarWord(static_cast<int>(i)).text == w.text)
+          l.barWord = static_cast<int>(i);
     }
     LayerEvent e = WordEvent(w, menuBar);
     e.click = true;
@@ -585,6 +597,7 @@ void Click(int r, int c) {
     e.item = 0;
     e.row = static_cast<std::int16_t>(r);
     e.col = static_cast<std::int16_t>(c);
+    e.shift = l.clickShift;
     StuffEvent(e);
     return;
   }
@@ -600,7 +613,8 @@ void Click(int r, int c) {
       DirectMove(g->field);
       return;
     }
-    LayerEvent e = ClickEvent(PullDownOpen ? events::kMenuPick : events::kClick, g->field, item, r, c);
+    LayerEvent e =
+        ClickEvent(PullDownOpen ? events::kMenuPick : events::kClick, g->field, item, r, c);
     e.word = true;
     e.text = SpanText(Span{s.row, s.col, 1, s.cols});
     e.key = PullDownOpen ? events::kMenuPick : events::kClick;
@@ -660,13 +674,14 @@ void DrawMarks(int row, int col) {
     if (g.item == 1 && IsCheckBox(g.field)) {
       int n = g.field;
       glyph = ToggleStates[n - 1] == 'X' || ToggleStates[n - 1] == 'x' ? MouseLayerState.checkOn
-                                                                        : MouseLayerState.checkOff;
+                                                                       : MouseLayerState.checkOff;
     } else {
       bool several = std::any_of(map.begin(), map.end(), [&](const HitRegion& o) {
         return &o != &g && o.field == g.field && o.item >= 1 && o.item <= 40;
       });
       if (!several) continue;
-      bool on = Trimmed(SpanText(Span{s.row, s.col, 1, s.cols})) == Trimmed(screen::Contents(g.field));
+      bool on =
+          Trimmed(SpanText(Span{s.row, s.col, 1, s.cols})) == Trimmed(screen::Contents(g.field));
       glyph = on ? MouseLayerState.radioOn : MouseLayerState.radioOff;
     }
     int at = s.cols == 1 ? s.col - 1 : s.col - 4;
@@ -732,7 +747,8 @@ int KeystrokeCode(std::uint16_t keystroke) {
     if (scan >= 0x54 && scan <= 0x5D) return keys::ShiftF(scan - 0x54 + 1);
     if (scan >= 0x5E && scan <= 0x67) return keys::CtrlF(scan - 0x5E + 1);
     if (scan >= 0x68 && scan <= 0x71) return keys::AltF(scan - 0x68 + 1);
-    if (scan >= 0x78 && scan <= 0x81) return keys::Alt(static_cast<char>(scan == 0x81 ? '0' : '1' + scan - 0x78));
+    if (scan >= 0x78 && scan <= 0x81)
+      return keys::Alt(static_cast<char>(scan == 0x81 ? '0' : '1' + scan - 0x78));
     for (int i = 0; i < 26; ++i)
       if (kLetterScan[i] == scan) return keys::Alt(static_cast<char>('A' + i));
   }
@@ -831,12 +847,19 @@ void SHADOW(const HitMap& hitMap, int options, int row, int col, int rows, int c
   SETCLMGROUP(hitMap, row, col);
 }
 
-void CHECKBUTTON() {
+void CHECKBUTTON() { HandleMouseReports(); }
+
+int HandleMouseReports() {
+  int handled = 0;
   term::MouseEvent ev;
   while (screen::TakeMouseEvent(ev)) {
+    ++handled;
     switch (ev.kind) {
       case term::MouseEvent::Kind::Press:
-        if (ev.button == 1) Click(ev.row, ev.col);
+        if (ev.button == 1) {
+          L().clickShift = ev.shift;
+          Click(ev.row, ev.col);
+        }
         break;
       case term::MouseEvent::Kind::Move:
         if (PullDownOpen) Hover(ev.row, ev.col);
@@ -851,6 +874,7 @@ void CHECKBUTTON() {
         break;
     }
   }
+  return handled;
 }
 
 void KEYSTUFF(std::uint16_t keystroke) {
@@ -882,8 +906,8 @@ void SCROLLBAR(ScrollBarDesc& bar) {
   auto put = [&](int r, std::uint8_t ch) {
     if (screen::VirtualScreen::inside(r, col)) screen::Vs().at(r, col) = screen::Cell{ch, hue};
   };
-  put(top, 0x1E);  // up arrow
-  if (bottom > top) put(bottom, 0x1F);  // down arrow
+  put(top, 0x1E);                                       // up arrow
+  if (bottom > top) put(bottom, 0x1F);                  // down arrow
   for (int r = top + 1; r < bottom; ++r) put(r, 0xB0);  // track
   if (bottom - top >= 2) put(std::clamp<int>(bar.thumbRow, top + 1, bottom - 1), 0xDB);  // thumb
 }
@@ -961,6 +985,8 @@ CommandKeyScope::CommandKeyScope(std::initializer_list<int> keys) {
 CommandKeyScope::~CommandKeyScope() {
   for (int i = count_ - 1; i >= 0; --i) EnableCommandKey(keys_[i], was_[i]);
 }
+
+std::uint8_t ShiftState() { return L().shiftState ? 0x03 : 0x00; }
 
 bool IsMemoryKey(int key) { return key == kMemoryKey || key == kMemoryKeyAlt; }
 

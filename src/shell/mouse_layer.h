@@ -168,6 +168,8 @@ void SHADOW(const HitMap& hitMap, int options, int row, int col, int rows, int c
 
 // Turns the pending mouse reports into keystrokes (see the event list above).
 void CHECKBUTTON();
+// The same, returning how many reports it took from the queue.
+int HandleMouseReports();
 
 // Puts a 2-byte BIOS keystroke into the keyboard buffer as the key code the
 // program sees (KeystrokeCode).
@@ -210,6 +212,10 @@ void SCROLLBAR(ScrollBarDesc& bar);
 void CHIRP();
 // Forgets a pending double click.
 void CLEARDOUBLE();
+// The keyboard shift state as far as a terminal reports it: a terminal tells
+// the Shift key only with a mouse click, so this is bits 0 and 1 (both Shift
+// keys) when Shift was held at the click delivered last, else 0.
+std::uint8_t ShiftState();
 // Left (265) or Right (266) from an open pull-down: the neighbouring pull-down
 // of the menu bar opens next. The neighbour is the next menu-bar word (in that
 // direction, round the ends) that is not a caption of HotButtonTable - those
@@ -230,6 +236,7 @@ int MOUSEASK();
 void MOUSEEXIT();
 
 // ------------------------------------------------ keys as command words ---
+// F4 arrives as the lookup event 5.
 // While the layer runs, these keys arrive as event 12 with CommandWord set to
 // their name ("CTRL_T" ...), unless HotKeySwitch is "N". Ctrl-T, Ctrl-F4,
 // Ctrl-A and Ctrl-U are named from the start; the others only while a screen

@@ -1,21 +1,22 @@
+#include "browse/empty_table.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
 
-#include "browse/empty_table.h"
 #include "browse_fixture.h"
 
 namespace skelmar::browse::testing {
 namespace {
 
-class EmptyList : public BrowseFixture {
+class BrowseEmptyList : public BrowseFixture {
  protected:
   std::optional<Browse<FreqEntry>> browse;
 
   bool WindowShown() const { return Shown(9, 32, 20) == "This table is empty."; }
 };
 
-TEST_F(EmptyList, TheWindowStandsAtRowEightColumnTwentyNineWhiteOnRed) {
+TEST_F(BrowseEmptyList, TheWindowStandsAtRowEightColumnTwentyNineWhiteOnRed) {
   EXPECT_FALSE(RunName(browse));
   ASSERT_TRUE(WindowShown());
   EXPECT_EQ(Shown(10, 32, 16), "Press INS to add");
@@ -31,7 +32,7 @@ TEST_F(EmptyList, TheWindowStandsAtRowEightColumnTwentyNineWhiteOnRed) {
   EXPECT_EQ(HotKeySwitch, 'Y');
 }
 
-TEST_F(EmptyList, InsAddsTheFirstRecordShownOnRowOneHighlighted) {
+TEST_F(BrowseEmptyList, InsAddsTheFirstRecordShownOnRowOneHighlighted) {
   gForms.add = [] {
     SCA.NAME = "FIRST";
     SCA.BANK = 1;
@@ -45,7 +46,7 @@ TEST_F(EmptyList, InsAddsTheFirstRecordShownOnRowOneHighlighted) {
   EXPECT_EQ(BarRow(), 1);
 }
 
-TEST_F(EmptyList, ACancelledAddShowsTheWindowAgain) {
+TEST_F(BrowseEmptyList, ACancelledAddShowsTheWindowAgain) {
   gForms.add = [] { return false; };
   backend.key(k::Ins);
   EXPECT_FALSE(RunName(browse));
@@ -54,7 +55,7 @@ TEST_F(EmptyList, ACancelledAddShowsTheWindowAgain) {
   EXPECT_EQ(SCANDATA.Records(), 0u);
 }
 
-TEST_F(EmptyList, AClickOnTheAddButtonAdds) {
+TEST_F(BrowseEmptyList, AClickOnTheAddButtonAdds) {
   gForms.add = [] {
     SCA.NAME = "CLICKED";
     return true;
@@ -65,13 +66,13 @@ TEST_F(EmptyList, AClickOnTheAddButtonAdds) {
   EXPECT_EQ(NameOnRow(1), "CLICKED");
 }
 
-TEST_F(EmptyList, EscLeavesTheBrowse) {
+TEST_F(BrowseEmptyList, EscLeavesTheBrowse) {
   backend.key(k::Esc);
   EXPECT_TRUE(RunName(browse));
   EXPECT_EQ(gForms.adds, 0);
 }
 
-TEST_F(EmptyList, AnyOtherKeyChirpsAndKeepsTheWindow) {
+TEST_F(BrowseEmptyList, AnyOtherKeyChirpsAndKeepsTheWindow) {
   backend.keys("x").key(k::PgDn);
   EXPECT_FALSE(RunName(browse));
   EXPECT_EQ(backend.bells(), 2);
@@ -79,12 +80,12 @@ TEST_F(EmptyList, AnyOtherKeyChirpsAndKeepsTheWindow) {
   EXPECT_EQ(gForms.adds, 0);
 }
 
-TEST_F(EmptyList, TheQuitCodeRestartsAtBailout) {
+TEST_F(BrowseEmptyList, TheQuitCodeRestartsAtBailout) {
   backend.key(6);
   EXPECT_THROW(RunName(browse), BailoutRestart);
 }
 
-TEST_F(EmptyList, AnEmptyServiceListShowsTheWindowAndEscLeavesIt) {
+TEST_F(BrowseEmptyList, AnEmptyServiceListShowsTheWindowAndEscLeavesIt) {
   std::optional<Browse<ServEntry>> serv;
   backend.key(k::Esc);
   EXPECT_TRUE(RunServ(serv));

@@ -8,8 +8,6 @@
 namespace skelmar::browse::testing {
 namespace {
 
-
-
 class BrowseEngine : public BrowseFixture {
  protected:
   std::optional<Browse<FreqEntry>> browse;
@@ -116,7 +114,7 @@ TEST_F(BrowseEngine, PgDnAndPgUpPageByWholePagesAndStopAtTheStart) {
 
 TEST_F(BrowseEngine, AChangedRecordInTheMiddleStartsThePageHighlighted) {
   AddNumbered(50);
-  backend.key(k::PgDn);  // N17..N32
+  backend.key(k::PgDn);                              // N17..N32
   for (int i = 0; i < 8; ++i) backend.key(k::Down);  // row 9: N25
   backend.key(k::Enter);
   EXPECT_FALSE(RunName(browse));
@@ -127,7 +125,7 @@ TEST_F(BrowseEngine, AChangedRecordInTheMiddleStartsThePageHighlighted) {
 
 TEST_F(BrowseEngine, AChangedRecordAmongTheLastSixteenIsHighlightedOnTheLastPage) {
   AddNumbered(40);
-  backend.key(k::CtrlPgDn);  // N25..N40, bar on row 16
+  backend.key(k::CtrlPgDn);                        // N25..N40, bar on row 16
   for (int i = 0; i < 7; ++i) backend.key(k::Up);  // row 9: N33
   backend.key(k::Enter);
   EXPECT_FALSE(RunName(browse));
@@ -160,8 +158,8 @@ TEST_F(BrowseEngine, TheBankOrderNeverShowsBankZero) {
   AddFreq("NONE", 0, 0);
   for (int i = 1; i <= 20; ++i) AddFreq(Numbered(i), 1 + i / 10, i);
   const std::vector<std::vector<int>> scripts = {
-      {},                                  // first page
-      {k::CtrlPgDn, k::PgUp, k::PgUp},     // back to the start by pages
+      {},                                    // first page
+      {k::CtrlPgDn, k::PgUp, k::PgUp},       // back to the start by pages
       {k::PgDn, k::CtrlPgUp, k::Up, k::Up},  // lines back at the start
   };
   for (const auto& script : scripts) {

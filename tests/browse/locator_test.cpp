@@ -1,23 +1,24 @@
+#include "browse/locator.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
 
-#include "browse/locator.h"
 #include "browse_fixture.h"
 
 namespace skelmar::browse::testing {
 namespace {
 
-class Locator : public BrowseFixture {
+class BrowseLocator : public BrowseFixture {
  protected:
   void SetUp() override {
     BrowseFixture::SetUp();
     // Four names before each letter group, so that a found record has
     // records above it on the page.
-    for (const char* name : {"ALPHA", "ALTO", "AMBER", "ANVIL", "APEX", "B", "BAKER", "BETA",
-                             "BRAVO", "BRICK", "BROOK", "CEDAR", "CHARLIE", "DELTA", "ECHO",
-                             "FOXTROT", "GOLF", "HOTEL", "INDIA", "JULIET", "KILO", "LIMA",
-                             "MIKE", "NOVEMBER", "OSCAR", "PAPA", "QUEBEC", "ROMEO"})
+    for (const char* name : {"ALPHA", "ALTO",    "AMBER",    "ANVIL", "APEX",  "B",       "BAKER",
+                             "BETA",  "BRAVO",   "BRICK",    "BROOK", "CEDAR", "CHARLIE", "DELTA",
+                             "ECHO",  "FOXTROT", "GOLF",     "HOTEL", "INDIA", "JULIET",  "KILO",
+                             "LIMA",  "MIKE",    "NOVEMBER", "OSCAR", "PAPA",  "QUEBEC",  "ROMEO"})
       AddFreq(name);
   }
   std::optional<Browse<FreqEntry>> browse;
@@ -28,7 +29,7 @@ class Locator : public BrowseFixture {
   std::string Highlighted() const { return NameOnRow(BarRow()); }
 };
 
-TEST_F(Locator, TwoCharactersWithinTheDelayMakeOneSearchAndAPauseMakesTwo) {
+TEST_F(BrowseLocator, TwoCharactersWithinTheDelayMakeOneSearchAndAPauseMakesTwo) {
   backend.keys("BR");
   ResetReads();
   EXPECT_FALSE(RunName(browse));
@@ -44,21 +45,21 @@ TEST_F(Locator, TwoCharactersWithinTheDelayMakeOneSearchAndAPauseMakesTwo) {
   EXPECT_EQ(Highlighted(), "BRAVO");
 }
 
-TEST_F(Locator, APauseOfExactlyTheDelayDoesNotSearchYet) {
+TEST_F(BrowseLocator, APauseOfExactlyTheDelayDoesNotSearchYet) {
   backend.keys("B").pause(kLocatorPauseCs).keys("R");
   ResetReads();
   EXPECT_FALSE(RunName(browse));
   EXPECT_EQ(Searches(), 1u);
 }
 
-TEST_F(Locator, TheThirtyFirstCharacterIsIgnored) {
+TEST_F(BrowseLocator, TheThirtyFirstCharacterIsIgnored) {
   backend.keys(std::string(31, 'Z'));
   EXPECT_FALSE(RunName(browse));
   EXPECT_EQ(LocatorText(), std::string(30, 'Z'));
   EXPECT_EQ(JumpTo(), std::string(30, 'Z'));
 }
 
-TEST_F(Locator, BackspaceSearchesAgainForWhatIsLeftAndOnAnEmptyTextNotAtAll) {
+TEST_F(BrowseLocator, BackspaceSearchesAgainForWhatIsLeftAndOnAnEmptyTextNotAtAll) {
   backend.keys("BR").pause(50).key(k::Backspace);
   ResetReads();
   EXPECT_FALSE(RunName(browse));
@@ -74,7 +75,7 @@ TEST_F(Locator, BackspaceSearchesAgainForWhatIsLeftAndOnAnEmptyTextNotAtAll) {
   EXPECT_EQ(JumpTo(), std::string(30, ' '));
 }
 
-TEST_F(Locator, DownEndingTheListEmptiesTheJumpToDisplay) {
+TEST_F(BrowseLocator, DownEndingTheListEmptiesTheJumpToDisplay) {
   // The last page with the bar on row 16, where Down ends the list field.
   backend.keys("ZZ").pause(50);
   EXPECT_FALSE(RunName(browse));
@@ -88,7 +89,7 @@ TEST_F(Locator, DownEndingTheListEmptiesTheJumpToDisplay) {
   EXPECT_EQ(BarRow(), 16);
 }
 
-TEST_F(Locator, ATextAfterTheLastNameShowsTheLastPageWithTheLastRecordHighlighted) {
+TEST_F(BrowseLocator, ATextAfterTheLastNameShowsTheLastPageWithTheLastRecordHighlighted) {
   backend.keys("ZZ");
   EXPECT_FALSE(RunName(browse));
   EXPECT_EQ(NameOnRow(16), "ROMEO");
@@ -96,14 +97,14 @@ TEST_F(Locator, ATextAfterTheLastNameShowsTheLastPageWithTheLastRecordHighlighte
   EXPECT_EQ(BarRow(), 16);
 }
 
-TEST_F(Locator, AFoundRecordNearTheEndShowsTheLastPage) {
+TEST_F(BrowseLocator, AFoundRecordNearTheEndShowsTheLastPage) {
   backend.keys("PA");
   EXPECT_FALSE(RunName(browse));
   EXPECT_EQ(NameOnRow(16), "ROMEO");
   EXPECT_EQ(Highlighted(), "PAPA");
 }
 
-TEST_F(Locator, EscOnTheListEmptiesTheLocator) {
+TEST_F(BrowseLocator, EscOnTheListEmptiesTheLocator) {
   backend.keys("BR").pause(50).key(k::Esc);
   EXPECT_FALSE(RunName(browse));
   EXPECT_EQ(LocatorText(), "");
@@ -111,12 +112,12 @@ TEST_F(Locator, EscOnTheListEmptiesTheLocator) {
   EXPECT_EQ(NameOnRow(1), "ALPHA");
 }
 
-class BankLocator : public BrowseFixture {
+class BrowseBankLocator : public BrowseFixture {
  protected:
   std::optional<Browse<FreqEntry>> browse;
 };
 
-TEST_F(BankLocator, ZeroShowsAnEmptyDisplayAndSearchesBankZero) {
+TEST_F(BrowseBankLocator, ZeroShowsAnEmptyDisplayAndSearchesBankZero) {
   for (int i = 1; i <= 3; ++i) AddFreq("ZERO" + std::to_string(i), 0, i);
   for (int i = 1; i <= 20; ++i) AddFreq(Numbered(i), i, 1);
   backend.keys("0");
@@ -127,7 +128,7 @@ TEST_F(BankLocator, ZeroShowsAnEmptyDisplayAndSearchesBankZero) {
   EXPECT_EQ(NameOnRow(1), "N01");  // bank 0 itself is never shown
 }
 
-TEST_F(BankLocator, ANumberIsShownInItsPictureAndAThirdDigitIsIgnored) {
+TEST_F(BrowseBankLocator, ANumberIsShownInItsPictureAndAThirdDigitIsIgnored) {
   for (int i = 1; i <= 30; ++i) AddFreq(Numbered(i), i, 1);
   backend.keys("123");
   EXPECT_FALSE(RunName(browse, true));
@@ -136,7 +137,7 @@ TEST_F(BankLocator, ANumberIsShownInItsPictureAndAThirdDigitIsIgnored) {
   EXPECT_EQ(BarRow(), 5);
 }
 
-TEST(StoreKeyText, ANumberFieldTakesTheLongestNumberAtTheStart) {
+TEST(BrowseStoreKeyText, ANumberFieldTakesTheLongestNumberAtTheStart) {
   std::uint8_t bank = 7;
   Decimal freq{};
   StoreKeyText(screen::Var(bank), "1A");
@@ -149,16 +150,16 @@ TEST(StoreKeyText, ANumberFieldTakesTheLongestNumberAtTheStart) {
   EXPECT_EQ(freq.units(), 12345 * Decimal::kScale);
 }
 
-class Lookup : public BrowseFixture {};
+class BrowseLookup : public BrowseFixture {};
 
-TEST_F(Lookup, ShowsTheFieldOfTheRecordFoundAndEmptiesBothWhenThereIsNone) {
+TEST_F(BrowseLookup, ShowsTheFieldOfTheRecordFoundAndEmptiesBothWhenThereIsNone) {
   AddService("Police", "POL");
   AddService("Fire", "FIR");
   FixedString<20> description;
   FixedString<5> code;
   code = "fir";
-  LOOKUP(screen::Var(description), screen::Var(SER.SERV), screen::Var(SER.ABVR),
-         screen::Var(code), SERLIST, SerlistRecord::SABVR);
+  LOOKUP(screen::Var(description), screen::Var(SER.SERV), screen::Var(SER.ABVR), screen::Var(code),
+         SERLIST, SerlistRecord::SABVR);
   EXPECT_EQ(description.str(), "Fire");
 
   for (const char* missing : {"XYZ", ""}) {

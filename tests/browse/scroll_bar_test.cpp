@@ -1,14 +1,15 @@
+#include "browse/scroll_bar.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
 
-#include "browse/scroll_bar.h"
 #include "browse_fixture.h"
 
 namespace skelmar::browse::testing {
 namespace {
 
-class ServiceList : public BrowseFixture {
+class BrowseServiceList : public BrowseFixture {
  protected:
   std::optional<Browse<ServEntry>> browse;
 
@@ -21,12 +22,10 @@ class ServiceList : public BrowseFixture {
   }
   const ScrollBarDesc& Bar() { return browse->scrollBar()->description(); }
   // The description on row i of the list (screen row kServTop + 3 + i - 1).
-  std::string ServiceOnRow(int i) const {
-    return Shown(kServTop + 3 + i - 1, kServLeft + 4, 3);
-  }
+  std::string ServiceOnRow(int i) const { return Shown(kServTop + 3 + i - 1, kServLeft + 4, 3); }
 };
 
-TEST_F(ServiceList, TheBarStandsInWindowColumnFortyFromRowThreeToSeventeen) {
+TEST_F(BrowseServiceList, TheBarStandsInWindowColumnFortyFromRowThreeToSeventeen) {
   AddServices(30);
   EXPECT_FALSE(RunServ(browse));
   const ScrollBarDesc& bar = Bar();
@@ -43,7 +42,7 @@ TEST_F(ServiceList, TheBarStandsInWindowColumnFortyFromRowThreeToSeventeen) {
   EXPECT_EQ(ServiceOnRow(1), "S01");
 }
 
-TEST_F(ServiceList, WithTheBarOnTheFifteenthOfThirtyTheThumbIsInTheMiddle) {
+TEST_F(BrowseServiceList, WithTheBarOnTheFifteenthOfThirtyTheThumbIsInTheMiddle) {
   AddServices(30);
   for (int i = 0; i < 14; ++i) backend.key(k::Down);
   backend.keys("x");  // ends the list field: the next pass places the thumb
@@ -54,7 +53,7 @@ TEST_F(ServiceList, WithTheBarOnTheFifteenthOfThirtyTheThumbIsInTheMiddle) {
   EXPECT_EQ(bar.thumbRow, bar.topRow + 7);
 }
 
-TEST_F(ServiceList, TheThumbFollowsTheHighlightedRecordToTheEnds) {
+TEST_F(BrowseServiceList, TheThumbFollowsTheHighlightedRecordToTheEnds) {
   AddServices(30);
   backend.key(k::CtrlPgDn);
   EXPECT_FALSE(RunServ(browse));
@@ -65,7 +64,7 @@ TEST_F(ServiceList, TheThumbFollowsTheHighlightedRecordToTheEnds) {
   EXPECT_EQ(Bar().thumbRow, Bar().topRow + 1);
 }
 
-TEST_F(ServiceList, AClickNearTheBottomOfTheBarJumpsToTheLastRecords) {
+TEST_F(BrowseServiceList, AClickNearTheBottomOfTheBarJumpsToTheLastRecords) {
   AddServices(30);
   const int column = kServLeft + 40 - 1;
   const int bottom = kServTop + 17 - 1;
@@ -77,7 +76,7 @@ TEST_F(ServiceList, AClickNearTheBottomOfTheBarJumpsToTheLastRecords) {
   EXPECT_EQ(gServRow, 15);
 }
 
-TEST_F(ServiceList, AClickInTheMiddleOfTheBarPagesAroundTheRecordThere) {
+TEST_F(BrowseServiceList, AClickInTheMiddleOfTheBarPagesAroundTheRecordThere) {
   AddServices(60);
   const int column = kServLeft + 40 - 1;
   const int top = kServTop + 3 - 1;
@@ -87,13 +86,33 @@ TEST_F(ServiceList, AClickInTheMiddleOfTheBarPagesAroundTheRecordThere) {
   EXPECT_EQ(gServRow, 1);
 }
 
-TEST_F(ServiceList, EscOnTheListLeavesIt) {
+TEST_F(BrowseServiceList, InSelectModeItOpensAtTheFirstServiceAtOrAfterTheBuffersDescription) {
+  AddServices(30);
+  // clang-format off
+  const struct { const char* description; const char* first; } cases[] = {
+      {"S15",  "S15"},  // that service, on row 1
+      {"S145", "S15"},  // the next one
+      {"",     "S01"},  // blank: the first service
+  };
+  // clang-format on
+  for (const auto& c : cases) {
+    SERLIST.Clear();
+    SER.SERV = c.description;
+    FormAction = 4;
+    EXPECT_FALSE(RunServ(browse));
+    EXPECT_EQ(ServiceOnRow(1), c.first) << c.description;
+    EXPECT_EQ(gServRow, 1) << c.description;
+    EXPECT_EQ(FormAction, 4);
+  }
+}
+
+TEST_F(BrowseServiceList, EscOnTheListLeavesIt) {
   AddServices(3);
   backend.key(k::Esc);
   EXPECT_TRUE(RunServ(browse));
 }
 
-TEST_F(ServiceList, AnAddCountsTheRecordsAgain) {
+TEST_F(BrowseServiceList, AnAddCountsTheRecordsAgain) {
   AddServices(3);
   gForms.add = [] {
     SER.SERV = "S00";
@@ -107,7 +126,7 @@ TEST_F(ServiceList, AnAddCountsTheRecordsAgain) {
 }
 
 // The arithmetic on its own, for counts the lists above do not reach.
-TEST(ScrollBarThumb, TruncatesAndKeepsWithinTheTrack) {
+TEST(BrowseScrollBarThumb, TruncatesAndKeepsWithinTheTrack) {
   ScrollBar bar(ScrollBarConfig{3, -1}, screen::Rect{2, 19, 22, 43}, 5, 15);
   bar.SetRecordCount(1000);
   // clang-format off

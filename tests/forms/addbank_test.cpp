@@ -19,6 +19,7 @@
 #include "platform/host/help_file.h"
 #include "platform/screen/screen.h"
 #include "shell/globals.h"
+#include "shell/mouse_layer.h"
 #include "shell/shell_fixture.h"
 #include "store/records.h"
 
@@ -357,7 +358,8 @@ TEST_F(AddBankTest, TheServiceCodeIsCheckedAgainstTheServiceList) {
     const char* code;
     const char* description;
   };
-  // The list is ordered by description: Fire, then Police.
+  // The list is ordered by description: Fire, then Police. The lookup event
+  // (5) is what the mouse layer delivers for a click on "F4" or "Lookup".
   // clang-format off
   const Case cases[] = {
       {"blank: accepted without the list", K({k::Enter}),                   false, 5, "     ", ""},
@@ -365,6 +367,8 @@ TEST_F(AddBankTest, TheServiceCodeIsCheckedAgainstTheServiceList) {
       {"unknown: the first one chosen",    K({"XYZ", k::Enter, k::Enter}),  true,  5, "FIRE ", "Fire"},
       {"unknown: another one chosen",      K({"XYZ", k::Enter, k::Down, k::Enter}), true, 5, "POL  ", "Police"},
       {"unknown: Esc keeps the code",      K({"XYZ", k::Enter, k::Esc}),    true,  4, "XYZ  ", ""},
+      {"lookup asked for on a known code", K({"POL", events::kLookup, k::Enter}), true, 5, "FIRE ", "Fire"},
+      {"lookup asked for on a blank code", K({events::kLookup, k::Down, k::Enter}), true, 5, "POL  ", "Police"},
   };
   // clang-format on
   for (const Case& c : cases) {

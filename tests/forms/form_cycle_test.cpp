@@ -192,14 +192,29 @@ TEST_F(FormCycleTest, EscOnTheFirstDataFieldLeavesWithTheActionUnchanged) {
   }
 }
 
-TEST_F(FormCycleTest, CtrlEscLeavesAtOnceFromAnyField) {
-  std::uint32_t recno = AddService("Police", "POL");
-  backend.key(k::Down).keys("XY").key(k::CtrlEsc);
-  Run(2);
-  EXPECT_EQ(FormAction, 2);
-  EXPECT_EQ(LastKey, k::CtrlEsc);
-  EXPECT_EQ(Stored(recno), "Police/POL");
-  EXPECT_EQ(checked, (std::vector<int>{2}));  // the field it left from is not checked
+TEST_F(FormCycleTest, CtrlEscOrTheCancelButtonLeavesAtOnceFromAnyField) {
+  struct Case {
+    const char* name;
+    bool click;
+    int lastKey;
+  };
+  for (const Case& c : {Case{"Ctrl-Esc", false, k::CtrlEsc}, Case{"Cancel", true, 4}}) {
+    SCOPED_TRACE(c.name);
+    checked.clear();
+    SERLIST.Close();
+    SERLIST.Create();
+    std::uint32_t recno = AddService("Police", "POL");
+    backend.key(k::Down).keys("XY");
+    if (c.click)
+      backend.click(kTop + 10, kLeft + 32);  // on " Cancel "
+    else
+      backend.key(k::CtrlEsc);
+    Run(2);
+    EXPECT_EQ(FormAction, 2);
+    EXPECT_EQ(LastKey, c.lastKey);
+    EXPECT_EQ(Stored(recno), "Police/POL");
+    EXPECT_EQ(checked, (std::vector<int>{2}));  // the field it left from is not checked
+  }
 }
 
 // --- Required fields ---
@@ -222,14 +237,40 @@ TEST_F(FormCycleTest, CtrlEnterWithAnEmptyRequiredFieldStopsThereWithTheNotice) 
   EXPECT_EQ(SERLIST.Records(), 0u);
 }
 
-TEST_F(FormCycleTest, TheNoticeReturnsToTheFieldAndF1ThereShowsItsHelp) {
-  backend.key(k::CtrlEnter).key(k::F(1)).keys("Fire").key(k::CtrlEsc);
-  Run(1);
-  EXPECT_EQ(notices, 1);
-  EXPECT_EQ(helpShown, (std::vector<std::string>{"SERV"}));
-  EXPECT_EQ(nextFields.back(), 2);
-  EXPECT_EQ(SER.SERV.str(), "Fire");
-  EXPECT_EQ(SERLIST.Records(), 0u);
+// The notice closes on any key and puts the cursor back on the field; F1 or
+// its Help button shows the field's help, its Ok button only closes it.
+TEST_F(FormCycleTest, TheNoticeReturnsToTheFieldAndItsHelpShowsTheFieldsHelp) {
+  struct Case {
+    const char* name;
+    int key;  // 0: a click at col
+    int col;
+    std::vector<std::string> help;
+  };
+  const int buttonRow = FieldRow(2) + 5;
+  const Case cases[] = {
+      {"F1", k::F(1), 0, {"SERV"}},
+      {"Help button", 0, 31, {"SERV"}},
+      {"Ok button", 0, 49, {}},
+      {"Enter", k::Enter, 0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    notices = 0;
+    helpShown.clear();
+    SERLIST.Clear();
+    backend.key(k::CtrlEnter);
+    if (c.key)
+      backend.key(c.key);
+    else
+      backend.click(buttonRow, c.col);
+    backend.keys("Fire").key(k::CtrlEsc);
+    Run(1);
+    EXPECT_EQ(notices, 1);
+    EXPECT_EQ(helpShown, c.help);
+    EXPECT_EQ(nextFields.back(), 2);
+    EXPECT_EQ(SER.SERV.str(), "Fire");
+    EXPECT_EQ(SERLIST.Records(), 0u);
+  }
 }
 
 // Moving backwards out of an empty listed field shows no notice; the cursor
@@ -266,9 +307,8 @@ TEST_F(FormCycleTest, AListedFieldShowingANumberEqualToZeroFailsLikeAnEmptyOne) 
     const char* typed;
     bool fails;
   };
-  const Case cases[] = {{"", true},     {"0", true},  {"0.00", true}, {"-0", true},
-                        {"000", true},  {"0A", false},  {"10", false},
-                        {".", false},   {"0-0", false}};
+  const Case cases[] = {{"", true},    {"0", true},   {"0.00", true}, {"-0", true},  {"000", true},
+                        {"0A", false}, {"10", false}, {".", false},   {"0-0", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     notices = 0;
@@ -294,6 +334,25 @@ TEST_F(FormCycleTest, CtrlEnterWritesThroughTheSaveField) {
   EXPECT_EQ(Stored(SERLIST.Pointer()), "Fire/FD");
   EXPECT_EQ(checked, (std::vector<int>{2, 3, 4, 5}));
   EXPECT_EQ(titles.front(), "     Record will be Added     ");
+}
+
+// The label form's way: no action, no required list, and a rewrite of its
+// record after the save.
+TEST_F(FormCycleTest, AFormWithoutActionWritesInItsAfterWriteStep) {
+  std::uint32_t recno = AddService("Police", "POL");
+  def.required.reset();
+  gCount = 1;
+  int rewrites = 0;
+  def.afterWrite = [&](FormCycle&) {
+    ++rewrites;
+    SERLIST.Put();
+  };
+  backend.key(k::CtrlHome).keys("Fire").key(k::CtrlEnter);
+  Run(0);
+  EXPECT_EQ(rewrites, 1);
+  EXPECT_EQ(FormAction, 0);
+  EXPECT_EQ(SERLIST.Records(), 1u);
+  EXPECT_EQ(Stored(recno), "Fire/POL");
 }
 
 TEST_F(FormCycleTest, TheConfirmFieldOfADelete) {
@@ -420,8 +479,8 @@ TEST_F(FormCycleTest, AClickTwoFieldsAheadPassesTheChecksBetween) {
 }
 
 TEST_F(FormCycleTest, AFailingCheckOnTheWayStopsTheJumpThere) {
-  // The code field is empty: the required check fails there and the cursor
-  // stays on it; a keystroke then cancels the rest of the jump.
+  // The code field is empty: its required check fails and the cursor stays
+  // there, although the jump itself was done when the code field completed.
   backend.keys("Fire").click(FieldRow(4), FieldCol(4));
   backend.key(k::Enter);  // closes the notice
   backend.keys("FD").key(k::Enter);
@@ -436,26 +495,37 @@ TEST_F(FormCycleTest, AFailingCheckOnTheWayStopsTheJumpThere) {
   EXPECT_EQ(checked, (std::vector<int>{2, 2, 3}));
   // Passes: start, field 2 typed, 2 again, 3 fails, 3 typed, then 4.
   EXPECT_EQ(nextFields, (std::vector<int>{1, 2, 2, 3, 3, 4}));
-  EXPECT_EQ(jumps, (std::vector<int>{0, 0, 4, 4, 4, 0}));
+  EXPECT_EQ(jumps, (std::vector<int>{0, 0, 4, 4, 0, 0}));
 }
 
 // The check box takes its variable's state on a fresh start; a click on it
-// or Space there flips it and keeps the cursor on it.
+// or Space there flips it and keeps the cursor on it; the variable holds the
+// state when the record is written.
 TEST_F(FormCycleTest, TheCheckBoxFollowsItsVariableAClickAndSpace) {
-  AddService("Police", "POL");
-  gCount = 2;
-  gMark = "X";
-  std::vector<std::string> marks;
-  def.refresh = [&](FormCycle& c) {
-    nextFields.push_back(NextField());
-    marks.push_back(std::string(1, c.toggle(5)) + gMark.str());
+  struct Case {
+    const char* name;
+    bool space;
+    const char* marks;  // the form's copy before each accept step
+    const char* stored;
   };
-  backend.click(FieldRow(5), FieldCol(5)).key(' ').key(k::CtrlEsc);
-  Run(2);
-  EXPECT_EQ(gMark.str(), "X");
-  // start, field 2, after the click, after Space
-  EXPECT_EQ(marks, (std::vector<std::string>{" X", "XX", " ", "XX"}));
-  EXPECT_EQ(nextFields, (std::vector<int>{1, 2, 5, 5}));
+  for (const Case& c :
+       {Case{"click", false, " X  ", " "}, Case{"click, Space", true, " X XX", "X"}}) {
+    SCOPED_TRACE(c.name);
+    SERLIST.Close();
+    SERLIST.Create();
+    AddService("Police", "POL");
+    gCount = 2;
+    gMark = "X";
+    std::string marks;
+    def.refresh = [&](FormCycle& cycle) { marks += cycle.toggle(5); };
+    backend.click(FieldRow(5), FieldCol(5));
+    if (c.space) backend.key(' ');
+    backend.key(k::CtrlEnter);
+    Run(2);
+    EXPECT_EQ(FormAction, 0);
+    EXPECT_EQ(marks.substr(0, std::string(c.marks).size()), c.marks);
+    EXPECT_EQ(gMark.str(), std::string(c.stored) == " " ? "" : c.stored);
+  }
 }
 
 // --- Helpers ---
@@ -503,8 +573,8 @@ TEST_F(ReqLookupTest, FoundOrToBeChosenFromTheList) {
     std::int16_t lastKey;
     int result;
   };
-  const Case cases[] = {{"pol", 0, 0}, {"POL", k::Enter, 0}, {"FIRE", 0, 1},
-                        {"", 0, 1},    {"POL", 5, 1}};
+  const Case cases[] = {
+      {"pol", 0, 0}, {"POL", k::Enter, 0}, {"FIRE", 0, 1}, {"", 0, 1}, {"POL", 5, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     FixedString<5> typed;

@@ -68,7 +68,8 @@ TEST_F(IdleTest, MemoryIsCappedToItsPicture) {
 }
 
 TEST_F(IdleTest, ArmsSpaceOnACheckBox) {
-  Window w(Screen(5, 30).At(3, 3).Items({Entry(1, 1, "@s5", CommandWord)}));
+  const ScreenDef def = Screen(5, 30).At(3, 3).Items({Entry(1, 1, "@s5", CommandWord)});
+  Window w(def);
   HitMap map = {{1, 1, 1, 1, 1, 1}};
   INITTOGGLE(map);
   ASSERT_TRUE(IsCheckBox(1));

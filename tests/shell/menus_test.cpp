@@ -67,6 +67,7 @@ TEST_F(MenusTest, PullDownRemembersTheEntryChosenLast) {
 
   // The second opening starts on " User Fields": Enter alone chooses it.
   MenuRow = 2;
+  MenuCol = 32;
   backend.key(keys::Enter);
   RunPullDown(Util());
   EXPECT_EQ(ran, (std::vector<int>{2, 2}));
@@ -90,12 +91,14 @@ TEST_F(MenusTest, PullDownEscHotLetterAndClick) {
   EXPECT_EQ(PullDownOpen, 0);
 
   MenuRow = 2;
+  MenuCol = 32;
   backend.key('p');
   RunPullDown(Util());
   EXPECT_EQ(ran, (std::vector<int>{4}));
 
   // A click on " Choose Printer": window at row 2, column 32, entry row 4.
   MenuRow = 2;
+  MenuCol = 32;
   backend.click(2 + 4 - 1, 32 + 5);
   RunPullDown(Util());
   EXPECT_EQ(ran, (std::vector<int>{4, 3}));
@@ -132,10 +135,17 @@ TEST_F(MenusTest, PullDownFitsOntoTheScreen) {
 // Left and Right: the neighbouring pull-down of the menu bar opens next.
 TEST_F(MenusTest, LeftOrRightOpensTheNeighbour) {
   // The browse's menu bar on screen row 1, handed to the layer.
-  Window browse(Screen(0, 80).Hue(0x70).Items({
-      Text(1, 2, "Add"), Text(1, 7, "Change"), Text(1, 15, "Delete"), Text(1, 23, "Reports"),
-      Text(1, 32, "Utilities"), Text(1, 69, "Quit"), Text(1, 75, "Help"), Entry(24, 79),
-  }));
+  const ScreenDef browseDef = Screen(0, 80).Hue(0x70).Items({
+      Text(1, 2, "Add"),
+      Text(1, 7, "Change"),
+      Text(1, 15, "Delete"),
+      Text(1, 23, "Reports"),
+      Text(1, 32, "Utilities"),
+      Text(1, 69, "Quit"),
+      Text(1, 75, "Help"),
+      Entry(24, 79),
+  });
+  Window browse(browseDef);
   HitMap bar = {{1, 2, 99, 0, 1, 3},  {1, 7, 99, 0, 1, 6},  {1, 15, 99, 0, 1, 6},
                 {1, 23, 99, 0, 1, 7}, {1, 32, 99, 0, 1, 9}, {1, 69, 99, 0, 1, 4},
                 {1, 75, 99, 0, 1, 4}};
@@ -263,8 +273,8 @@ const ScreenDef& CheckScreen() {
 
 TEST_F(MenusTest, AssignMenuFlipsTheCheckBoxBySpaceAndClick) {
   gMonitor = 'X';
-  HitMap map = {{2, 10, 2, 0, 1, 20}, {4, 10, 3, 1, 1, 1}, {4, 14, 3, 97, 1, 9},
-                {6, 10, 4, 0, 1, 5}};
+  HitMap map = {
+      {2, 10, 2, 0, 1, 20}, {4, 10, 3, 1, 1, 1}, {4, 14, 3, 97, 1, 9}, {6, 10, 4, 0, 1, 5}};
   Window w(CheckScreen());
   std::int16_t jump = 0;
   auto pass = [&] {

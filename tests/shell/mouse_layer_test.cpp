@@ -63,10 +63,11 @@ class MouseLayerTest : public ShellFixture {
     SETCLMGROUP(hits, 1, 1);
     for (int i = 0; i < 5; ++i) Show(7 + i, 4, "record " + std::to_string(i + 1));
     gIndex = 1;
-    Select(3);
+    Alert(events::kAdd, events::kDelete);  // the browse's own keys
   }
   int Step() {
     ClearAcceptStep();
+    Select(3);
     std::int16_t jump = 0;
     return ACCEPT_TEST(jump);
   }
@@ -141,6 +142,17 @@ TEST_F(MouseLayerTest, ClickInTheListAreaReportsItsPosition) {
   EXPECT_EQ(MouseCol, 20);
 }
 
+TEST_F(MouseLayerTest, ShiftClickIsReportedInTheShiftState) {
+  OpenBrowse();
+  backend.click(8, 20, /*shift=*/true);
+  EXPECT_EQ(Step(), 0);
+  EXPECT_EQ(ShiftState(), 0x03);
+  CLEARDOUBLE();
+  backend.click(9, 20);
+  EXPECT_EQ(Step(), 0);
+  EXPECT_EQ(ShiftState(), 0x00);
+}
+
 TEST_F(MouseLayerTest, DoubleClickInTheListAddsEnter) {
   OpenBrowse();
   backend.click(9, 20).click(9, 20);
@@ -171,10 +183,12 @@ TEST_F(MouseLayerTest, ClickOnTheScrollBar) {
   EXPECT_EQ(ClickedField, regions::kScrollBar);
   EXPECT_EQ(bar.thumbRow, 15);
 
-  // The arrows are Up and Down.
-  backend.click(22, 79);
+  // The arrows are Up and Down: the bar moves on.
+  gIndex = 1;
+  backend.click(22, 79).key(keys::Enter);
   EXPECT_EQ(Step(), 0);
-  EXPECT_EQ(LastKey, keys::Down);
+  EXPECT_EQ(LastKey, keys::Enter);
+  EXPECT_EQ(gIndex, 2);
 
   // A new hit map forgets the bar: the same click is now a list click.
   SETCLMGROUP(hits, 1, 1);
@@ -271,6 +285,7 @@ TEST_F(MouseLayerTest, KeysArriveAsCommandWords) {
       {keys::Ctrl('A'), events::kCommand, "CTRL_A"},
       {keys::Ctrl('U'), events::kCommand, "CTRL_U"},
       {keys::Ctrl('S'), keys::Ctrl('S'),  ""},        // the viewer's: off until enabled
+      {keys::F(4),      events::kLookup,  ""},
       {'t',             't',              ""},
   };
   // clang-format on
@@ -386,7 +401,7 @@ TEST_F(MouseLayerTest, ShadowKeepsCharactersAndTakesTheShadowColour) {
   Show(10, 10, "abcdefghij");
   for (int r = 5; r <= 10; ++r) Show(r, 19, "xy");
   HitMap map = {R(2, 2, 1, 1, 1, 5)};
-  SHADOW(map, 3, 5, 10, 6, 10);  // window rows 5..10, columns 10..19
+  SHADOW(map, 3, 5, 10, 6, 10);          // window rows 5..10, columns 10..19
   EXPECT_EQ(Vs().at(5, 19).attr, 0x07);  // top of the shadow column stays
   for (int r = 6; r <= 10; ++r) EXPECT_EQ(Vs().at(r, 19).attr, 0x08) << r;
   EXPECT_EQ(Vs().at(10, 10).attr, 0x07);  // first cell of the shadow row stays

@@ -92,7 +92,8 @@ TEST_F(Startup, DamagedKeysAreRebuiltAndEveryRecordIsReadAfterwards) {
   std::vector<std::string> lines = Row25Lines(backend);
   bool rebuilt = false;
   for (const std::string& l : lines)
-    if (Trim(l) == Trim(std::string(12, ' ') + "REBUILDING KEY  FILES FOR: SCANDATA")) rebuilt = true;
+    if (Trim(l) == Trim(std::string(12, ' ') + "REBUILDING KEY  FILES FOR: SCANDATA"))
+      rebuilt = true;
   EXPECT_TRUE(rebuilt) << ::testing::PrintToString(lines);
   // Every order reads the three records.
   OPEN1FILE(SCANDATA);
@@ -115,10 +116,8 @@ TEST_F(Startup, AFileThatIsNotADatabaseStopsTheProgram) {
   backend.key(keys::Enter);  // go on: the program cannot, and ends
   EXPECT_EQ(Run(), SessionEnd::Bailout);
   const auto& vs = backend.shown();
-  EXPECT_NE(vs.rowText(12).find("'INVALID DATA FILE in SCANDATA'"), std::string::npos)
-      << vs.text();
-  EXPECT_NE(vs.rowText(14).find("Press Esc to quit program, Enter to continue"),
-            std::string::npos);
+  EXPECT_NE(vs.rowText(12).find("'INVALID DATA FILE in SCANDATA'"), std::string::npos) << vs.text();
+  EXPECT_NE(vs.rowText(14).find("Press Esc to quit program, Enter to continue"), std::string::npos);
   EXPECT_FALSE(fs::exists("SERLIST.DAT"));  // it never got that far
 }
 

@@ -61,8 +61,8 @@ TEST_F(WindowHelpersTest, OpenScreenWithOkButton) {
   OrderSwitched = 1;
   PullDownOpen = 1;
   ToggleStates[0] = 'X';
-  const ScreenDef def = Screen(8, 36).At(4, 20).Hue(0x4F).Items({
-      Text(2, 3, "A message"), SeeThrough(1, 36, 8, 1), SeeThrough(8, 1, 1, 36)});
+  const ScreenDef def = Screen(8, 36).At(4, 20).Hue(0x4F).Items(
+      {Text(2, 3, "A message"), SeeThrough(1, 36, 8, 1), SeeThrough(8, 1, 1, 36)});
   HitMap map = {{2, 3, 96, 0, 1, 4}};
   {
     Window w = OPENSCREEN(def, 99, map);

@@ -44,7 +44,8 @@ class Backend {
   virtual InputEvent Wait(int timeoutCs) = 0;
   // A short sound: the terminal bell.
   virtual void Bell() {}
-  // Restores the terminal (safe to call more than once, and from a signal path).
+  // Restores the terminal (safe to call more than once; not from a signal
+  // handler, which uses the back end's own async-signal-safe restore).
   virtual void Shutdown() {}
 };
 

@@ -81,9 +81,7 @@ struct KeyDecoder::Csi {
   int sub[kMaxParams]{};          // sub-parameters of each (at least 1)
   bool overflow = false;          // more parameters or sub-parameters than kept
 
-  long Param(int i, long dflt) const {
-    return (i < count && p[i][0] >= 0) ? p[i][0] : dflt;
-  }
+  long Param(int i, long dflt) const { return (i < count && p[i][0] >= 0) ? p[i][0] : dflt; }
   long Sub(int i, int j, long dflt) const {
     return (i < count && j < sub[i] && p[i][j] >= 0) ? p[i][j] : dflt;
   }
@@ -196,6 +194,7 @@ void KeyDecoder::Process(bool final) {
   buf_.erase(0, pos);
 }
 
+// clang-format off
 void KeyDecoder::Control(unsigned char b) {
   switch (b) {
     case 0x00: Key(keys::CtrlSpace); return;
@@ -208,6 +207,7 @@ void KeyDecoder::Control(unsigned char b) {
   if (b >= 0x01 && b <= 0x1A) Key(keys::Ctrl(static_cast<char>('A' + b - 1)));
   // 0x1C .. 0x1F (Ctrl-\ Ctrl-] Ctrl-^ Ctrl-_) have no code: dropped.
 }
+// clang-format on
 
 KeyDecoder::Step KeyDecoder::ParseOne(std::string_view s, bool final, std::size_t& len) {
   unsigned char b = static_cast<unsigned char>(s[0]);
@@ -315,8 +315,10 @@ KeyDecoder::Step KeyDecoder::ParseCsi(std::string_view s, std::size_t i, bool al
       return Step::Done;
     }
     len = i + 2;
-    if (d >= 'A' && d <= 'E') Key(FKey(d - 'A' + 1, Mods::From(1, alt)));
-    else Unknown(s.substr(0, len));
+    if (d >= 'A' && d <= 'E')
+      Key(FKey(d - 'A' + 1, Mods::From(1, alt)));
+    else
+      Unknown(s.substr(0, len));
     return Step::Done;
   }
   if (s[i] == 'M') {  // X10 mouse: ESC [ M and three bytes
@@ -380,8 +382,10 @@ KeyDecoder::Step KeyDecoder::ParseSs3(std::string_view s, std::size_t i, bool al
   std::size_t j = i;
   long mods = 1;
   while (j < s.size() && j - i < 8 && (IsDigit(s[j]) || s[j] == ';')) {
-    if (s[j] == ';') mods = 0;
-    else mods = std::min(kMaxNumber, mods * (j == i ? 0 : 10) + (s[j] - '0'));
+    if (s[j] == ';')
+      mods = 0;
+    else
+      mods = std::min(kMaxNumber, mods * (j == i ? 0 : 10) + (s[j] - '0'));
     ++j;
   }
   if (j >= s.size()) {
@@ -409,6 +413,7 @@ KeyDecoder::Step KeyDecoder::ParseSs3(std::string_view s, std::size_t i, bool al
   return Step::Done;
 }
 
+// clang-format off
 bool KeyDecoder::Ss3Key(char final, int mods, bool alt) {
   Mods m = Mods::From(mods, alt);
   switch (final) {
@@ -442,7 +447,9 @@ bool KeyDecoder::Ss3Key(char final, int mods, bool alt) {
   }
   return false;
 }
+// clang-format on
 
+// clang-format off
 bool KeyDecoder::TildeKey(int n, int mods) {
   Mods m = Mods::From(mods);
   switch (n) {
@@ -467,7 +474,9 @@ bool KeyDecoder::TildeKey(int n, int mods) {
     default: return false;
   }
 }
+// clang-format on
 
+// clang-format off
 bool KeyDecoder::CodepointKey(long cp, int mods) {
   Mods m = Mods::From(mods);
   switch (cp) {
@@ -534,6 +543,7 @@ bool KeyDecoder::CodepointKey(long cp, int mods) {
   }
   return true;
 }
+// clang-format on
 
 bool KeyDecoder::SgrMouse(const Csi& csi) {
   if (csi.count < 3 || csi.overflow) return false;
@@ -600,6 +610,7 @@ bool KeyDecoder::LegacyMouse(int b, int x, int y) {
   return true;
 }
 
+// clang-format off
 bool KeyDecoder::Interpret(const Csi& csi, bool alt) {
   if (csi.priv == '<') {
     if (csi.final == 'M' || csi.final == 'm') return SgrMouse(csi);
@@ -656,6 +667,7 @@ bool KeyDecoder::Interpret(const Csi& csi, bool alt) {
     default: return false;
   }
 }
+// clang-format on
 
 std::vector<InputEvent> DecodeBytes(std::string_view bytes, KeyDecoder::Options options) {
   KeyDecoder d(options);

@@ -199,6 +199,11 @@ bool NcursesBackend::Impl::Init(const Options& o, std::string* error) {
   curs_set(0);
   cursorState = 0;
 
+  // A terminal whose Backspace key sends Ctrl-H.
+  char* kbs = tigetstr("kbs");
+  if (kbs != nullptr && kbs != reinterpret_cast<char*>(-1) && std::strcmp(kbs, "\b") == 0)
+    decoder = KeyDecoder(KeyDecoder::Options{.ctrlHIsBackspace = true});
+
   // Sequences the terminal description knows and the rules might not.
   struct Cap {
     const char* name;
@@ -220,9 +225,6 @@ bool NcursesBackend::Impl::Init(const Options& o, std::string* error) {
     char* s = tigetstr(c.name);
     if (s != nullptr && s != reinterpret_cast<char*>(-1)) decoder.AddSequence(s, c.code);
   }
-  char* kbs = tigetstr("kbs");
-  if (kbs != nullptr && kbs != reinterpret_cast<char*>(-1) && std::strcmp(kbs, "\b") == 0)
-    decoder = KeyDecoder(KeyDecoder::Options{.ctrlHIsBackspace = true});
 
   BuildEmergency();
   erase();
@@ -245,8 +247,10 @@ void NcursesBackend::Impl::SetUpColours() {
     // Pair 0, used for nothing on the screen, stays the terminal's own colours:
     // what lies beyond the 80 x 25 area then looks like the rest of the terminal.
     use_default_colors();
-    if (COLORS >= 16 && COLOR_PAIRS >= 256) n = 16;
-    else if (COLORS >= 8 && COLOR_PAIRS >= 64) n = 8;
+    if (COLORS >= 16 && COLOR_PAIRS >= 256)
+      n = 16;
+    else if (COLORS >= 8 && COLOR_PAIRS >= 64)
+      n = 8;
   }
   // Pair 0 is the terminal's own colours and cannot be set: with room to spare
   // the pairs start at 1; otherwise black on black has no pair and is drawn as

@@ -18,12 +18,12 @@ namespace skelmar::term {
 class NcursesBackend : public Backend {
  public:
   struct Options {
-    std::FILE* in = nullptr;          // the terminal keys come from (nullptr: stdin)
-    std::FILE* out = nullptr;         // the terminal drawn on (nullptr: stdout)
-    const char* termType = nullptr;   // nullptr: $TERM
-    bool catchSignals = true;         // SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGTSTP
-    bool mouse = true;                // ask for mouse reports
-    bool extendedKeys = true;         // ask for modifyOtherKeys and the kitty protocol
+    std::FILE* in = nullptr;         // the terminal keys come from (nullptr: stdin)
+    std::FILE* out = nullptr;        // the terminal drawn on (nullptr: stdout)
+    const char* termType = nullptr;  // nullptr: $TERM
+    bool catchSignals = true;        // SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGTSTP
+    bool mouse = true;               // ask for mouse reports
+    bool extendedKeys = true;        // ask for modifyOtherKeys and the kitty protocol
   };
 
   // Takes over the terminal. nullptr when it cannot, with the reason in error.

@@ -15,8 +15,10 @@ namespace {
 std::vector<int> Keys(std::string_view bytes, KeyDecoder::Options o = {}) {
   std::vector<int> out;
   for (const InputEvent& ev : DecodeBytes(bytes, o)) {
-    if (ev.kind == InputEvent::Kind::Key) out.push_back(ev.key);
-    else out.push_back(-1);  // a mouse report where a key was expected
+    if (ev.kind == InputEvent::Kind::Key)
+      out.push_back(ev.key);
+    else
+      out.push_back(-1);  // a mouse report where a key was expected
   }
   return out;
 }
@@ -37,6 +39,7 @@ const Row kTable[] = {
   // tmux, measured
   {"Enter",               "\r",              {Enter}},
   {"C-Enter (mok)",       "\x1b[13;5u",      {CtrlEnter}},
+  {"C-m",                 "\r",              {Enter}},
   {"C-j",                 "\n",              {Ctrl('J')}},
   {"Escape",              "\x1b",            {Esc}},
   {"C-Escape (mok)",      "\x1b[27;5u",      {CtrlEsc}},
@@ -289,9 +292,9 @@ TEST(KeyDecoder, MouseReports) {
     EXPECT_EQ(m.alt, c.alt) << c.what;
   }
   // Reports that mean nothing here: swallowed, the key after them kept.
-  EXPECT_EQ(Keys("\x1b[<66;1;1Mq"), std::vector<int>{'q'});     // wheel sideways
-  EXPECT_EQ(Keys("\x1b[<0;0;5Mq"), std::vector<int>{'q'});      // column 0
-  EXPECT_EQ(Keys("\x1b[<0;5Mq"), std::vector<int>{'q'});        // too few numbers
+  EXPECT_EQ(Keys("\x1b[<66;1;1Mq"), std::vector<int>{'q'});  // wheel sideways
+  EXPECT_EQ(Keys("\x1b[<0;0;5Mq"), std::vector<int>{'q'});   // column 0
+  EXPECT_EQ(Keys("\x1b[<0;5Mq"), std::vector<int>{'q'});     // too few numbers
 
   // A report split across reads.
   KeyDecoder d;

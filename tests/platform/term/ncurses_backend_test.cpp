@@ -1,11 +1,10 @@
 #include "platform/term/ncurses_backend.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <csignal>
 #include <cstdio>
@@ -184,9 +183,9 @@ TEST(NcursesBackend, KeysThroughTheTerminal) {
     std::string bytes;
     int key;
   };
-  for (const Case& c : {Case{"\x1b[13;5u", keys::CtrlEnter}, Case{"\x03", keys::Ctrl('C')},
-                        Case{"\x1b", keys::Esc}, Case{"\x1b[1~", keys::Home},
-                        Case{"\xc3\xa9", 0x82}}) {
+  for (const Case& c :
+       {Case{"\x1b[13;5u", keys::CtrlEnter}, Case{"\x03", keys::Ctrl('C')}, Case{"\x1b", keys::Esc},
+        Case{"\x1b[1~", keys::Home}, Case{"\xc3\xa9", 0x82}}) {
     pty.Type(c.bytes);
     InputEvent ev = b->Wait(500);
     ASSERT_EQ(ev.kind, InputEvent::Kind::Key);
@@ -269,7 +268,7 @@ TEST(NcursesBackend, ShutdownRestoresTheTerminal) {
   EXPECT_NE(on.find("\x1b[>4;1m"), std::string::npos);
   EXPECT_NE(on.find("\x1b[>1u"), std::string::npos);
   EXPECT_NE(on.find("\x1b[?1006h"), std::string::npos);
-  EXPECT_NE(on.find("\x1b[?1h\x1b="), std::string::npos);  // keypad mode
+  EXPECT_NE(on.find("\x1b[?1h\x1b="), std::string::npos);    // keypad mode
   EXPECT_EQ(NcursesBackend::Start(pty.Options()), nullptr);  // one at a time
 
   RestoreTerminal();
@@ -284,6 +283,23 @@ TEST(NcursesBackend, ShutdownRestoresTheTerminal) {
   b->Shutdown();  // a second time: nothing
   EXPECT_EQ(pty.Output(), "");
   EXPECT_EQ(KindOf(b->Wait(-1)), InputEvent::Kind::Terminate);
+}
+
+TEST(NcursesBackend, FatalSignalPathRestoresTheTerminal) {
+  Pty pty(80, 25);
+  ASSERT_TRUE(pty.ok());
+  struct termios before;
+  ASSERT_EQ(::tcgetattr(pty.slaveFd(), &before), 0);
+  auto b = NcursesBackend::Start(pty.Options());
+  ASSERT_TRUE(b);
+  pty.Output();
+  RestoreTerminalFromSignal();
+  std::string off = pty.Output();
+  for (const char* s : {"\x1b[>4m", "\x1b[<u", "\x1b[?1000l", "\x1b[?25h", "\x1b[?1049l"})
+    EXPECT_NE(off.find(s), std::string::npos) << "missing " << s + 1;
+  struct termios after;
+  ASSERT_EQ(::tcgetattr(pty.slaveFd(), &after), 0);
+  EXPECT_EQ(after.c_lflag, before.c_lflag);
 }
 
 }  // namespace

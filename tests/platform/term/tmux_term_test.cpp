@@ -1,8 +1,7 @@
 // The ncursesw back end on a real terminal: this test binary runs itself as a
 // probe program inside tmux and the tests read the pane.
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
@@ -167,11 +166,14 @@ TEST(TermTmux, ModesAreSwitchedOffOnEveryWayOut) {
     TmuxSession s(ProbeCommand(), ProbeOptions());
     ASSERT_TRUE(s.Started());
     ASSERT_TRUE(s.WaitFor("PROBE READY")) << s.Capture();
-    const char* flags = "#{alternate_on}#{mouse_any_flag}#{mouse_sgr_flag}#{keypad_flag}"
-                        "#{keypad_cursor_flag}#{cursor_flag}";
+    const char* flags =
+        "#{alternate_on}#{mouse_any_flag}#{mouse_sgr_flag}#{keypad_flag}"
+        "#{keypad_cursor_flag}#{cursor_flag}";
     EXPECT_EQ(s.Display(flags), "111110");
-    if (sig == 0) s.SendKeys({"Q"});
-    else ::kill(s.Pid(), sig);
+    if (sig == 0)
+      s.SendKeys({"Q"});
+    else
+      ::kill(s.Pid(), sig);
     ASSERT_TRUE(s.WaitFor(sig == 0 ? "PROBE END quit" : "PROBE END terminate")) << sig;
     EXPECT_EQ(s.Display(flags), "000001") << sig;
   }
