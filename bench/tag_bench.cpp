@@ -234,6 +234,8 @@ void BM_PlainScanByName(benchmark::State& state) {
   PlainConnection plain;
   Stmt s = plain.Prepare(sql);
   std::size_t rows = 0, bytes = 0;
+  while (sqlite3_step(s.get()) == SQLITE_ROW) bytes += ReadRow(s.get());  // warm the cache
+  sqlite3_reset(s.get());
   double secs = 0;
   for (auto _ : state) {
     const auto t0 = Clock::now();
@@ -252,6 +254,7 @@ void BM_PlainScanByName(benchmark::State& state) {
 
 void BM_TagAll(benchmark::State& state) {
   StartScreen();
+  TAGALL(SCANDATA, SCA.BY_NAME);  // warm the cache
   double secs = 0;
   for (auto _ : state) {
     const auto t0 = Clock::now();

@@ -19,8 +19,9 @@
 // and `recno`, the record number of its record.
 //
 // Reads: a page comes from sequential reads in key order (at most R + 1, and
-// R more when a fill runs into the end of the key); a one-line scroll reads
-// one record and scrolls the list area on the screen.
+// R more when a fill runs into the end of the key); a one-line scroll
+// positions on the edge row (reading its record again), reads one new record
+// and scrolls the list area on the screen instead of drawing the page again.
 #pragma once
 
 #include <algorithm>
@@ -29,6 +30,7 @@
 #include <functional>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "browse/empty_table.h"

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "browse/engine.h"
 #include "forms/addprinter.h"

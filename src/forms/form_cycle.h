@@ -65,13 +65,14 @@ struct FormDef {
   bool titleLine = true;  // the window shows StatusMessage in a display item
   bool bullet = false;    // draw the check-box marks (BULLET) before each accept step
 
-  // Step 2: read what the form shows from other files (the settings record).
+  // On opening: read what the form shows from other files (the settings record).
   std::function<void(FormCycle&)> readSettings;
-  // Step 8: the form's own refresh, after UPDATE of all fields and before the
-  // title line is shown.
+  // Before every accept step: the form's own refresh, after UPDATE of all
+  // fields and before the title line is shown.
   std::function<void(FormCycle&)> refresh;
-  // Step 14: the check of a completed data field (not the start, save or
-  // confirm field); true when the form handled the field.
+  // After a data field (not the start, save or confirm field) was completed
+  // and passed the required check: the form's own check of it; true when the
+  // form handled the field. Either way the cycle goes on with the next step.
   std::function<bool(FormCycle&, int field)> fieldCheck;
   // After the record was written (and found without error): further writes
   // of the form (the label form rewrites the settings record). Its file

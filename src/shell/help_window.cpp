@@ -135,9 +135,9 @@ void LoadPage(const std::string& topicName, std::string& title, std::vector<std:
 
 void ShowHelp(const std::string& topicName) {
   // F1 in the help window turns to the next page: the topic asked for, the
-  // overview, typing in fields.
+  // overview, keys and clicks, typing in fields.
   std::vector<std::string> pages{topicName};
-  for (const char* general : {"MAINHELP", "TYPING"})
+  for (const char* general : {"MAINHELP", "KEYS", "TYPING"})
     if (topicName != general) pages.push_back(general);
   std::size_t page = 0;
 

@@ -21,7 +21,8 @@
 //   14 a click on a field, a menu entry, a list area or the scroll bar, or
 //      anywhere while the program waits outside an ACCEPT: the values above
 //      say what was clicked
-// help/keys.txt lists every key and click and what the layer makes of it.
+// The help topic KEYS (help/MAINHELP.HLP) and the README list every key and
+// click and what the layer makes of it.
 #pragma once
 
 #include <cstdint>

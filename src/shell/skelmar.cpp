@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -121,6 +122,13 @@ SessionEnd RunSession() {
 
 namespace {
 
+// A crash still gives the terminal back before the program dies.
+void OnFatalSignal(int sig) {
+  term::RestoreTerminalFromSignal();
+  std::signal(sig, SIG_DFL);
+  std::raise(sig);
+}
+
 void PrintUsage() {
   std::puts(
       "Usage: skelmar\n"
@@ -158,6 +166,7 @@ int RunProgram(int argc, char** argv) {
     term::RestoreTerminal();
     std::abort();
   });
+  for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) std::signal(sig, OnFatalSignal);
   term::Install(backend.get());
   SessionEnd end = RunSession();
   term::Install(nullptr);

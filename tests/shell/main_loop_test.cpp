@@ -12,10 +12,15 @@ std::vector<int> gRuns;
 
 class MainLoopTest : public testing::ShellFixture {
  protected:
+  void SetUp() override {
+    ShellFixture::SetUp();
+    for (int i = 1; i <= 5; ++i) saved_[i] = BrowseFor(i);
+  }
   void TearDown() override {
-    for (int i = 1; i <= 5; ++i) SetBrowseProcedure(i, nullptr);
+    for (int i = 1; i <= 5; ++i) SetBrowseProcedure(i, saved_[i]);
     ShellFixture::TearDown();
   }
+  BrowseProcedure saved_[6] = {};
 };
 
 TEST_F(MainLoopTest, RunsTheOrdersAskedForUntilZero) {
@@ -38,7 +43,7 @@ TEST_F(MainLoopTest, RunsTheOrdersAskedForUntilZero) {
 }
 
 TEST_F(MainLoopTest, AnOrderWithoutABrowseEnds) {
-  EXPECT_EQ(BrowseFor(1), nullptr);
+  SetBrowseProcedure(1, nullptr);
   MTMAIN();  // returns at once
   EXPECT_EQ(ViewOrder, 1);
 }

@@ -39,8 +39,8 @@ using Clock = std::chrono::steady_clock;
 // SGR coordinates.
 constexpr std::string_view kKeysOn = "\x1b[>4;1m\x1b[>1u";
 constexpr std::string_view kKeysOff = "\x1b[<u\x1b[>4m";
-constexpr std::string_view kMouseOn = "\x1b[?1000h\x1b[?1002h\x1b[?1006h";
-constexpr std::string_view kMouseOff = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
+constexpr std::string_view kMouseOn = "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h";
+constexpr std::string_view kMouseOff = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
 
 // State shared with the signal handlers and the fatal-error path. Only one
 // back end holds the terminal at a time.
