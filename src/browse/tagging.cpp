@@ -25,7 +25,8 @@ constexpr std::int32_t kPollEvery = 256;
 
 // Where each record number stands in the tag list (entry number from 1),
 // kept in step by the procedures here. A list whose size differs from the
-// index's was changed elsewhere and is indexed again before it is searched.
+// index's, or whose first or last entry is not where the index has it, was
+// changed elsewhere and is indexed again before it is searched.
 class TagIndex {
  public:
   // The entry number of recno in list, 0 when the list does not hold it.
@@ -41,14 +42,18 @@ class TagIndex {
     return it->second;
   }
 
-  // After list.Add() of recno at its end.
+  // After list.Add() of recno at its end. An index that was not in step is
+  // dropped, to be built again by the next search.
   void Appended(const MemoryTable<std::uint32_t>& list, std::uint32_t recno) {
-    if (list_ == &list && at_.size() + 1 == list.Records()) at_.emplace(recno, list.Records());
+    if (list_ == &list && at_.size() + 1 == list.Records())
+      at_.emplace(recno, list.Records());
+    else
+      Drop();
   }
 
   // After entry `entry` (holding recno) was deleted from list.
   void Deleted(const MemoryTable<std::uint32_t>& list, std::size_t entry, std::uint32_t recno) {
-    if (list_ != &list) return;
+    if (list_ != &list || at_.size() != list.Records() + 1) return Drop();
     at_.erase(recno);
     const std::vector<std::uint32_t>& rows = list.rows();
     for (std::size_t i = entry; i <= rows.size(); ++i) at_[rows[i - 1]] = i;
@@ -58,9 +63,25 @@ class TagIndex {
     if (list_ == &list) at_.clear();
   }
 
+  // Forgets the index; the next search builds it from the list in one go.
+  void Drop() {
+    if (!list_ && at_.empty()) return;  // already forgotten: nothing to clear again
+    list_ = nullptr;
+    std::unordered_map<std::uint32_t, std::size_t>().swap(at_);
+  }
+
  private:
+  // The same list, as long, with its first and last entries where the index
+  // has them (a list freed and filled again elsewhere is caught so).
   bool InStep(const MemoryTable<std::uint32_t>& list) const {
-    return list_ == &list && at_.size() == list.Records();
+    if (list_ != &list || at_.size() != list.Records()) return false;
+    if (at_.empty()) return true;
+    const std::vector<std::uint32_t>& rows = list.rows();
+    return At(rows.front()) == 1 && At(rows.back()) == rows.size();
+  }
+  std::size_t At(std::uint32_t recno) const {
+    auto it = at_.find(recno);
+    return it == at_.end() ? 0 : it->second;
   }
   void Rebuild(const MemoryTable<std::uint32_t>& list) {
     list_ = &list;
@@ -205,6 +226,7 @@ void TAGALL(files::KeyedFile& file, const files::Key& key, bool (*skip)()) {
   };
   showCount();
   Empty(TagList);
+  Index().Drop();  // indexed in one go when the page shows the marks
   file.Clear(files::Fill::Lowest);
   browse::io::Set(file, key);
   while (!file.Eof()) {
