@@ -12,8 +12,8 @@ namespace skelmar {
 
 namespace {
 
-constexpr int kRows = 21, kCols = 66;  // the window, frame included
-constexpr int kTextRows = kRows - 4;   // lines of text shown at once
+constexpr int kRows = 23, kCols = 78;  // the window, frame included
+constexpr int kTextRows = kRows - 2;   // lines of text shown at once
 constexpr int kTextCols = kCols - 4;
 constexpr int kHue = 0x1F, kTitleHue = 0x1E, kHintHue = 0x17;
 
@@ -50,42 +50,98 @@ std::string ToScreenText(const std::string& s) {
       cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
     i += len - 1;
     switch (cp) {
-      case 0x00D7: out += 'x'; break;              // multiplication sign
-      case 0x2013: case 0x2014: out += '-'; break;  // dashes
-      case 0x2018: case 0x2019: out += '\''; break;
-      case 0x201C: case 0x201D: out += '"'; break;
-      case 0x2022: out += static_cast<char>(7); break;  // bullet
-      case 0x2192: out += static_cast<char>(26); break;  // arrow right
-      case 0x2190: out += static_cast<char>(27); break;  // arrow left
-      case 0x2191: out += static_cast<char>(24); break;
-      case 0x2193: out += static_cast<char>(25); break;
-      default: out += '?';
+      case 0x00D7:
+        out += 'x';
+        break;  // multiplication sign
+      case 0x2013:
+      case 0x2014:
+        out += '-';
+        break;  // dashes
+      case 0x2018:
+      case 0x2019:
+        out += '\'';
+        break;
+      case 0x201C:
+      case 0x201D:
+        out += '"';
+        break;
+      case 0x2022:
+        out += static_cast<char>(7);
+        break;  // bullet
+      case 0x2192:
+        out += static_cast<char>(26);
+        break;  // arrow right
+      case 0x2190:
+        out += static_cast<char>(27);
+        break;  // arrow left
+      case 0x2191:
+        out += static_cast<char>(24);
+        break;
+      case 0x2193:
+        out += static_cast<char>(25);
+        break;
+      default:
+        out += '?';
     }
   }
   return out;
 }
 
+// Lays the topic's lines out for the window. Prose (lines that start with a
+// letter) is joined into paragraphs and filled to the window's width; lines
+// that start with a blank (tables, key lists) keep their layout and are only
+// broken when they are too long, the continuation indented like the line.
 std::vector<std::string> Wrap(const std::vector<std::string>& lines) {
   std::vector<std::string> out;
+  auto fill = [&out](std::string text, std::size_t indent) {
+    const std::string pad(indent, ' ');
+    bool first = true;
+    while (!text.empty()) {
+      std::string line = first ? std::string{} : pad;
+      std::size_t room = kTextCols - line.size();
+      if (text.size() <= room) {
+        out.push_back(line + text);
+        break;
+      }
+      std::size_t cut = text.rfind(' ', room);
+      if (cut == std::string::npos || cut == 0) cut = room;
+      out.push_back(line + text.substr(0, cut));
+      std::size_t next = text.find_first_not_of(' ', cut);
+      text = next == std::string::npos ? std::string{} : text.substr(next);
+      first = false;
+    }
+  };
+  std::string paragraph;
   for (const std::string& raw : lines) {
     std::string line = ToScreenText(raw);
-    while (static_cast<int>(line.size()) > kTextCols) {
-      std::size_t cut = line.rfind(' ', kTextCols);
-      if (cut == std::string::npos || cut == 0) cut = kTextCols;
-      out.push_back(line.substr(0, cut));
-      line = line.substr(cut);
-      std::size_t keep = line.find_first_not_of(' ');
-      line = keep == std::string::npos ? std::string{} : line.substr(keep);
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    const bool prose = !line.empty() && line.front() != ' ';
+    if (prose) {
+      paragraph += (paragraph.empty() ? "" : " ") + line;
+      continue;
     }
-    out.push_back(line);
+    if (!paragraph.empty()) {
+      fill(paragraph, 0);
+      paragraph.clear();
+    }
+    if (line.empty()) {
+      out.emplace_back();
+      continue;
+    }
+    // Continuations of a table line line up with its second column.
+    std::size_t indent = line.find_first_not_of(' ');
+    std::size_t gap = line.find("  ", indent);
+    std::size_t second = gap == std::string::npos ? indent : line.find_first_not_of(' ', gap);
+    if (second == std::string::npos || second > kTextCols / 2) second = indent;
+    fill(line, second);
   }
+  if (!paragraph.empty()) fill(paragraph, 0);
   return out;
 }
 
 // clang-format off
-const screen::ScreenDef kHelpWindow = screen::Screen(kRows, kCols).At(3, 8).Hue(kHue).Items({
-    screen::Paint(1, 1, 1, kCols).Hue(kHue),
-    screen::Text(kRows, 3, "Esc close   Up Down PgUp PgDn scroll   F1 more help").Hue(kHintHue),
+const screen::ScreenDef kHelpWindow = screen::Screen(kRows, kCols).At(2, 2).Hue(kHue).Items({
+    screen::Paint(1, 1, kRows, kCols).Hue(kHue),
 });
 // clang-format on
 
@@ -95,14 +151,17 @@ void DrawFrame(const std::string& title) {
   top.front() = top.back() = bottom.front() = bottom.back() = static_cast<char>(219);
   screen::SetHue(kHue);
   screen::Show(1, 1, top);
-  screen::Show(kRows - 1, 1, bottom);
-  for (int r = 2; r < kRows - 1; ++r) {
+  screen::Show(kRows, 1, bottom);
+  for (int r = 2; r < kRows; ++r) {
     screen::Show(r, 1, std::string(1, static_cast<char>(219)));
     screen::Show(r, kCols, std::string(1, static_cast<char>(219)));
   }
   std::string t = " " + ToScreenText(title).substr(0, kCols - 6) + " ";
   screen::SetHue(kTitleHue);
   screen::Show(1, (kCols - static_cast<int>(t.size())) / 2 + 1, t);
+  const std::string hint = " Esc close   Up Down PgUp PgDn scroll   F1 next page ";
+  screen::SetHue(kHintHue);
+  screen::Show(kRows, (kCols - static_cast<int>(hint.size())) / 2 + 1, hint);
   screen::ResetHue();
 }
 
@@ -167,17 +226,24 @@ void ShowHelp(const std::string& topicName) {
     std::string more = top < maxTop ? std::string(1, static_cast<char>(25)) : " ";
     std::string less = top > 0 ? std::string(1, static_cast<char>(24)) : " ";
     screen::Show(2, kCols - 1, less);
-    screen::Show(kRows - 2, kCols - 1, more);
+    screen::Show(kRows - 1, kCols - 1, more);
     int key = screen::ReadKey();
     if (key == keys::Esc || key == keys::Enter || key == keys::CtrlEnter || key == keys::CtrlEsc)
       break;
-    if (key == keys::F(1)) turnTo((page + 1) % pages.size());
-    else if (key == keys::Down) top = std::min(maxTop, top + 1);
-    else if (key == keys::Up) top = std::max(0, top - 1);
-    else if (key == keys::PgDn) top = std::min(maxTop, top + kTextRows);
-    else if (key == keys::PgUp) top = std::max(0, top - kTextRows);
-    else if (key == keys::Home || key == keys::CtrlHome || key == keys::CtrlPgUp) top = 0;
-    else if (key == keys::End || key == keys::CtrlEnd || key == keys::CtrlPgDn) top = maxTop;
+    if (key == keys::F(1))
+      turnTo((page + 1) % pages.size());
+    else if (key == keys::Down)
+      top = std::min(maxTop, top + 1);
+    else if (key == keys::Up)
+      top = std::max(0, top - 1);
+    else if (key == keys::PgDn)
+      top = std::min(maxTop, top + kTextRows);
+    else if (key == keys::PgUp)
+      top = std::max(0, top - kTextRows);
+    else if (key == keys::Home || key == keys::CtrlHome || key == keys::CtrlPgUp)
+      top = 0;
+    else if (key == keys::End || key == keys::CtrlEnd || key == keys::CtrlPgDn)
+      top = maxTop;
   }
 }
 

@@ -56,7 +56,8 @@ void STOP(const std::string& message) {
   }
   Put(kTop, kLeft + 2, Centred(" Program Stop  " + VersionText() + " ", kCols - 4), kHue);
   Put(kTop + 2, kLeft + 2, StopMessageLine(message), kHue);
-  Put(kTop + 4, kLeft + 2, Centred("Press Esc to quit program, Enter to continue", kCols - 4), kHue);
+  Put(kTop + 4, kLeft + 2, Centred("Press Esc to quit program, Enter to continue", kCols - 4),
+      kHue);
   vs.cursorVisible = false;
 
   for (;;) {

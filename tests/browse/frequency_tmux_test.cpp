@@ -51,7 +51,7 @@ TEST(FrequencyTmux, AddTagChangeSwitchQuitAndFindItAllAgain) {
     ASSERT_TRUE(s.WaitFor("\xE2\x88\x9A")) << s.Capture();  // the check mark
     s.SendKeys({"Enter"});
     for (const char* name : {"Name.......Albany Fire", "Name.......Boston Police"}) {
-      ASSERT_TRUE(s.WaitFor(name)) << s.Capture();  // the form for each tagged entry
+      ASSERT_TRUE(s.WaitFor(name)) << s.Capture();                // the form for each tagged entry
       s.SendKeys({"Tab", "Tab", "Tab", "Tab", "Tab", "C-Home"});  // State, blanked
       s.SendText("vt");
       s.SendKeys({"C-o"});
@@ -98,7 +98,8 @@ TEST(FrequencyTmux, ClickAListRowThenAWord) {
   ASSERT_TRUE(s.WaitForGone("Record will be Changed")) << s.Capture();
   Click(s, 1, 70);  // "Quit"
   ASSERT_TRUE(s.WaitForExit()) << s.Capture();
-  EXPECT_EQ(s.ExitStatus(), 0) << s.Display("#{pane_dead_status}/#{pane_dead_signal}") << s.Capture();
+  EXPECT_EQ(s.ExitStatus(), 0) << s.Display("#{pane_dead_status}/#{pane_dead_signal}")
+                               << s.Capture();
 }
 
 }  // namespace

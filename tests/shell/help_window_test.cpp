@@ -19,7 +19,8 @@ class HelpWindow : public ScreenFixture {
                                  "The frequency in MHz.\n"
                                  ".topic MAINHELP Skelmar\nOverview text.\n"
                                  ".topic TYPING Typing\nTyping text.\n";
-    for (int i = 1; i <= 40; ++i) std::ofstream("TEST.HLP", std::ios::app) << "line " << i << "\n";
+    for (int i = 1; i <= 40; ++i)
+      std::ofstream("TEST.HLP", std::ios::app) << "  line " << i << "\n";
     HelpFileName = "TEST.HLP";
     ForgetHelpFile();
     InstallHelp();

@@ -1,6 +1,5 @@
 // The real program in a real terminal (tmux), as a user starts and leaves it.
 #include <gtest/gtest.h>
-
 #include <signal.h>
 
 #include <filesystem>

@@ -67,7 +67,10 @@ HelpFile HelpFile::Parse(const std::string& text) {
 std::vector<std::string> HelpFile::SearchPath(const std::string& fileName) {
   std::vector<std::string> paths{fileName};
   std::string dir = ProgramDirectory();
-  if (!dir.empty()) paths.push_back(dir + "/" + fileName);
+  if (!dir.empty()) {
+    paths.push_back(dir + "/" + fileName);
+    paths.push_back(dir + "/../share/skelmar/" + fileName);  // an installed tree, wherever it is
+  }
 #ifdef SKELMAR_DATADIR
   paths.push_back(std::string(SKELMAR_DATADIR) + "/" + fileName);
 #endif

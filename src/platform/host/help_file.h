@@ -25,8 +25,9 @@ class HelpFile {
   // Parses help text; never fails (a file without topics has none).
   static HelpFile Parse(const std::string& text);
   // Reads the named file from the first place that has it: the current
-  // directory, then beside the running program, then the installed data
-  // directory. nullopt when none has it.
+  // directory, then beside the running program, then the data directory of
+  // the tree the program is installed in (../share/skelmar), then the data
+  // directory chosen when it was built. nullopt when none has it.
   static std::optional<HelpFile> Load(const std::string& fileName);
   // Where Load would look, in order.
   static std::vector<std::string> SearchPath(const std::string& fileName);
