@@ -175,7 +175,7 @@ bool TmuxSession::WaitForExit(std::chrono::milliseconds timeout) const {
 int TmuxSession::ExitStatus() const {
   if (Display("#{pane_dead}") != "1") return -1;
   // tmux may mark the pane dead a moment before it has the status.
-  for (int tries = 0; tries < 100; ++tries) {
+  for (int tries = 0; tries < 300; ++tries) {
     std::string s = Display("#{pane_dead_status}");
     if (!s.empty()) return std::atoi(s.c_str());
     std::this_thread::sleep_for(std::chrono::milliseconds(10));

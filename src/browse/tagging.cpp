@@ -120,10 +120,10 @@ void Empty(MemoryTable<std::uint32_t>& tags) {
   Index().Emptied(tags);
 }
 
-// The keyboard's Shift state with the click. The mouse layer reports none (a
-// terminal keeps Shift-click for its own text selection), so with the mouse
-// a tag is toggled through the tag column.
-bool ShiftHeldWithClick() { return false; }
+// Either Shift key held with the click (bits 0 and 1 of the shift state). A
+// terminal tells Shift only with a mouse report, and many keep Shift-click
+// for their own text selection, so the tag column is the sure way.
+bool ShiftHeldWithClick() { return (ShiftState() & 0x03) != 0; }
 
 std::int32_t gCount = 0;
 

@@ -22,7 +22,8 @@ TEST_F(Tagging, SpaceCtrlF4AndAClickInTheTagColumnToggleTheMark) {
   AddNumbered(20);
   struct Case {
     const char* what;
-    std::vector<int> script;  // keys; a negative value -r clicks the tag column of list row r
+    std::vector<int> script;  // keys; -r clicks the tag column of list row r, -100-r the
+                              // name of row r with Shift held
     std::vector<int> marked;
     int bar;
     std::vector<std::uint32_t> tags;
@@ -36,12 +37,16 @@ TEST_F(Tagging, SpaceCtrlF4AndAClickInTheTagColumnToggleTheMark) {
       {"Ctrl-F4 twice",                              {down, down, ctrlF4, ctrlF4},        {},     3, {}},
       {"a click in the tag column toggles that row", {-8},                                {8},    8, {8}},
       {"tags in the order they were made",           {-9, -2, down, ' '},                 {2, 3, 9}, 4, {9, 2, 3}},
+      {"a click with Shift anywhere on a row tags it", {-104},                            {4},    4, {4}},
+      {"Space, then a Shift click further down",     {down, ' ', -104},                   {2, 4}, 4, {2, 4}},
   };
   // clang-format on
   for (const Case& c : cases) {
     Restart();
     for (int key : c.script) {
-      if (key < 0)
+      if (key <= -100)
+        backend.click(kFirstRow - key - 101, 30, /*shift=*/true);
+      else if (key < 0)
         backend.click(kFirstRow - key - 1, kTagCol);
       else
         backend.key(key);
