@@ -194,3 +194,20 @@ void TmuxSession::Resize(int cols, int rows) {
 }
 
 }  // namespace skelmar::testing
+
+namespace skelmar::testing {
+
+std::string TmuxSession::ShowingExit(std::string_view program) {
+  // The shell stays a while after the line, so the pane keeps showing it (a
+  // pane whose command has ended can lose what it showed).
+  return "sh -c " + Quote(Quote(program) + "; echo \"[exit $?]\"; sleep 60");
+}
+
+int TmuxSession::WaitForShownExit(std::chrono::milliseconds timeout) const {
+  if (!WaitFor("[exit ", timeout)) return -1;
+  std::string pane = Capture();
+  std::size_t at = pane.rfind("[exit ");
+  return std::atoi(pane.c_str() + at + 6);
+}
+
+}  // namespace skelmar::testing

@@ -74,6 +74,15 @@ class TmuxSession {
   // A string quoted for the shell.
   static std::string Quote(std::string_view s);
 
+  // A command line that runs program (a path) and then shows "[exit N]" with
+  // its exit status in the pane. tmux can mark a pane dead before it knows the
+  // status, and a dead pane can lose what it showed, so tests that care about
+  // the status read it from the pane of a shell that is still there.
+  static std::string ShowingExit(std::string_view program);
+  // Waits for the "[exit N]" line of a ShowingExit command: N, or -1 when it
+  // did not show within the timeout.
+  int WaitForShownExit(std::chrono::milliseconds timeout = std::chrono::seconds(15)) const;
+
  private:
   std::string Tmux(std::vector<std::string> args, int* status = nullptr) const;
 

@@ -39,7 +39,7 @@ TEST(FrequencyTmux, AddTagChangeSwitchQuitAndFindItAllAgain) {
   SKIP_WITHOUT_TMUX();
   TempDir dir;
   {
-    TmuxSession s(TmuxSession::Quote(SKELMAR_BINARY), {.dir = dir.path()});
+    TmuxSession s(TmuxSession::ShowingExit(SKELMAR_BINARY), {.dir = dir.path()});
     ASSERT_TRUE(s.WaitFor("This table is empty.")) << s.Capture();
     AddEntry(s, "Albany Fire", "154.43", "ny");
     AddEntry(s, "Boston Police", "460.025", "ma");
@@ -61,10 +61,9 @@ TEST(FrequencyTmux, AddTagChangeSwitchQuitAndFindItAllAgain) {
     s.SendKeys({"M-s"});
     ASSERT_TRUE(s.WaitFor("Sort by State")) << s.Capture();
     s.SendKeys({"C-x"});
-    ASSERT_TRUE(s.WaitForExit()) << s.Capture();
-    EXPECT_EQ(s.ExitStatus(), 0);
+    EXPECT_EQ(s.WaitForShownExit(), 0) << s.Capture();
   }
-  TmuxSession again(TmuxSession::Quote(SKELMAR_BINARY), {.dir = dir.path()});
+  TmuxSession again(TmuxSession::ShowingExit(SKELMAR_BINARY), {.dir = dir.path()});
   ASSERT_TRUE(again.WaitFor("Chicago Air")) << again.Capture();
   std::string screen = again.Capture();
   EXPECT_NE(RowWith(screen, "Albany Fire").find("VT"), std::string::npos) << screen;
@@ -74,7 +73,7 @@ TEST(FrequencyTmux, AddTagChangeSwitchQuitAndFindItAllAgain) {
   // Nothing is tagged any more after the change.
   EXPECT_EQ(screen.find("\xE2\x88\x9A"), std::string::npos) << screen;
   again.SendKeys({"C-x"});
-  ASSERT_TRUE(again.WaitForExit());
+  ASSERT_NE(again.WaitForShownExit(), -1);
 }
 
 // A click of the left button at a screen cell, as the terminal reports it.
@@ -86,7 +85,7 @@ void Click(TmuxSession& s, int row, int col) {
 TEST(FrequencyTmux, ClickAListRowThenAWord) {
   SKIP_WITHOUT_TMUX();
   TempDir dir;
-  TmuxSession s(TmuxSession::Quote(SKELMAR_BINARY), {.dir = dir.path()});
+  TmuxSession s(TmuxSession::ShowingExit(SKELMAR_BINARY), {.dir = dir.path()});
   ASSERT_TRUE(s.WaitFor("This table is empty.")) << s.Capture();
   AddEntry(s, "Albany Fire", "154.43", "ny");
   AddEntry(s, "Boston Police", "460.025", "ma");
@@ -97,9 +96,7 @@ TEST(FrequencyTmux, ClickAListRowThenAWord) {
   Click(s, 22, 52);  // " Cancel "
   ASSERT_TRUE(s.WaitForGone("Record will be Changed")) << s.Capture();
   Click(s, 1, 70);  // "Quit"
-  ASSERT_TRUE(s.WaitForExit()) << s.Capture();
-  EXPECT_EQ(s.ExitStatus(), 0) << s.Display("#{pane_dead_status}/#{pane_dead_signal}")
-                               << s.Capture();
+  EXPECT_EQ(s.WaitForShownExit(), 0) << s.Capture();
 }
 
 }  // namespace

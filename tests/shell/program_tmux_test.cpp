@@ -20,7 +20,7 @@ const char* kModeFlags = "#{alternate_on}#{mouse_any_flag}#{mouse_sgr_flag}";
 TEST(ProgramTmux, FirstStartInAnEmptyDirectoryAndCtrlEscLeaves) {
   SKIP_WITHOUT_TMUX();
   TempDir dir;
-  TmuxSession s(TmuxSession::Quote(SKELMAR_BINARY), {.dir = dir.path()});
+  TmuxSession s(TmuxSession::ShowingExit(SKELMAR_BINARY), {.dir = dir.path()});
   ASSERT_TRUE(s.Started());
   ASSERT_TRUE(s.WaitFor("This table is empty.")) << s.Capture();
   for (const char* f : {"SCANDATA.DAT", "SERLIST.DAT", "INFILE.DAT", "DEFAULTS.DAT", "PRTCTL.DAT"})
@@ -28,27 +28,25 @@ TEST(ProgramTmux, FirstStartInAnEmptyDirectoryAndCtrlEscLeaves) {
   EXPECT_EQ(s.Display(kModeFlags), "111");
   // Ctrl-Esc reaches the program only through the extended key reporting.
   s.SendKeys({"C-Escape"});
-  ASSERT_TRUE(s.WaitForExit()) << s.Capture();
-  EXPECT_EQ(s.ExitStatus(), 0);
+  EXPECT_EQ(s.WaitForShownExit(), 0) << s.Capture();
   EXPECT_EQ(s.Display(kModeFlags), "000");  // the terminal is given back as it was
 }
 
 TEST(ProgramTmux, PlainKeyForCtrlEscAndASecondRunRefused) {
   SKIP_WITHOUT_TMUX();
   TempDir dir;
-  TmuxSession first(TmuxSession::Quote(SKELMAR_BINARY), {.dir = dir.path()});
+  TmuxSession first(TmuxSession::ShowingExit(SKELMAR_BINARY), {.dir = dir.path()});
   ASSERT_TRUE(first.WaitFor("This table is empty.")) << first.Capture();
   // A second run in the same directory is refused with a message naming the file.
-  TmuxSession second(TmuxSession::Quote(SKELMAR_BINARY), {.dir = dir.path()});
+  TmuxSession second(TmuxSession::ShowingExit(SKELMAR_BINARY), {.dir = dir.path()});
   ASSERT_TRUE(second.WaitFor("in SCANDATA")) << second.Capture();
   EXPECT_TRUE(second.WaitFor("Press Esc to quit program, Enter to continue"));
   second.SendKeys({"Escape"});
-  ASSERT_TRUE(second.WaitForExit()) << second.Capture();
+  ASSERT_NE(second.WaitForShownExit(), -1) << second.Capture();
   EXPECT_EQ(second.Display(kModeFlags), "000");
   // The first run is unharmed; Ctrl-X leaves at once like Ctrl-Esc.
   first.SendKeys({"C-x"});
-  ASSERT_TRUE(first.WaitForExit()) << first.Capture();
-  EXPECT_EQ(first.ExitStatus(), 0);
+  EXPECT_EQ(first.WaitForShownExit(), 0) << first.Capture();
 }
 
 TEST(ProgramTmux, SigtermRestoresTheTerminal) {
