@@ -123,6 +123,45 @@ Item MultiLine(int row, int col, int rows, int cols, Var v) {
   return it;
 }
 
+namespace {
+
+// The characters of a frame (code page 437).
+struct FrameGlyphs {
+  char topLeft, top, topRight, side, bottomLeft, bottom, bottomRight;
+};
+
+// clang-format off
+constexpr FrameGlyphs kBlockGlyphs{'\xDB', '\xDF', '\xDB', '\xDB', '\xDB', '\xDC', '\xDB'};
+constexpr FrameGlyphs kBoxGlyphs  {'\xDA', '\xC4', '\xBF', '\xB3', '\xC0', '\xC4', '\xD9'};
+// clang-format on
+
+Item Frame(int row, int col, int rows, int cols, int hue, const FrameGlyphs& g) {
+  Item block = Repeat(1);
+  if (rows < 2 || cols < 2) return block;
+  const auto inner = static_cast<std::size_t>(cols - 2);
+  const std::string side(1, g.side);
+  block.members.reserve(static_cast<std::size_t>(2 * rows - 2));
+  block.members.push_back(Text(row, col, g.topLeft + std::string(inner, g.top) + g.topRight));
+  for (int r = row + 1; r < row + rows - 1; ++r) {
+    block.members.push_back(Text(r, col, side));
+    block.members.push_back(Text(r, col + cols - 1, side));
+  }
+  block.members.push_back(
+      Text(row + rows - 1, col, g.bottomLeft + std::string(inner, g.bottom) + g.bottomRight));
+  for (Item& m : block.members) m.hue = hue;
+  return block;
+}
+
+}  // namespace
+
+Item BlockFrame(int row, int col, int rows, int cols, int hue) {
+  return Frame(row, col, rows, cols, hue, kBlockGlyphs);
+}
+
+Item BoxFrame(int row, int col, int rows, int cols, int hue) {
+  return Frame(row, col, rows, cols, hue, kBoxGlyphs);
+}
+
 ScreenDef Screen(int rows, int cols) {
   ScreenDef d;
   d.rows = rows;

@@ -155,6 +155,16 @@ Item Pause(int row, int col, std::string_view prompt = "");
 Item Point(int row, int col, int rows, int cols);
 Item MultiLine(int row, int col, int rows, int cols, Var v);
 
+// Window frames, rows x cols from (row, col), at least 2 x 2. The frame is one
+// item, a block of one repetition whose members are its texts: the top row,
+// one character each side on every row between, the bottom row. Each text
+// takes the colour beneath it unless a hue is given.
+//   BlockFrame: full block, upper half blocks, full block; full-block sides;
+//               full block, lower half blocks, full block.
+//   BoxFrame:   single-line box characters (corners, horizontal, vertical).
+Item BlockFrame(int row, int col, int rows, int cols, int hue = kInherit);
+Item BoxFrame(int row, int col, int rows, int cols, int hue = kInherit);
+
 // A flattened item: the definition's items in order, with repeat members
 // right after their block.
 struct FlatItem {
