@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_data.h"
 #include "browse/engine.h"
 #include "browse/locator.h"
 #include "browse/reads.h"
@@ -125,22 +126,6 @@ BrowseConfig<FreqEntry> NameConfig() {
 
 // --- The files ---
 
-// clang-format off
-const char* const kAgencies[] = {"Police", "Fire", "Sheriff", "EMS", "County", "City",
-    "State Police", "Highway Patrol", "Public Works", "Water Dept", "School Bus", "Airport",
-    "Transit", "Hospital", "Rescue", "Park Rangers", "Forestry", "Security", "Taxi", "Marine"};
-const char* const kCities[] = {"Springfield", "Riverside", "Franklin", "Greenville", "Bristol",
-    "Clinton", "Fairview", "Salem", "Madison", "Georgetown", "Arlington", "Ashland", "Dover",
-    "Oxford", "Jackson", "Burlington", "Manchester", "Milton", "Newport", "Auburn"};
-const char* const kStates[] = {"NY", "NJ", "PA", "OH", "CA", "TX", "FL", "IL", "MA", "WA"};
-const char* const kServices[] = {"POL", "FIRE", "EMS", "AIR", "MAR", "HAM", "BUS", "RR"};
-// clang-format on
-
-template <typename T, std::size_t N>
-const char* Pick(std::mt19937& rng, const T (&list)[N]) {
-  return list[rng() % N];
-}
-
 struct Sample {
   ScandataRecord record;
   std::uint32_t recno;
@@ -152,22 +137,9 @@ struct DataSet {
   std::vector<Sample> samples;  // records from the middle half of the key
 };
 
-std::string g_root, g_oldDir;
+std::string g_root;
 std::vector<DataSet> g_sets;
 std::map<std::string, double> g_seconds;  // "<records>/<step>" -> seconds per step
-
-void Fill(std::mt19937& rng, std::size_t i) {
-  SCANDATA.Clear();
-  SCA.NAME = std::string(Pick(rng, kCities)) + " " + Pick(rng, kAgencies) + " " +
-             std::to_string(rng() % 1000);
-  SCA.SERVABVR = Pick(rng, kServices);
-  SCA.FREQ.setUnits(250000 + static_cast<std::int64_t>(rng() % 102000) * 125);
-  SCA.CITY = Pick(rng, kCities);
-  SCA.STATE = Pick(rng, kStates);
-  SCA.BANK = static_cast<std::uint8_t>(rng() % 21);
-  SCA.CHANNEL = SCA.BANK ? static_cast<std::uint8_t>(rng() % 100 + 1) : 0;
-  ScandataRecord::REMARKS = i % 3 == 0 ? "Heard often on weekends" : "";
-}
 
 void Enter(const DataSet& set) {
   SCANDATA.Close();
@@ -194,17 +166,9 @@ void Build(std::size_t records) {
   std::filesystem::create_directory(set.dir);
   Enter(set);
   SCANDATA.Create();
-  auto t0 = std::chrono::steady_clock::now();
   std::mt19937 rng(1991);
-  SCANDATA.BeginBatch();
-  for (std::size_t i = 0; i < records; ++i) {
-    Fill(rng, i);
-    SCANDATA.Add();
-  }
-  SCANDATA.EndBatch();
-  SCANDATA.Close();
-  std::printf("SCANDATA: %zu records built in %.1f s\n", records,
-              std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+  const double secs = bench::BuildScandata(rng, records);
+  std::printf("SCANDATA: %zu records built in %.1f s\n", records, secs);
   // Samples from the middle half of the name order.
   SCANDATA.Open();
   SCANDATA.Set(ScandataRecord::BY_NAME, static_cast<std::uint32_t>(records / 4));
@@ -421,25 +385,13 @@ void Register() {
 int main(int argc, char** argv) {
   using namespace skelmar;
   std::size_t large = 1000000;
-  std::vector<char*> args;
-  for (int i = 0; i < argc; ++i) {
-    if (std::strncmp(argv[i], "--records=", 10) == 0)
-      large = std::strtoul(argv[i] + 10, nullptr, 10);
-    else
-      args.push_back(argv[i]);
-  }
+  std::vector<char*> args = bench::TakeRecordsArg(argc, argv, large);
   if (large < 10000) large = 10000;
   int n = static_cast<int>(args.size());
   benchmark::Initialize(&n, args.data());
 
-  char cwd[4096];
-  if (::getcwd(cwd, sizeof cwd)) g_oldDir = cwd;
-  std::string templ = (std::filesystem::temp_directory_path() / "skelmar-bench-XXXXXX").string();
-  if (!::mkdtemp(templ.data())) {
-    std::perror("temporary directory");
-    return 1;
-  }
-  g_root = templ;
+  const bench::TempDir root("skelmar-bench", false);
+  g_root = root.path();
   Build(10000);
   if (large != 10000) Build(large);
 
@@ -461,8 +413,5 @@ int main(int argc, char** argv) {
   }
 
   SCANDATA.Close();
-  if (!g_oldDir.empty() && ::chdir(g_oldDir.c_str()) != 0) std::perror("chdir");
-  std::error_code ec;
-  std::filesystem::remove_all(g_root, ec);
   return 0;
 }

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_data.h"
 #include "platform/files/key_text.h"
 #include "store/records.h"
 
@@ -42,85 +43,14 @@ const char* const kKeyNames[] = {"BY_NAME", "BY_FREQ", "BY_STATE", "BY_BANK", "B
 const Key* const kKeys[] = {&SCA.BY_NAME, &SCA.BY_FREQ, &SCA.BY_STATE, &SCA.BY_BANK,
                             &SCA.BY_SERVICE};
 
-// clang-format off
-const char* const kAgencies[] = {"Police", "Fire", "Sheriff", "EMS", "County", "City", "State Police",
-    "Highway Patrol", "Public Works", "Water Dept", "School Bus", "Airport", "Transit", "Hospital",
-    "Fire Ground", "Rescue", "Park Rangers", "Forestry", "Animal Control", "Security", "Taxi",
-    "Tow Truck", "Utility", "Railroad", "Marine", "Coast Guard", "Ham Repeater", "Weather"};
-const char* const kFunctions[] = {"Dispatch", "Tac", "Fireground", "Car-to-Car", "Repeater",
-    "Input", "Mutual Aid", "Tower", "Ground", "Approach", "Maintenance", "Ops", "Command", "Data"};
-const char* const kCities[] = {"Springfield", "Riverside", "Franklin", "Greenville", "Bristol",
-    "Clinton", "Fairview", "Salem", "Madison", "Georgetown", "Arlington", "Ashland", "Dover",
-    "Oxford", "Jackson", "Burlington", "Manchester", "Milton", "Newport", "Auburn", "Dayton",
-    "Lexington", "Milford", "Winchester", "Akron", "Toledo", "Erie", "Albany", "Trenton", "Camden"};
-const char* const kCounties[] = {"Washington", "Jefferson", "Franklin", "Lincoln", "Jackson",
-    "Madison", "Montgomery", "Clay", "Monroe", "Marion", "Union", "Wayne", "Greene", "Warren",
-    "Summit", "Lake", "Orange", "Polk", "Cuyahoga", "Hamilton"};
-const char* const kStates[] = {"AL", "AK", "AZ", "AR", "CA", "CO", "CT", "DE", "FL", "GA", "HI",
-    "ID", "IL", "IN", "IA", "KS", "KY", "LA", "ME", "MD", "MA", "MI", "MN", "MS", "MO", "MT", "NE",
-    "NV", "NH", "NJ", "NM", "NY", "NC", "ND", "OH", "OK", "OR", "PA", "RI", "SC", "SD", "TN", "TX",
-    "UT", "VT", "VA", "WA", "WV", "WI", "WY"};
-const char* const kServices[] = {"POL", "FIRE", "EMS", "AIR", "MAR", "HAM", "BUS", "RR", "UTIL",
-    "GOVT", "MED", "SEC", "NEWS", "MIL", "WX", "CB", "FRS", "TAXI", "TOW", "IND"};
-// clang-format on
-
-template <typename T, std::size_t N>
-const char* Pick(std::mt19937& rng, const T (&list)[N]) {
-  return list[rng() % N];
-}
-
-void FillRandom(std::mt19937& rng, std::size_t i) {
-  SCANDATA.Clear();
-  std::string name = std::string(Pick(rng, kCities)) + " " + Pick(rng, kAgencies);
-  if (rng() % 2) name += std::string(" ") + Pick(rng, kFunctions);
-  if (rng() % 3 == 0) name += " " + std::to_string(rng() % 12 + 1);
-  SCA.NAME = name;
-  SCA.SERVABVR = Pick(rng, kServices);
-  // 25-1300 MHz on a 12.5 kHz raster (x 10 000: 125 units).
-  SCA.FREQ.setUnits(250000 + static_cast<std::int64_t>(rng() % 102000) * 125);
-  SCA.CITY = Pick(rng, kCities);
-  SCA.COUNTY = Pick(rng, kCounties);
-  SCA.STATE = Pick(rng, kStates);
-  SCA.MONITOR = rng() % 4 == 0 ? "Y" : "";
-  char date[16];
-  std::snprintf(date, sizeof date, "%02u/%02u/%02u", static_cast<unsigned>(rng() % 12 + 1),
-                static_cast<unsigned>(rng() % 28 + 1), static_cast<unsigned>(85 + rng() % 10));
-  SCA.DATE = date;
-  SCA.BANK = static_cast<std::uint8_t>(rng() % 21);
-  SCA.CHANNEL = SCA.BANK ? static_cast<std::uint8_t>(rng() % 100 + 1) : 0;
-  SCA.USER1 = rng() % 5 == 0 ? "PL 123.0" : "";
-  SCA.USER2 = "";
-  ScandataRecord::REMARKS =
-      rng() % 3 == 0 ? "Heard often on weekends, " + std::to_string(i) : std::string();
-}
-
-std::string g_dir, g_oldDir;
-
-void BuildFiles() {
-  char cwd[4096];
-  if (::getcwd(cwd, sizeof cwd)) g_oldDir = cwd;
-  std::string templ = (std::filesystem::temp_directory_path() / "skelmar-bench-XXXXXX").string();
-  if (!::mkdtemp(templ.data()) || ::chdir(templ.c_str()) != 0) {
-    std::perror("temporary directory");
-    std::exit(1);
-  }
-  g_dir = templ;
+void BuildFiles(const std::string& dir) {
   for (KeyedFile* f : kFiles) f->Create();
-  auto t0 = std::chrono::steady_clock::now();
   std::mt19937 rng(1991);
-  SCANDATA.BeginBatch();
-  for (std::size_t i = 0; i < g_records; ++i) {
-    FillRandom(rng, i);
-    SCANDATA.Add();
-  }
-  SCANDATA.EndBatch();
-  SCANDATA.Close();  // checkpoints the journal into the file
-  double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  const double secs = bench::BuildScandata(rng, g_records);
   struct stat st {};
   ::stat("SCANDATA.DAT", &st);
   std::printf("SCANDATA: %zu records built in %.1f s in %s; %.1f bytes per record\n", g_records,
-              secs, g_dir.c_str(),
-              static_cast<double>(st.st_size) / static_cast<double>(g_records));
+              secs, dir.c_str(), static_cast<double>(st.st_size) / static_cast<double>(g_records));
   SCANDATA.Open();
   if (ErrorCode() != 0) {
     std::fprintf(stderr, "open: %s %s\n", files::Error().c_str(), files::ErrorDetail().c_str());
@@ -134,11 +64,8 @@ void BuildFiles() {
   }
 }
 
-void RemoveFiles() {
+void CloseFiles() {
   for (KeyedFile* f : kFiles) f->Close();
-  if (!g_oldDir.empty() && ::chdir(g_oldDir.c_str()) != 0) std::perror("chdir");
-  std::error_code ec;
-  std::filesystem::remove_all(g_dir, ec);
 }
 
 void EnsureOpen() {
@@ -297,7 +224,7 @@ void BM_Add(benchmark::State& state) {
   std::mt19937 rng(7);
   for (auto _ : state) {
     state.PauseTiming();
-    FillRandom(rng, 0);
+    bench::FillScandata(rng, 0);
     state.ResumeTiming();
     SCANDATA.Add();
     g_added.push_back(SCANDATA.Pointer());
@@ -382,17 +309,12 @@ int main(int argc, char** argv) {
   using namespace skelmar;
   if (const char* env = std::getenv("SKELMAR_BENCH_RECORDS"))
     g_records = std::strtoul(env, nullptr, 10);
-  std::vector<char*> args;
-  for (int i = 0; i < argc; ++i) {
-    if (std::strncmp(argv[i], "--records=", 10) == 0)
-      g_records = std::strtoul(argv[i] + 10, nullptr, 10);
-    else
-      args.push_back(argv[i]);
-  }
+  std::vector<char*> args = bench::TakeRecordsArg(argc, argv, g_records);
   if (g_records < 1000) g_records = 1000;
   int n = static_cast<int>(args.size());
   benchmark::Initialize(&n, args.data());
-  BuildFiles();
+  const bench::TempDir dir("skelmar-bench", true);
+  BuildFiles(dir.path());
   Register();
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
@@ -404,6 +326,6 @@ int main(int argc, char** argv) {
                   g_plainSeconds[k] * 1e3, g_nextSeconds[k] / g_plainSeconds[k]);
     }
   }
-  RemoveFiles();
+  CloseFiles();
   return 0;
 }

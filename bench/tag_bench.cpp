@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_data.h"
 #include "browse/frequency_browses.h"
 #include "browse/tagging.h"
 #include "platform/files/key_text.h"
@@ -137,65 +138,19 @@ std::string WholeKeySql(const char* keyName) {
 
 // --- The file and the headless screen ---
 
-// clang-format off
-const char* const kPlaces[] = {"Springfield", "Riverside", "Franklin", "Greenville", "Bristol",
-    "Clinton", "Fairview", "Salem", "Madison", "Georgetown", "Arlington", "Ashland", "Dover"};
-const char* const kAgencies[] = {"Police", "Fire", "Sheriff", "EMS", "County", "Public Works",
-    "Water Dept", "School Bus", "Airport", "Transit", "Hospital", "Rescue", "Forestry"};
-const char* const kStates[] = {"AL", "AZ", "CA", "CO", "FL", "GA", "IL", "MA", "MI", "NY", "OH",
-    "PA", "TX", "WA"};
-const char* const kServices[] = {"POL", "FIRE", "EMS", "AIR", "MAR", "HAM", "BUS", "UTIL"};
-// clang-format on
-
-template <std::size_t N>
-const char* Pick(std::mt19937& rng, const char* const (&list)[N]) {
-  return list[rng() % N];
-}
-
-std::string g_dir, g_oldDir;
 host::TestClock g_clock;
 term::HeadlessBackend g_backend{&g_clock};
 
 void BuildFile() {
-  char cwd[4096];
-  if (::getcwd(cwd, sizeof cwd)) g_oldDir = cwd;
-  std::string templ = (std::filesystem::temp_directory_path() / "skelmar-tag-XXXXXX").string();
-  if (!::mkdtemp(templ.data()) || ::chdir(templ.c_str()) != 0) {
-    std::perror("temporary directory");
-    std::exit(1);
-  }
-  g_dir = templ;
   SCANDATA.Create();
-  const auto t0 = Clock::now();
   std::mt19937 rng(1991);
-  SCANDATA.BeginBatch();
-  for (std::size_t i = 0; i < g_records; ++i) {
-    SCANDATA.Clear();
-    SCA.NAME = std::string(Pick(rng, kPlaces)) + " " + Pick(rng, kAgencies) + " " +
-               std::to_string(rng() % 100);
-    SCA.SERVABVR = Pick(rng, kServices);
-    SCA.FREQ.setUnits(250000 + static_cast<std::int64_t>(rng() % 102000) * 125);
-    SCA.CITY = Pick(rng, kPlaces);
-    SCA.STATE = Pick(rng, kStates);
-    SCA.BANK = static_cast<std::uint8_t>(rng() % 21);
-    SCA.CHANNEL = SCA.BANK ? static_cast<std::uint8_t>(rng() % 100 + 1) : 0;
-    SCANDATA.Add();
-  }
-  SCANDATA.EndBatch();
-  SCANDATA.Close();  // checkpoints the journal into the file
+  const double secs = bench::BuildScandata(rng, g_records);
   SCANDATA.Open();
   if (files::ErrorCode() != 0) {
     std::fprintf(stderr, "open: %s\n", files::Error().c_str());
     std::exit(1);
   }
-  std::printf("SCANDATA: %zu entries built in %.1f s\n", g_records, Seconds(t0));
-}
-
-void RemoveFile() {
-  SCANDATA.Close();
-  if (!g_oldDir.empty() && ::chdir(g_oldDir.c_str()) != 0) std::perror("chdir");
-  std::error_code ec;
-  std::filesystem::remove_all(g_dir, ec);
+  std::printf("SCANDATA: %zu entries built in %.1f s\n", g_records, secs);
 }
 
 void StartScreen() {
@@ -448,16 +403,11 @@ int main(int argc, char** argv) {
   using namespace skelmar;
   if (const char* env = std::getenv("SKELMAR_BENCH_RECORDS"))
     g_records = std::strtoul(env, nullptr, 10);
-  std::vector<char*> args;
-  for (int i = 0; i < argc; ++i) {
-    if (std::strncmp(argv[i], "--records=", 10) == 0)
-      g_records = std::strtoul(argv[i] + 10, nullptr, 10);
-    else
-      args.push_back(argv[i]);
-  }
+  std::vector<char*> args = bench::TakeRecordsArg(argc, argv, g_records);
   if (g_records < kPageTags + kPageRows) g_records = kPageTags + kPageRows;
   int n = static_cast<int>(args.size());
   benchmark::Initialize(&n, args.data());
+  const bench::TempDir dir("skelmar-tag", true);
   BuildFile();
   Register();
   benchmark::RunSpecifiedBenchmarks();
@@ -474,6 +424,6 @@ int main(int argc, char** argv) {
   if (g_pageIndex > 0 || g_pageLinear > 0)
     std::printf("  marks alone for one page: indexed %.4f ms, searched %.4f ms\n",
                 (g_pageIndex - g_pageReads) * 1e3, (g_pageLinear - g_pageReads) * 1e3);
-  RemoveFile();
+  SCANDATA.Close();
   return 0;
 }

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "browse/engine.h"
+#include "browse/form_list.h"
 #include "forms/addprinter.h"
 #include "platform/screen/keys.h"
 #include "platform/screen/screen.h"
@@ -29,30 +30,17 @@ struct PrinterEntry {
 constexpr int kControlRows = 15;
 constexpr int kChooseRows = 17;
 constexpr int kOptions = 3;  // shadow column and row
-constexpr int kAddCode = events::kAdd;
-constexpr int kChangeCode = events::kChange;
-constexpr int kDeleteCode = events::kDelete;
 
 // The highlight indexes: the repeat indexes of the two list blocks.
 std::uint8_t gControlRow = 1;
 std::uint8_t gChooseRow = 1;
-
-constexpr char kFull = static_cast<char>(219);
-constexpr char kUpperHalf = static_cast<char>(223);
-constexpr char kLowerHalf = static_cast<char>(220);
-
-std::string FrameRow(char fill, int inner) { return kFull + std::string(inner, fill) + kFull; }
 
 screen::ScreenDef MakeControlScreen() {
   using namespace screen;
   ScreenDef def = Screen(22, 51).Hue(0x1F).Help("PRTHELP");
   // clang-format off
   def.Items({
-      Text(1, 1, FrameRow(kUpperHalf, 48)),
-      Repeat(19, 2).Step(1, 49).Items({
-          Text(2, 1, std::string(1, kFull)),       // sides: columns 1 and 50, rows 2 to 20
-      }),
-      Text(21, 1, FrameRow(kLowerHalf, 48)),
+      BlockFrame(1, 1, 21, 50),                                // rows 1 to 21, columns 1 to 50
       Text(2, 16, "Printer Control Codes"),
       Text(19, 12, "  Add  "),      Text(19, 22, " Change "),   Text(19, 33, " Delete "),
       Entry(19, 45),                                           // 1 start
@@ -72,11 +60,7 @@ screen::ScreenDef MakeChooseScreen() {
   ScreenDef def = Screen(22, 51).Hue(0x1F).Help("PRTHELP1");
   // clang-format off
   def.Items({
-      Text(1, 1, FrameRow(kUpperHalf, 48)),
-      Repeat(19, 2).Step(1, 49).Items({
-          Text(2, 1, std::string(1, kFull)),       // sides: columns 1 and 50, rows 2 to 20
-      }),
-      Text(21, 1, FrameRow(kLowerHalf, 48)),
+      BlockFrame(1, 1, 21, 50),                                // rows 1 to 21, columns 1 to 50
       Text(2, 19, "Select Printer"),
       Entry(2, 45),                                            // 1 start
       Entry(2, 45),                                            // 2 anchor
@@ -97,20 +81,7 @@ bool ReadFailed() { return files::ErrorCode() != 0; }
 // --- Printer Controls ---
 
 // Add: a blank printer, or (keypad *) a copy of the highlighted one.
-void Add(Browse<PrinterEntry>& b) {
-  if (LastKey == keys::KeypadStar) {
-    b.CurrentRecord();
-  } else {
-    PRTCTL.Clear();
-    PRTCTL.Get(0);
-  }
-  FormAction = 1;
-  ADDPRINTER();
-  if (FormAction != 0) return;
-  TargetRecord = PRTCTL.Pointer();
-  if (b.scrollBar()) b.scrollBar()->SetRecordCount(PRTCTL.Records());
-  b.PageAround();
-}
+void Add(Browse<PrinterEntry>& b) { browse::FormAdd(b, PRTCTL, ADDPRINTER); }
 
 void Change(Browse<PrinterEntry>& b) {
   b.CurrentRecord();
@@ -122,16 +93,7 @@ void Change(Browse<PrinterEntry>& b) {
   b.PageAround();
 }
 
-void Delete(Browse<PrinterEntry>& b) {
-  b.CurrentRecord();
-  if (ReadFailed()) return;
-  FormAction = 3;
-  ADDPRINTER();
-  if (FormAction != 0) return;
-  if (b.scrollBar()) b.scrollBar()->RecordDeleted();
-  RefreshRequest = 0;
-  b.Refresh();
-}
+void Delete(Browse<PrinterEntry>& b) { browse::FormDelete(b, ADDPRINTER); }
 
 // --- Choose Printer ---
 
@@ -155,21 +117,6 @@ void SwitchedOff(Browse<PrinterEntry>&) { CHIRP(); }
 
 // --- Both lists ---
 
-// LastKey 12 with a command word, Space on the list: the lists have no words
-// of their own, so the hot-key handlers decide and an unhandled word chirps.
-void Commands(Browse<PrinterEntry>& b) {
-  if (LastField == browse::kListField) {
-    screen::Update();
-    b.CurrentRecord();
-  }
-  std::int16_t handled = 0;
-  GLOBALHOT2(handled);
-  GLOBALHOT(handled);
-  b.Refresh();
-  screen::Select(browse::kListField);
-  if (handled == 0) CHIRP();
-}
-
 browse::BrowseConfig<PrinterEntry> Config(int rows, std::uint8_t* highlight) {
   browse::BrowseConfig<PrinterEntry> c;
   c.file = &PRTCTL;
@@ -180,11 +127,7 @@ browse::BrowseConfig<PrinterEntry> Config(int rows, std::uint8_t* highlight) {
   c.columns = {{6, "@s40", Name}};
   c.makeEntry = [](PrinterEntry& e) { e.PRINTERNAME = PRT.PRINTERNAME; };
   c.restoreKey = [](const PrinterEntry& e) { PRT.PRINTERNAME = e.PRINTERNAME; };
-  c.escStaysOpen = 0;
-  c.scrollBar = browse::ScrollBarConfig{kOptions, -1};
-  c.alertKeys = {kAddCode,       kChangeCode,     kDeleteCode,
-                 keys::CtrlLeft, keys::CtrlRight, keys::KeypadStar};
-  c.commands = Commands;
+  browse::FormListSettings(c, kOptions);
   return c;
 }
 
@@ -223,18 +166,7 @@ HitMap ChoosePrinterHitMap() {
 
 void PRTCONTROL() {
   browse::BrowseConfig<PrinterEntry> c = Config(kControlRows, &gControlRow);
-  // clang-format off
-  c.keys = {
-      {keys::Ins,        Add},
-      {kAddCode,         Add},
-      {keys::KeypadStar, Add},
-      {keys::Enter,      Change},
-      {keys::CtrlEnter,  Change},
-      {kChangeCode,      Change},
-      {keys::Del,        Delete},
-      {kDeleteCode,      Delete},
-  };
-  // clang-format on
+  c.keys = browse::FormListKeys<PrinterEntry>(Add, Change, Delete);
   HitMap hitMap = PrinterControlHitMap();
   screen::Window window = OPENSCREEN(PrinterControlScreen(), kOptions, hitMap);
   gControlRow = 1;
@@ -244,18 +176,8 @@ void PRTCONTROL() {
 
 void CHOSEPRT() {
   browse::BrowseConfig<PrinterEntry> c = Config(kChooseRows, &gChooseRow);
-  // clang-format off
-  c.keys = {
-      {keys::Enter,      Choose},
-      {keys::CtrlEnter,  Choose},
-      {kChangeCode,      Choose},
-      {keys::Ins,        SwitchedOff},
-      {kAddCode,         SwitchedOff},
-      {keys::KeypadStar, SwitchedOff},
-      {keys::Del,        SwitchedOff},
-      {kDeleteCode,      SwitchedOff},
-  };
-  // clang-format on
+  // Enter chooses; adding and deleting are switched off.
+  c.keys = browse::FormListKeys<PrinterEntry>(SwitchedOff, Choose, SwitchedOff);
   HitMap hitMap = ChoosePrinterHitMap();
   screen::Window window = OPENSCREEN(ChoosePrinterScreen(), kOptions, hitMap);
   gChooseRow = 1;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "browse/engine.h"
+#include "browse/form_list.h"
 #include "forms/addservice.h"
 #include "platform/screen/keys.h"
 #include "platform/screen/screen.h"
@@ -28,29 +29,16 @@ struct ServiceEntry {
 constexpr int kRows = 15;
 constexpr int kOptions = 3;  // shadow column and row
 constexpr int kSelectMode = 4;
-constexpr int kAddCode = events::kAdd;
-constexpr int kChangeCode = events::kChange;
-constexpr int kDeleteCode = events::kDelete;
 
 // The highlight index: the repeat index of the list block.
 std::uint8_t gHighlight = 1;
-
-constexpr char kFull = static_cast<char>(219);
-constexpr char kUpperHalf = static_cast<char>(223);
-constexpr char kLowerHalf = static_cast<char>(220);
-
-std::string FrameRow(char fill, int inner) { return kFull + std::string(inner, fill) + kFull; }
 
 screen::ScreenDef MakeScreen() {
   using namespace screen;
   ScreenDef def = Screen(22, 43).Hue(0x1F).Help("SERLIST");
   // clang-format off
   def.Items({
-      Text(1, 1, FrameRow(kUpperHalf, 40)),
-      Repeat(19, 2).Step(1, 41).Items({
-          Text(2, 1, std::string(1, kFull)),       // sides: columns 1 and 42, rows 2 to 20
-      }),
-      Text(21, 1, FrameRow(kLowerHalf, 40)),
+      BlockFrame(1, 1, 21, 42),                                // rows 1 to 21, columns 1 to 42
       Text(2, 16, "Service List"),
       Text(3, 5, "Service"),        Text(3, 28, "Service Code"),
       Text(19, 8, "  Add  "),       Text(19, 18, " Change "),   Text(19, 29, " Delete "),
@@ -72,20 +60,7 @@ screen::Var Abvr(ServiceEntry& e) { return screen::Var(e.ABVR); }
 bool ReadFailed() { return !files::Error().empty(); }
 
 // Add: a blank service, or (gray *) a copy of the highlighted one.
-void Add(Browse<ServiceEntry>& b) {
-  if (LastKey == keys::KeypadStar) {
-    b.CurrentRecord();
-  } else {
-    SERLIST.Clear();
-    SERLIST.Get(0);
-  }
-  FormAction = 1;
-  ADDSERVICE();
-  if (FormAction != 0) return;
-  TargetRecord = SERLIST.Pointer();
-  if (b.scrollBar()) b.scrollBar()->SetRecordCount(SERLIST.Records());
-  b.PageAround();
-}
+void Add(Browse<ServiceEntry>& b) { browse::FormAdd(b, SERLIST, ADDSERVICE); }
 
 // Change, or in select mode the choice of the highlighted service.
 void Change(Browse<ServiceEntry>& b, std::int16_t openedWith) {
@@ -110,31 +85,7 @@ void Change(Browse<ServiceEntry>& b, std::int16_t openedWith) {
   b.PageAround();
 }
 
-void Delete(Browse<ServiceEntry>& b) {
-  b.CurrentRecord();
-  if (ReadFailed()) return;
-  FormAction = 3;
-  ADDSERVICE();
-  if (FormAction != 0) return;
-  if (b.scrollBar()) b.scrollBar()->RecordDeleted();
-  RefreshRequest = 0;
-  b.Refresh();
-}
-
-// LastKey 12 with a command word, Space on the list: the list has no words of
-// its own, so the hot-key handlers decide and an unhandled word chirps.
-void Commands(Browse<ServiceEntry>& b) {
-  if (LastField == browse::kListField) {
-    screen::Update();
-    b.CurrentRecord();
-  }
-  std::int16_t handled = 0;
-  GLOBALHOT2(handled);
-  GLOBALHOT(handled);
-  b.Refresh();
-  screen::Select(browse::kListField);
-  if (handled == 0) CHIRP();
-}
+void Delete(Browse<ServiceEntry>& b) { browse::FormDelete(b, ADDSERVICE); }
 
 browse::BrowseConfig<ServiceEntry> Config(std::int16_t openedWith) {
   browse::BrowseConfig<ServiceEntry> c;
@@ -154,24 +105,9 @@ browse::BrowseConfig<ServiceEntry> Config(std::int16_t openedWith) {
     e.ABVR = SER.ABVR;
   };
   c.restoreKey = [](const ServiceEntry& e) { SER.SERV = e.SERV; };
-  c.escStaysOpen = 0;
-  c.scrollBar = browse::ScrollBarConfig{kOptions, -1};
-  c.alertKeys = {kAddCode,       kChangeCode,     kDeleteCode,
-                 keys::CtrlLeft, keys::CtrlRight, keys::KeypadStar};
-  c.commands = Commands;
+  browse::FormListSettings(c, kOptions);
   auto change = [openedWith](Browse<ServiceEntry>& b) { Change(b, openedWith); };
-  // clang-format off
-  c.keys = {
-      {keys::Ins,        Add},
-      {kAddCode,         Add},
-      {keys::KeypadStar, Add},
-      {keys::Enter,      change},
-      {keys::CtrlEnter,  change},
-      {kChangeCode,      change},
-      {keys::Del,        Delete},
-      {kDeleteCode,      Delete},
-  };
-  // clang-format on
+  c.keys = browse::FormListKeys<ServiceEntry>(Add, change, Delete);
   return c;
 }
 

@@ -45,19 +45,10 @@ void SetDottedLabel(FixedString<20>& shown, const FixedString<20>& label) {
 
 screen::ScreenDef MakeScreen() {
   using namespace screen;
-  constexpr char kFull = static_cast<char>(219);
-  constexpr char kUpper = static_cast<char>(223);
-  constexpr char kLower = static_cast<char>(220);
-  const std::string top = kFull + std::string(78, kUpper) + kFull;
-  const std::string bottom = kFull + std::string(78, kLower) + kFull;
-  const std::string side(1, kFull);
-
   ScreenDef def = Screen(25, 80).At(1, 1).Hue(0x1F);
   // clang-format off
   def.Items({
-      Text(1, 1, top),
-      Repeat(22).Items({Text(2, 1, side), Text(2, 80, side)}),  // rows 2 to 23
-      Text(24, 1, bottom),
+      BlockFrame(1, 1, 24, 80),
       SeeThrough(25, 1, 1, 80),
 
       Display(3, 26, 30, StatusMessage).Bright(),

@@ -1,7 +1,5 @@
 #include "forms/addprinter.h"
 
-#include <string>
-
 #include "forms/form_cycle.h"
 #include "shell/globals.h"
 #include "shell/mouse_layer.h"
@@ -15,22 +13,12 @@ constexpr int kSaveField = 7;
 constexpr int kConfirmField = 8;
 constexpr int kOptions = 3;  // shadow column and row
 
-constexpr char kFull = static_cast<char>(219);
-constexpr char kUpperHalf = static_cast<char>(223);
-constexpr char kLowerHalf = static_cast<char>(220);
-
-std::string FrameRow(char fill, int inner) { return kFull + std::string(inner, fill) + kFull; }
-
 screen::ScreenDef MakeScreen() {
   using namespace screen;
   ScreenDef def = Screen(17, 69).Hue(0x1F);
   // clang-format off
   def.Items({
-      Text(1, 1, FrameRow(kUpperHalf, 66)),
-      Repeat(14, 2).Step(1, 67).Items({
-          Text(2, 1, std::string(1, kFull)),             // sides: columns 1 and 68, rows 2 to 15
-      }),
-      Text(16, 1, FrameRow(kLowerHalf, 66)),
+      BlockFrame(1, 1, 16, 68),                          // rows 1 to 16, columns 1 to 68
       Display(3, 21, 30, StatusMessage).Bright(),        // title line
       Text(5,  5, "Printer Name......."),
       Text(7,  5, "Compressed Print On...................."),

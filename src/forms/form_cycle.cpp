@@ -69,22 +69,10 @@ bool IsBlank(std::string_view s) { return s.find_first_not_of(' ') == std::strin
 // to 7 and columns 1 to 45, the last column and row see-through for the drop
 // shadow; no fixed position (it opens next to the field just left).
 screen::ScreenDef MakeRequiredNotice() {
-  constexpr char kFull = static_cast<char>(219);
-  constexpr char kUpper = static_cast<char>(223);
-  constexpr char kLower = static_cast<char>(220);
-  const std::string top = kFull + std::string(43, kUpper) + kFull;
-  const std::string bottom = kFull + std::string(43, kLower) + kFull;
-  const std::string side(1, kFull);
   screen::ScreenDef def = screen::Screen(8, 46).Hue(0x4F);
   // clang-format off
   def.Items({
-      screen::Text(1, 1, top),
-      screen::Text(2, 1, side), screen::Text(2, 45, side),
-      screen::Text(3, 1, side), screen::Text(3, 45, side),
-      screen::Text(4, 1, side), screen::Text(4, 45, side),
-      screen::Text(5, 1, side), screen::Text(5, 45, side),
-      screen::Text(6, 1, side), screen::Text(6, 45, side),
-      screen::Text(7, 1, bottom),
+      screen::BlockFrame(1, 1, 7, 45),
       screen::Text(2, 3, "This field is Required.   You must enter"),
       screen::Text(3, 3, "a valid response to complete this screen."),
       screen::Text(5, 13, "Help"),

@@ -1,7 +1,5 @@
 #include "forms/userfields.h"
 
-#include <string>
-
 #include "forms/form_cycle.h"
 #include "shell/globals.h"
 #include "shell/mouse_layer.h"
@@ -15,22 +13,12 @@ constexpr int kSaveField = 4;
 constexpr int kConfirmField = 5;
 constexpr int kOptions = 3;  // shadow column and row
 
-constexpr char kFull = static_cast<char>(219);
-constexpr char kUpperHalf = static_cast<char>(223);
-constexpr char kLowerHalf = static_cast<char>(220);
-
-std::string FrameRow(char fill, int inner) { return kFull + std::string(inner, fill) + kFull; }
-
 screen::ScreenDef MakeScreen() {
   using namespace screen;
   ScreenDef def = Screen(12, 51).At(10, 16).Hue(0x1F);
   // clang-format off
   def.Items({
-      Text(1, 1, FrameRow(kUpperHalf, 48)),
-      Repeat(9, 2).Step(1, 49).Items({
-          Text(2, 1, std::string(1, kFull)),         // sides: columns 1 and 50, rows 2 to 10
-      }),
-      Text(11, 1, FrameRow(kLowerHalf, 48)),
+      BlockFrame(1, 1, 11, 50),                      // rows 1 to 11, columns 1 to 50
       Text(2, 17, "User Defined Fields"),
       Text(4, 5, "User Field 1........"),
       Text(6, 5, "User Field 2........"),

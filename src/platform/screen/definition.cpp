@@ -2,44 +2,54 @@
 
 namespace skelmar::screen {
 
-Item Text(int row, int col, std::string_view text) {
+namespace {
+
+// An item of the kind at (row, col).
+Item At(ItemKind kind, int row, int col) {
   Item it;
-  it.kind = ItemKind::Text;
+  it.kind = kind;
   it.row = row;
   it.col = col;
+  return it;
+}
+
+// An item of the kind covering rows x cols from (row, col).
+Item Area(ItemKind kind, int row, int col, int rows, int cols) {
+  Item it = At(kind, row, col);
+  it.rows = rows;
+  it.cols = cols;
+  return it;
+}
+
+// An item of the kind showing v through the picture.
+Item Pictured(ItemKind kind, int row, int col, std::string_view picture, Var v) {
+  Item it = At(kind, row, col);
+  it.Pic(picture);
+  it.var = v;
+  return it;
+}
+
+}  // namespace
+
+Item Text(int row, int col, std::string_view text) {
+  Item it = At(ItemKind::Text, row, col);
   it.text = text;
   return it;
 }
 
 Item Display(int row, int col, std::string_view picture, Var v) {
-  Item it;
-  it.kind = ItemKind::Display;
-  it.row = row;
-  it.col = col;
-  it.picture = Picture::Of(picture);
-  it.width = it.picture.width;
-  it.var = v;
-  return it;
+  return Pictured(ItemKind::Display, row, col, picture, v);
 }
 
 Item Display(int row, int col, int width, Var v) {
-  Item it;
-  it.kind = ItemKind::Display;
-  it.row = row;
-  it.col = col;
+  Item it = At(ItemKind::Display, row, col);
   it.width = width;
   it.var = v;
   return it;
 }
 
 Item Paint(int row, int col, int rows, int cols) {
-  Item it;
-  it.kind = ItemKind::Paint;
-  it.row = row;
-  it.col = col;
-  it.rows = rows;
-  it.cols = cols;
-  return it;
+  return Area(ItemKind::Paint, row, col, rows, cols);
 }
 
 Item SeeThrough(int row, int col, int rows, int cols) {
@@ -57,29 +67,13 @@ Item Repeat(int rowsDown, int colsAcross) {
 }
 
 Item Entry(int row, int col, std::string_view picture, Var v) {
-  Item it;
-  it.kind = ItemKind::Entry;
-  it.row = row;
-  it.col = col;
-  it.picture = Picture::Of(picture);
-  it.width = it.picture.width;
-  it.var = v;
-  return it;
+  return Pictured(ItemKind::Entry, row, col, picture, v);
 }
 
-Item Entry(int row, int col) {
-  Item it;
-  it.kind = ItemKind::Entry;
-  it.row = row;
-  it.col = col;
-  return it;
-}
+Item Entry(int row, int col) { return At(ItemKind::Entry, row, col); }
 
 Item Menu(int row, int col, Var v, std::initializer_list<MenuOption> options) {
-  Item it;
-  it.kind = ItemKind::Menu;
-  it.row = row;
-  it.col = col;
+  Item it = At(ItemKind::Menu, row, col);
   it.var = v;
   it.options.assign(options);
   return it;
@@ -94,31 +88,17 @@ MenuOption Option(std::string_view text, int row, int col) {
 }
 
 Item Pause(int row, int col, std::string_view prompt) {
-  Item it;
-  it.kind = ItemKind::Pause;
-  it.row = row;
-  it.col = col;
+  Item it = At(ItemKind::Pause, row, col);
   it.text = prompt;
   return it;
 }
 
 Item Point(int row, int col, int rows, int cols) {
-  Item it;
-  it.kind = ItemKind::Point;
-  it.row = row;
-  it.col = col;
-  it.rows = rows;
-  it.cols = cols;
-  return it;
+  return Area(ItemKind::Point, row, col, rows, cols);
 }
 
 Item MultiLine(int row, int col, int rows, int cols, Var v) {
-  Item it;
-  it.kind = ItemKind::MultiLine;
-  it.row = row;
-  it.col = col;
-  it.rows = rows;
-  it.cols = cols;
+  Item it = Area(ItemKind::MultiLine, row, col, rows, cols);
   it.var = v;
   return it;
 }

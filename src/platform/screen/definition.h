@@ -157,8 +157,8 @@ Item MultiLine(int row, int col, int rows, int cols, Var v);
 
 // Window frames, rows x cols from (row, col), at least 2 x 2. The frame is one
 // item, a block of one repetition whose members are its texts: the top row,
-// one character each side on every row between, the bottom row. Each text
-// takes the colour beneath it unless a hue is given.
+// one character each side on every row between, the bottom row. Unless a hue
+// is given, each text takes the colour beneath its first character.
 //   BlockFrame: full block, upper half blocks, full block; full-block sides;
 //               full block, lower half blocks, full block.
 //   BoxFrame:   single-line box characters (corners, horizontal, vertical).

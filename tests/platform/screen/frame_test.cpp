@@ -44,7 +44,10 @@ TEST_F(ScreenFrame, BlockFrameDrawsTheCellsOfTheHandWrittenTexts) {
   const VirtualScreen got = Drawn(built);
   for (int r = 1; r <= kRows; ++r)
     for (int c = 1; c <= kCols; ++c) ASSERT_EQ(got.at(r, c), want.at(r, c)) << r << "," << c;
-  EXPECT_EQ(got.at(10, 46).attr, 0x4E);  // the top row over the strip takes its colour
+  // A text takes the colour beneath its first character: the top row crosses
+  // the strip in the window's hue.
+  EXPECT_EQ(got.at(10, 46).attr, 0x1F);
+  EXPECT_EQ(got.at(11, 46).attr, 0x4E);
 }
 
 TEST_F(ScreenFrame, BoxFrameUsesSingleLinesAndAGivenHue) {
