@@ -81,20 +81,20 @@ inline std::int16_t& FieldBeforeAccept = AcceptStep.FieldBeforeAccept;
 inline std::int16_t& LastField = AcceptStep.LastField;
 
 // --- Forms and the accept step ---
-extern std::int16_t FormAction;       // 1 add, 2 change, 3 delete, 4 select; 0 written
+extern std::int16_t FormAction;  // 1 add, 2 change, 3 delete, 4 select; 0 written
 extern std::int16_t DialogCancelled;
 extern FixedString<30> StatusMessage;
 extern std::int16_t ItemBeforeAccept;
 extern std::int16_t InAccept;
 extern std::int16_t AcceptRedone;
-extern std::int16_t NoUpdateKey;      // 7
+extern std::int16_t NoUpdateKey;  // 7
 extern FixedString<20> CommandWord;
 extern FixedString<20> CommandWordUpper;
 extern MemoryTable<std::uint32_t> SavedPointers;
 
 // --- Main loop and menus ---
 extern std::int32_t TodayDate;
-extern std::uint8_t HotLetterHue;     // 4, red
+extern std::uint8_t HotLetterHue;  // 4, red
 
 // --- Reports ---
 extern std::int32_t ReportPage;
@@ -105,15 +105,15 @@ extern std::int16_t PrinterPort;
 extern std::string TempDirectory;
 
 // --- Browses ---
-extern std::uint8_t CacheSwitch;      // 1, never changed
+extern std::uint8_t CacheSwitch;  // 1, never changed
 extern MemoryTable<std::uint32_t> TagList;
 extern FixedString<1> TagMark;
-extern char HotKeySwitch;             // 'Y'
+extern char HotKeySwitch;  // 'Y'
 
 // --- Idle hook ---
 extern std::int32_t LowestFreeMemory;  // 1048576 at start
 extern std::int16_t ShiftHoldCount;
-extern std::int32_t LastKeyTime;       // hundredths since midnight
+extern std::int32_t LastKeyTime;  // hundredths since midnight
 
 // --- Environment and start-up ---
 extern std::int16_t UnderWindows;

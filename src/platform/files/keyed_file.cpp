@@ -43,6 +43,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -226,6 +227,18 @@ void SetLazyOpen(bool on) { g_lazyOpen = on; }
 
 // --- The file ----------------------------------------------------------------
 
+namespace {
+// clang-format off
+constexpr const char* kMinFreeSql     = "SELECT min(recno) FROM free";
+constexpr const char* kMaxRecnoSql    = "SELECT max(recno) FROM records";
+constexpr const char* kDeleteFreeSql  = "DELETE FROM free WHERE recno = ?1";
+constexpr const char* kDeleteRowSql   = "DELETE FROM records WHERE recno = ?1";
+constexpr const char* kInsertFreeSql  = "INSERT OR IGNORE INTO free VALUES(?1)";
+constexpr const char* kSetMetaSql     = "UPDATE meta SET v = ?2 WHERE k = ?1";
+constexpr const char* kGetMetaSql     = "SELECT v FROM meta WHERE k = ?1";
+// clang-format on
+}  // namespace
+
 struct KeyedFile::Impl {
   // Where NEXT (or PREVIOUS) goes on: from the start (end), after or at a key
   // value and record number, or nowhere.
@@ -256,13 +269,47 @@ struct KeyedFile::Impl {
         scratch(d.recordSize) {
     fwd.forward = true;
     bwd.forward = false;
+    keyStatements.resize(def.keys.size() + 1);
+    for (int k = -1; k < static_cast<int>(def.keys.size()); ++k) {
+      KeyStatements& ks = keyStatements[static_cast<std::size_t>(k + 1)];
+      std::size_t n = parts(k).size();
+      for (auto& v : ks.stages) v.assign(n + 3, nullptr);
+      ks.counts.assign(n + 2, nullptr);
+    }
   }
 
   const FileDef& def;
   char* rec;
   char* memo;
   Connection db;
-  std::unordered_map<std::string, Statement> cache;
+  std::unordered_map<std::string, Statement> cache;  // owns every prepared statement
+
+  // The statements by purpose, so that a seek or a write neither builds SQL
+  // text nor looks it up: pointers into the cache, emptied with it.
+  enum Fixed {
+    kGetRow,
+    kInsertRow,
+    kUpdateRow,
+    kMinFree,
+    kMaxRecno,
+    kDeleteFree,
+    kDeleteRow,
+    kInsertFree,
+    kSetMeta,
+    kGetMeta,
+    kFixedCount
+  };
+  struct KeyStatements {
+    // By direction (0 backward, 1 forward): stages 0 .. n+1, then stage n+1
+    // with the record number bound inclusive.
+    std::vector<sqlite3_stmt*> stages[2];
+    std::vector<sqlite3_stmt*> counts;  // stages 0 .. n+1
+    sqlite3_stmt* getKey = nullptr;
+    sqlite3_stmt* duplicate = nullptr;
+    sqlite3_stmt* nth = nullptr;
+  };
+  sqlite3_stmt* fixed[kFixedCount] = {};
+  std::vector<KeyStatements> keyStatements;  // by key + 1 (0: record number order)
   bool needsBuild = false;
   std::int64_t count = 0;
   std::uint32_t current = 0;
@@ -457,18 +504,70 @@ struct KeyedFile::Impl {
   void dropStatements() {
     invalidate(fwd);
     invalidate(bwd);
+    for (sqlite3_stmt*& f : fixed) f = nullptr;
+    for (KeyStatements& ks : keyStatements) {
+      for (auto& v : ks.stages) std::fill(v.begin(), v.end(), nullptr);
+      std::fill(ks.counts.begin(), ks.counts.end(), nullptr);
+      ks.getKey = ks.duplicate = ks.nth = nullptr;
+    }
     cache.clear();
   }
 
+  // The statement of a slot, prepared from sql() the first time.
+  template <typename Sql>
+  sqlite3_stmt* ready(sqlite3_stmt*& slot, const Sql& sql) {
+    if (!slot) slot = prepare(sql());
+    return slot;
+  }
+
+  sqlite3_stmt* fixedStatement(Fixed which) {
+    return ready(fixed[which], [&]() -> std::string {
+      // clang-format off
+      switch (which) {
+        case kGetRow:      return getSql();
+        case kInsertRow:   return insertSql();
+        case kUpdateRow:   return updateSql();
+        case kMinFree:     return kMinFreeSql;
+        case kMaxRecno:    return kMaxRecnoSql;
+        case kDeleteFree:  return kDeleteFreeSql;
+        case kDeleteRow:   return kDeleteRowSql;
+        case kInsertFree:  return kInsertFreeSql;
+        case kSetMeta:     return kSetMetaSql;
+        case kGetMeta:     return kGetMetaSql;
+        case kFixedCount:  break;
+      }
+      // clang-format on
+      return {};
+    });
+  }
+
+  KeyStatements& keyStatementsOf(int key) {
+    return keyStatements[static_cast<std::size_t>(key + 1)];
+  }
+
+  sqlite3_stmt* stageStatement(int key, bool forward, int stage, bool inclusive) {
+    const int n = static_cast<int>(parts(key).size());
+    const int slot = stage == n + 1 && inclusive ? n + 2 : stage;
+    return ready(keyStatementsOf(key).stages[forward ? 1 : 0][static_cast<std::size_t>(slot)],
+                 [&] { return stageSql(key, forward, stage, inclusive); });
+  }
+
+  sqlite3_stmt* countStatement(int key, int stage) {
+    return ready(keyStatementsOf(key).counts[static_cast<std::size_t>(stage)],
+                 [&] { return countSql(key, stage); });
+  }
+
   // --- Values between buffers and statements ---
-  void bindField(sqlite3_stmt* s, int param, int field, const char* buf) {
+  // stable: buf stays unchanged until the statement is reset and its
+  // bindings cleared, so SQLite may use the text where it is.
+  void bindField(sqlite3_stmt* s, int param, int field, const char* buf, bool stable = false) {
     const FieldDef& f = def.fields[field];
     const char* p = buf + f.offset;
     switch (f.type) {
       case FieldType::String: {
         int n = f.width;
         while (n > 0 && p[n - 1] == ' ') --n;
-        sqlite3_bind_text(s, param, p, n, SQLITE_TRANSIENT);
+        sqlite3_bind_text(s, param, p, n, stable ? SQLITE_STATIC : SQLITE_TRANSIENT);
         break;
       }
       case FieldType::Byte:
@@ -501,27 +600,30 @@ struct KeyedFile::Impl {
     std::memset(dest + n, ' ', width - n);
   }
 
+  // Copies field i of the current row (selectList order) into a record buffer.
+  void readField(sqlite3_stmt* s, int i, char* buf) {
+    const FieldDef& f = def.fields[i];
+    char* p = buf + f.offset;
+    switch (f.type) {
+      case FieldType::String:
+        readText(s, i + 1, p, f.width);
+        break;
+      case FieldType::Byte:
+        *p = static_cast<char>(sqlite3_column_int(s, i + 1));
+        break;
+      case FieldType::Decimal: {
+        Decimal d;
+        if (!d.setUnits(sqlite3_column_int64(s, i + 1))) d.clear();
+        std::memcpy(p, d.bytes, sizeof d.bytes);
+        break;
+      }
+    }
+  }
+
   // Copies the current row (selectList order) into a record and memo buffer.
   void readRow(sqlite3_stmt* s, char* buf, char* memoBuf) {
     int n = static_cast<int>(def.fields.size());
-    for (int i = 0; i < n; ++i) {
-      const FieldDef& f = def.fields[i];
-      char* p = buf + f.offset;
-      switch (f.type) {
-        case FieldType::String:
-          readText(s, i + 1, p, f.width);
-          break;
-        case FieldType::Byte:
-          *p = static_cast<char>(sqlite3_column_int(s, i + 1));
-          break;
-        case FieldType::Decimal: {
-          Decimal d;
-          if (!d.setUnits(sqlite3_column_int64(s, i + 1))) d.clear();
-          std::memcpy(p, d.bytes, sizeof d.bytes);
-          break;
-        }
-      }
-    }
+    for (int i = 0; i < n; ++i) readField(s, i, buf);
     if (def.memoSize && memoBuf) readText(s, n + 1, memoBuf, def.memoSize);
   }
 
@@ -566,14 +668,16 @@ struct KeyedFile::Impl {
     int n = static_cast<int>(parts(order).size());
     while (!c.done) {
       if (!c.stmt) {
-        c.stmt = prepare(stageSql(order, c.forward, c.stage, c.from.inclusive));
+        c.stmt = stageStatement(order, c.forward, c.stage, c.from.inclusive);
         if (!c.stmt) {
           c.done = true;
           return false;
         }
+        // c.key stays as it is until the cursor is invalidated (or started
+        // again, which invalidates it first), and that clears the bindings.
         const auto& p = parts(order);
         int bound = c.stage == n + 1 ? n : c.stage;
-        for (int i = 0; i < bound; ++i) bindField(c.stmt, i + 1, p[i], c.key.data());
+        for (int i = 0; i < bound; ++i) bindField(c.stmt, i + 1, p[i], c.key.data(), true);
         if (c.stage == n + 1) sqlite3_bind_int64(c.stmt, n + 1, c.from.recno);
       }
       int rc = sqlite3_step(c.stmt);
@@ -632,17 +736,18 @@ struct KeyedFile::Impl {
     return true;
   }
 
-  // Takes the pending row of c into snap only (SKIP).
+  // Takes the pending row of c into snap only (SKIP): the components of the
+  // key of the order, the only part of snap a seek uses.
   std::int64_t take(Cursor& c) {
     std::int64_t r = sqlite3_column_int64(c.stmt, 0);
-    readRow(c.stmt, snap.data(), nullptr);
+    for (int f : parts(order)) readField(c.stmt, f, snap.data());
     c.pending = false;
     return r;
   }
 
   // Reads record r into scratch; false when there is none.
   bool readScratch(std::int64_t r) {
-    sqlite3_stmt* s = prepare(getSql());
+    sqlite3_stmt* s = fixedStatement(kGetRow);
     if (!s) return false;
     ResetOnExit guard(s);
     sqlite3_bind_int64(s, 1, r);
@@ -690,7 +795,9 @@ struct KeyedFile::Impl {
   }
   bool query64(const std::string& sql, std::int64_t* out, std::int64_t arg = 0,
                bool bindArg = false) {
-    sqlite3_stmt* s = prepare(sql);
+    return query64(prepare(sql), out, arg, bindArg);
+  }
+  bool query64(sqlite3_stmt* s, std::int64_t* out, std::int64_t arg = 0, bool bindArg = false) {
     if (!s) return false;
     ResetOnExit guard(s);
     if (bindArg) sqlite3_bind_int64(s, 1, arg);
@@ -707,7 +814,7 @@ struct KeyedFile::Impl {
     return false;
   }
   bool setMeta(const char* k, std::int64_t v) {
-    sqlite3_stmt* s = prepare("UPDATE meta SET v = ?2 WHERE k = ?1");
+    sqlite3_stmt* s = fixedStatement(kSetMeta);
     if (!s) return false;
     ResetOnExit guard(s);
     sqlite3_bind_text(s, 1, k, -1, SQLITE_STATIC);
@@ -715,7 +822,7 @@ struct KeyedFile::Impl {
     return run(s);
   }
   bool getMeta(const char* k, std::int64_t* v) {
-    sqlite3_stmt* s = prepare("SELECT v FROM meta WHERE k = ?1");
+    sqlite3_stmt* s = fixedStatement(kGetMeta);
     if (!s) return false;
     ResetOnExit guard(s);
     sqlite3_bind_text(s, 1, k, -1, SQLITE_STATIC);
@@ -734,7 +841,7 @@ struct KeyedFile::Impl {
 
   // Inserts buf as record r (inside a transaction).
   bool insert(std::int64_t r, const char* buf, const char* memoBuf) {
-    sqlite3_stmt* s = prepare(insertSql());
+    sqlite3_stmt* s = fixedStatement(kInsertRow);
     if (!s) return false;
     ResetOnExit guard(s);
     sqlite3_bind_int64(s, 1, r);
@@ -1151,7 +1258,7 @@ void KeyedFile::Close() {
     int saved = g_errorCode;
     std::string detail = ErrorDetailText();
     if (m.setMeta("clean", 1)) SetError(saved, detail);
-    m.cache.clear();
+    m.dropStatements();
   }
   m.disconnect();
   m.resetPosition();
@@ -1200,7 +1307,8 @@ void KeyedFile::Set(const Key& key, std::uint32_t position) {
   m.invalidate(m.fwd);
   m.invalidate(m.bwd);
   std::int64_t r = -1;
-  if (!m.query64(m.nthSql(m.order), &r, position > 0 ? position - 1 : 0, true)) return;
+  sqlite3_stmt* nth = m.ready(m.keyStatementsOf(m.order).nth, [&] { return m.nthSql(m.order); });
+  if (!m.query64(nth, &r, position > 0 ? position - 1 : 0, true)) return;
   if (r < 0 || !m.readScratch(r)) {
     m.next = Impl::Bound{Impl::Bound::Closed};
     m.prev = Impl::Bound{};
@@ -1281,7 +1389,7 @@ void KeyedFile::Get(std::uint32_t recno) {
     SetError(kRecordNotFound, "record number 0");
     return;
   }
-  sqlite3_stmt* s = m.prepare(m.getSql());
+  sqlite3_stmt* s = m.fixedStatement(Impl::kGetRow);
   if (!s) return;
   ResetOnExit guard(s);
   sqlite3_bind_int64(s, 1, recno);
@@ -1309,7 +1417,8 @@ void KeyedFile::Get(const Key& key) {
     SetError(kRecordNotFound, "empty key value");
     return;
   }
-  sqlite3_stmt* s = m.prepare(m.getKeySql(key.index()));
+  sqlite3_stmt* s =
+      m.ready(m.keyStatementsOf(key.index()).getKey, [&] { return m.getKeySql(key.index()); });
   if (!s) return;
   ResetOnExit guard(s);
   const auto& p = m.parts(key.index());
@@ -1341,7 +1450,7 @@ std::uint32_t KeyedFile::Pointer(const Key& key) {
   int n = static_cast<int>(p.size());
   std::int64_t before = 0;
   for (int stage = n + 1; stage >= 1; --stage) {
-    sqlite3_stmt* s = m.prepare(m.countSql(k, stage));
+    sqlite3_stmt* s = m.countStatement(k, stage);
     if (!s) return 0;
     ResetOnExit guard(s);
     int bound = stage == n + 1 ? n : stage;
@@ -1371,18 +1480,18 @@ void KeyedFile::Add() {
   if (!m.begin()) return;
   std::int64_t r = -1;
   bool reused = false;
-  if (!m.query64("SELECT min(recno) FROM free", &r)) return m.rollback();
+  if (!m.query64(m.fixedStatement(Impl::kMinFree), &r)) return m.rollback();
   if (r > 0) {
     reused = true;
   } else {
-    if (!m.query64("SELECT max(recno) FROM records", &r)) return m.rollback();
+    if (!m.query64(m.fixedStatement(Impl::kMaxRecno), &r)) return m.rollback();
     r = r < 0 ? 1 : r + 1;
   }
   if (!m.insert(r, static_cast<const char*>(record_), static_cast<const char*>(memo_))) {
     return m.rollback();
   }
   if (reused) {
-    sqlite3_stmt* s = m.prepare("DELETE FROM free WHERE recno = ?1");
+    sqlite3_stmt* s = m.fixedStatement(Impl::kDeleteFree);
     if (!s) return m.rollback();
     ResetOnExit guard(s);
     sqlite3_bind_int64(s, 1, r);
@@ -1403,7 +1512,7 @@ void KeyedFile::Put() {
   }
   if (!m.begin()) return;
   {
-    sqlite3_stmt* s = m.prepare(m.updateSql());
+    sqlite3_stmt* s = m.fixedStatement(Impl::kUpdateRow);
     if (!s) return m.rollback();
     ResetOnExit guard(s);
     sqlite3_bind_int64(s, 1, m.current);
@@ -1428,7 +1537,7 @@ void KeyedFile::Delete() {
   }
   if (!m.begin()) return;
   {
-    sqlite3_stmt* s = m.prepare("DELETE FROM records WHERE recno = ?1");
+    sqlite3_stmt* s = m.fixedStatement(Impl::kDeleteRow);
     if (!s) return m.rollback();
     ResetOnExit guard(s);
     sqlite3_bind_int64(s, 1, m.current);
@@ -1440,7 +1549,7 @@ void KeyedFile::Delete() {
     }
   }
   {
-    sqlite3_stmt* s = m.prepare("INSERT OR IGNORE INTO free VALUES(?1)");
+    sqlite3_stmt* s = m.fixedStatement(Impl::kInsertFree);
     if (!s) return m.rollback();
     ResetOnExit guard(s);
     sqlite3_bind_int64(s, 1, m.current);
@@ -1459,7 +1568,7 @@ bool KeyedFile::Duplicate(const Key& key) {
   const char* buf = static_cast<const char*>(record_);
   int k = key.index();
   if (m.keyEmpty(k, buf)) return false;
-  sqlite3_stmt* s = m.prepare(m.duplicateSql(k));
+  sqlite3_stmt* s = m.ready(m.keyStatementsOf(k).duplicate, [&] { return m.duplicateSql(k); });
   if (!s) return false;
   ResetOnExit guard(s);
   const auto& p = m.parts(k);
@@ -1500,16 +1609,9 @@ std::vector<KeyedFile::Plan> KeyedFile::QueryPlans() {
   Impl& m = *impl_;
   std::vector<Plan> out;
   if (!m.isOpen()) return out;
-  std::vector<std::string> sqls = {m.getSql(),
-                                   m.insertSql(),
-                                   m.updateSql(),
-                                   "SELECT min(recno) FROM free",
-                                   "SELECT max(recno) FROM records",
-                                   "DELETE FROM free WHERE recno = ?1",
-                                   "DELETE FROM records WHERE recno = ?1",
-                                   "INSERT OR IGNORE INTO free VALUES(?1)",
-                                   "UPDATE meta SET v = ?2 WHERE k = ?1",
-                                   "SELECT v FROM meta WHERE k = ?1"};
+  std::vector<std::string> sqls = {m.getSql(),   m.insertSql(),  m.updateSql(), kMinFreeSql,
+                                   kMaxRecnoSql, kDeleteFreeSql, kDeleteRowSql, kInsertFreeSql,
+                                   kSetMetaSql,  kGetMetaSql};
   for (int k = -1; k < static_cast<int>(def_.keys.size()); ++k) {
     int n = static_cast<int>(m.parts(k).size());
     for (bool forward : {true, false})

@@ -23,7 +23,9 @@ class VirtualScreen {
   // Rows and columns count from 1, as everywhere in the system.
   Cell& at(int row, int col) { return cells_[row - 1][col - 1]; }
   const Cell& at(int row, int col) const { return cells_[row - 1][col - 1]; }
-  static bool inside(int row, int col) { return row >= 1 && row <= kRows && col >= 1 && col <= kCols; }
+  static bool inside(int row, int col) {
+    return row >= 1 && row <= kRows && col >= 1 && col <= kCols;
+  }
 
   void put(int row, int col, std::uint8_t ch, std::uint8_t attr) {
     if (inside(row, col)) cells_[row - 1][col - 1] = Cell{ch, attr};

@@ -23,9 +23,9 @@ struct MouseEvent {
 
 struct InputEvent {
   enum class Kind : std::uint8_t {
-    Timeout,  // nothing arrived within the timeout
-    Key,      // key: a key code of the system's table (below 256: the character)
-    Mouse,    // mouse: a mouse report
+    Timeout,    // nothing arrived within the timeout
+    Key,        // key: a key code of the system's table (below 256: the character)
+    Mouse,      // mouse: a mouse report
     Resize,     // the terminal changed size (the back end has redrawn)
     Terminate,  // SIGINT, SIGTERM or SIGHUP arrived: the program must end now
   };

@@ -25,8 +25,8 @@ class HeadlessBackend : public Backend {
 
   // --- Building the script ---
   HeadlessBackend& key(int code);
-  HeadlessBackend& keys(std::string_view text);  // each byte as its character code
-  HeadlessBackend& pause(std::uint32_t cs);      // hundredths of a second
+  HeadlessBackend& keys(std::string_view text);                  // each byte as its character code
+  HeadlessBackend& pause(std::uint32_t cs);                      // hundredths of a second
   HeadlessBackend& click(int row, int col, bool shift = false);  // press and release
   HeadlessBackend& mouse(const MouseEvent& ev);
   bool scriptEmpty() const { return script_.empty(); }
