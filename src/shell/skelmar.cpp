@@ -62,7 +62,9 @@ void DetectEnvironment() {
 
 void SKELMAR() {
   ExitHook exitHook;
-  // 1-4: the environment.
+  // 1: the software-interrupt call (nothing to bind in a terminal).
+  WINTSETUP(CpuRegs);
+  // 2-4: the environment.
   DetectEnvironment();
   // 5: Tab works as Down and Shift-Tab as Up for the whole run.
   screen::Alias(keys::Tab, keys::Down);

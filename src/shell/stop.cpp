@@ -36,7 +36,7 @@ std::string StopMessageLine(const std::string& message) {
   return Centred(quoted.substr(0, 46), 46);
 }
 
-void STOP(const std::string& message) {
+void STOP(const std::string& message, const std::string& detail) {
   screen::VirtualScreen& vs = screen::Vs();
   // Save what the box covers, and the cursor.
   std::array<std::array<screen::Cell, kCols>, kRows> saved{};
@@ -56,6 +56,7 @@ void STOP(const std::string& message) {
   }
   Put(kTop, kLeft + 2, Centred(" Program Stop  " + VersionText() + " ", kCols - 4), kHue);
   Put(kTop + 2, kLeft + 2, StopMessageLine(message), kHue);
+  if (!detail.empty()) Put(kTop + 3, kLeft + 2, Centred(detail.substr(0, 46), 46), kHue);
   Put(kTop + 4, kLeft + 2, Centred("Press Esc to quit program, Enter to continue", kCols - 4),
       kHue);
   vs.cursorVisible = false;

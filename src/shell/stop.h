@@ -6,14 +6,17 @@
 // characters, centred), and "Press Esc to quit program, Enter to continue".
 // Esc ends the program (throws ProgramStop; the exit hook runs as the program
 // ends); Enter or Ctrl-Enter closes the box, restores the screen and returns.
-// Without a message the box shows "NO REASON GIVEN".
+// Without a message the box shows "NO REASON GIVEN". A detail, when given,
+// stands on the line below the message: what the system said (for a file,
+// the keyed-file service's ErrorDetail(), such as "disk full"), since the
+// fixed error texts cannot say everything.
 #pragma once
 
 #include <string>
 
 namespace skelmar {
 
-void STOP(const std::string& message = {});
+void STOP(const std::string& message = {}, const std::string& detail = {});
 
 // The message line as STOP shows it (for tests and messages): 'text' cut and centred in 46.
 std::string StopMessageLine(const std::string& message);

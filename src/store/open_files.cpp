@@ -47,10 +47,10 @@ void OPEN1FILE(files::KeyedFile& file, const char* name, int closeOnly) {
   } else if (files::ErrorCode() == 2 && CreateIfMissing == 1) {
     file.Create();
     if (files::ErrorCode() != 0) {
-      STOP("Can't Create " + Trimmed(name) + " " + files::Error());
+      STOP("Can't Create " + Trimmed(name) + " " + files::Error(), files::ErrorDetail());
     }
   } else if (files::ErrorCode() != 0) {
-    STOP(files::Error() + " in " + Trimmed(name));
+    STOP(files::Error() + " in " + Trimmed(name), files::ErrorDetail());
     RestartAtBailout();
   }
   CreateIfMissing = 0;

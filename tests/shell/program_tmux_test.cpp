@@ -41,6 +41,7 @@ TEST(ProgramTmux, PlainKeyForCtrlEscAndASecondRunRefused) {
   TmuxSession second(TmuxSession::ShowingExit(SKELMAR_BINARY), {.dir = dir.path()});
   ASSERT_TRUE(second.WaitFor("in SCANDATA")) << second.Capture();
   EXPECT_TRUE(second.WaitFor("Press Esc to quit program, Enter to continue"));
+  EXPECT_TRUE(second.WaitFor("in use by another run")) << second.Capture();
   second.SendKeys({"Escape"});
   ASSERT_NE(second.WaitForShownExit(), -1) << second.Capture();
   EXPECT_EQ(second.Display(kModeFlags), "000");

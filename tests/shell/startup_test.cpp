@@ -118,6 +118,7 @@ TEST_F(Startup, AFileThatIsNotADatabaseStopsTheProgram) {
   const auto& vs = backend.shown();
   EXPECT_NE(vs.rowText(12).find("'INVALID DATA FILE in SCANDATA'"), std::string::npos) << vs.text();
   EXPECT_NE(vs.rowText(14).find("Press Esc to quit program, Enter to continue"), std::string::npos);
+  EXPECT_NE(vs.rowText(13).find("not a data file of this program"), std::string::npos);
   EXPECT_FALSE(fs::exists("SERLIST.DAT"));  // it never got that far
 }
 
