@@ -2,8 +2,10 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "platform/screen/keys.h"
 #include "platform/screen/screen.h"
@@ -134,6 +136,52 @@ TEST_F(Startup, WithDebugMarkerNoFileIsCreated) {
   Run();
   for (const char* f : {"SCANDATA.DAT", "SERLIST.DAT", "INFILE.DAT", "DEFAULTS.DAT", "PRTCTL.DAT"})
     EXPECT_FALSE(fs::exists(f)) << f;
+}
+
+// The environment flags and the marker files, and what they switch.
+TEST_F(Startup, EnvironmentAndMarkerFiles) {
+  struct Case {
+    const char* what;
+    const char* marker;  // a file made in the directory, or nullptr
+    const char* env;     // a variable set for the run, or nullptr
+    int underWindows, underDesqview, allowGlyphs;
+  };
+  // clang-format off
+  const Case cases[] = {
+      {"plain terminal",            nullptr,  nullptr,           0, 0, 1},
+      {"NOZUBM: no graphic glyphs", "NOZUBM", nullptr,           0, 0, 0},
+      {"NOZUB",                     "NOZUB",  nullptr,           0, 0, 1},
+      {"a desktop session",         nullptr,  "DISPLAY=:0",      1, 0, 0},
+      {"inside tmux",               nullptr,  "TMUX=/tmp/x,1,0", 0, 1, 1},
+  };
+  // clang-format on
+  struct SavedEnv {
+    const char* name;
+    std::optional<std::string> value;
+  } saved[] = {{"DISPLAY", {}}, {"WAYLAND_DISPLAY", {}}, {"TMUX", {}}, {"STY", {}}};
+  for (auto& e : saved) {
+    if (const char* v = std::getenv(e.name)) e.value = v;
+    ::unsetenv(e.name);
+  }
+  for (const Case& c : cases) {
+    Restart();
+    for (const char* m : {"NOZUB", "NOZUBM"}) fs::remove(m);
+    if (c.marker) std::ofstream(c.marker) << "";
+    std::string env = c.env ? c.env : "";
+    if (c.env)
+      ::setenv(env.substr(0, env.find('=')).c_str(), env.substr(env.find('=') + 1).c_str(), 1);
+    backend.key(keys::CtrlEsc);
+    Run();
+    if (c.env) ::unsetenv(env.substr(0, env.find('=')).c_str());
+    EXPECT_EQ(UnderWindows, c.underWindows) << c.what;
+    EXPECT_EQ(UnderOS2, 0) << c.what;
+    EXPECT_EQ(UnderDesqview, c.underDesqview) << c.what;
+    EXPECT_EQ(AllowGraphicGlyphs, c.allowGlyphs) << c.what;
+    EXPECT_EQ(UseGraphicCursor, 0) << c.what;  // a terminal has no graphic mouse cursor
+    EXPECT_EQ(GraphicGlyphs, 0) << c.what;
+  }
+  for (auto& e : saved)
+    if (e.value) ::setenv(e.name, e.value->c_str(), 1);
 }
 
 TEST_F(Startup, StopBoxLayout) {
