@@ -35,6 +35,11 @@ constexpr int kOptions = 3;  // shadow column and row
 std::uint8_t gControlRow = 1;
 std::uint8_t gChooseRow = 1;
 
+// Set when Enter chose a printer during this run of the choice list: the list
+// is then left with FormAction 2 (each pass of the list restores the value it
+// was opened with).
+bool gChosen = false;
+
 screen::ScreenDef MakeControlScreen() {
   using namespace screen;
   ScreenDef def = Screen(22, 51).Hue(0x1F).Help("PRTHELP");
@@ -103,6 +108,7 @@ void Choose(Browse<PrinterEntry>& b) {
   b.CurrentRecord();
   if (ReadFailed()) return;
   FormAction = 2;
+  gChosen = true;
   DEFAULTS.Get(1);
   if (ReadFailed()) return;  // no settings record: nothing to rewrite
   DEF.CONDON = PRT.CPRESSON;
@@ -181,8 +187,10 @@ void CHOSEPRT() {
   HitMap hitMap = ChoosePrinterHitMap();
   screen::Window window = OPENSCREEN(ChoosePrinterScreen(), kOptions, hitMap);
   gChooseRow = 1;
+  gChosen = false;
   Browse<PrinterEntry> list(std::move(c));
   list.Run(window, hitMap);
+  if (gChosen) FormAction = 2;
 }
 
 }  // namespace skelmar

@@ -49,17 +49,22 @@ TEST_F(PrinterLists, ChoosingAPrinterCopiesItsFourCodesIntoTheSettingsAndStaysOn
   EXPECT_EQ(Shown(kTop + 4, kLeft + 5, 11), "HP LaserJet");
   EXPECT_EQ(ShownAttr(kTop + 4, kLeft + 4), 0x70);
 
-  // Choosing another one overwrites the codes; Esc leaves.
+  // Choosing another one overwrites the codes; Esc leaves, with FormAction 2
+  // for the choice.
+  FormAction = 0;
   backend.key(k::Enter).key(k::Esc);
   ASSERT_TRUE(Run(CHOSEPRT));
   ExpectCodes(Settings(), kEpson);
+  EXPECT_EQ(FormAction, 2);
 }
 
 TEST_F(PrinterLists, TheChoiceListOnlyChirpsAtAddAndDelete) {
   AddPrinter("Epson FX", kEpson);
   backend.key(k::Ins).key(k::KeypadStar).key(k::Del).key(k::Esc);
+  FormAction = 0;
   ASSERT_TRUE(Run(CHOSEPRT));
   EXPECT_GE(backend.bells(), 3);
+  EXPECT_EQ(FormAction, 0);  // nothing chosen
   EXPECT_EQ(PRTCTL.Records(), 1u);
   ExpectCodes(Settings(), {"", "", "", ""});
 }
