@@ -248,7 +248,9 @@ std::int16_t FormCycle::HotKeyEvent() {
   std::int16_t handled = 0;
   GLOBALHOT2(handled);
   GLOBALHOT(handled);
-  screen::SelectCurrent();
+  // The field the event ended is edited again: going on to the next one would
+  // pass it by without its checks (a blank required Name could be stored).
+  screen::Select(LastField);
   FormAction = saved;
   if (handled == 0) CHIRP();
   CheckBoxes();
@@ -309,7 +311,7 @@ bool FormCycle::WriteFailed() {
   const std::string error = files::Error();
   if (files::ErrorCode() != files::kDuplicateKey) {
     if (error.empty()) return false;
-    STOP(error);
+    STOP(error, files::ErrorDetail());
   }
   StatusMessage = error;
   screen::Select(kFirstDataField);

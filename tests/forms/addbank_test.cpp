@@ -304,6 +304,9 @@ TEST_F(AddBankTest, NameAndStateAreRequired) {
   const Case cases[] = {
       {"Enter on a blank Name", K({k::Enter}), 2},
       {"Ctrl-Enter with no State", kToServiceCode + K({k::CtrlEnter}), 7},
+      // A command key (Ctrl-T arrives as a command word) keeps the cursor on the
+      // blank Name, so Ctrl-Enter after it still meets the required check.
+      {"Ctrl-Enter after a command key on a blank Name", K({k::Ctrl('T'), k::CtrlEnter}), 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
