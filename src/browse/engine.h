@@ -240,8 +240,6 @@ class Browse {
   int listRow_ = 1, listCol_ = 1;
   bool leaving_ = false;
   std::optional<ScrollBar> bar_;
-  screen::Window* window_ = nullptr;
-  HitMap* hitMap_ = nullptr;
 };
 
 // --------------------------------------------------------------- steps ---
@@ -270,14 +268,11 @@ void Browse<Entry>::BlankList() {
 template <typename Entry>
 void Browse<Entry>::ReadNext() {
   readFlag_ = 0;
-  if (file().Eof()) return;
-  io::Next(file());
-  if (files::ErrorCode() != 0) return;
-  while (cfg_.skip && cfg_.skip()) {
+  do {
     if (file().Eof()) return;
     io::Next(file());
     if (files::ErrorCode() != 0) return;
-  }
+  } while (cfg_.skip && cfg_.skip());
   readFlag_ = 1;
   EntryFromRecord();
   table_.Add();
@@ -290,14 +285,11 @@ void Browse<Entry>::ReadNext() {
 template <typename Entry>
 void Browse<Entry>::ReadPrevious() {
   readFlag_ = 0;
-  if (file().Bof()) return;
-  io::Previous(file());
-  if (files::ErrorCode() != 0) return;
-  while (cfg_.skip && cfg_.skip()) {
+  do {
     if (file().Bof()) return;
     io::Previous(file());
     if (files::ErrorCode() != 0) return;
-  }
+  } while (cfg_.skip && cfg_.skip());
   readFlag_ = 1;
   EntryFromRecord();
   table_.Add(1);
@@ -557,8 +549,6 @@ void Browse<Entry>::RecomputeThumb() {
 
 template <typename Entry>
 void Browse<Entry>::Run(screen::Window& window, HitMap& hitMap) {
-  window_ = &window;
-  hitMap_ = &hitMap;
   leaving_ = false;
   const std::int16_t openedWith = FormAction;
   const screen::Rect at = window.rect();
@@ -604,9 +594,10 @@ void Browse<Entry>::Run(screen::Window& window, HitMap& hitMap) {
       HILIGHTMENU("");
       screen::Update();
     }
-    if (completed == kLocatorField || completed == kListField) RefreshRequest = 0;
+    const bool onList = completed == kLocatorField || completed == kListField;
+    if (onList) RefreshRequest = 0;
     if (bar_) {
-      if (completed == kLocatorField || completed == kListField) RecomputeThumb();
+      if (onList) RecomputeThumb();
       SCROLLBAR(bar_->description());
     }
     // The accept step.
@@ -615,18 +606,18 @@ void Browse<Entry>::Run(screen::Window& window, HitMap& hitMap) {
     if (r == 1) break;
     if (r == 2) continue;
     // Mouse reports and commands.
-    if (bar_ && ClickedField == 90) {
+    if (bar_ && ClickedField == regions::kScrollBar) {
       ClickedField = 0;
       TargetRecord = bar_->Jump(file(), key());
       PageAround();
       screen::Select(kListField);
       continue;
     }
-    if (ClickedItem == 91) {
+    if (ClickedItem == regions::kList) {
       if (cfg_.clickCheck) cfg_.clickCheck();
       SelectRowUnderMouse();
     }
-    if (LastKey == 12) {
+    if (LastKey == events::kCommand) {
       if (!CommandWordUpper.blank())
         Commands();
       else if (LastField == kListField)

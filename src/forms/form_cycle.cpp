@@ -18,7 +18,7 @@ namespace skelmar {
 
 namespace {
 
-constexpr int kHotKeyEvent = 12;
+constexpr int kHotKeyEvent = events::kCommand;
 constexpr int kFirstDataField = 2;
 
 std::string TrimRight(std::string_view s) {

@@ -334,6 +334,15 @@ int BarIndexOf(const HitRegion* g) {
   return -1;
 }
 
+// Remembers the word of the menu bar with this text as the one chosen last
+// (for PANMENU).
+void RememberBarWord(const std::string& text) {
+  Layer& l = L();
+  if (!BarValid()) return;
+  for (std::size_t i = 0; i < l.bar.size(); ++i)
+    if (BarWord(static_cast<int>(i)).text == text) l.barWord = static_cast<int>(i);
+}
+
 // Chooses word `index` of the menu bar: remembers it and gives its event.
 LayerEvent ChooseBarWord(int index) {
   L().barWord = index;
@@ -439,11 +448,7 @@ int AltKey(int key) {
     Word w = WordIn(s, s.row, s.col - 1);
     if (g.field == regions::kMenuBar) onBar = true;
     if (!w.text.empty() && HotLetterOf(w.text) == letter) {
-      if (g.field == regions::kMenuBar && BarValid()) {
-        // The same word of the remembered bar (for PANMENU).
-        for (std::size_t i = 0; i < l.bar.size(); ++i)
-          if (BarWord(static_cast<int>(i)).text == w.text) l.barWord = static_cast<int>(i);
-      }
+      if (g.field == regions::kMenuBar) RememberBarWord(w.text);
       return Apply(WordEvent(w, g.field == regions::kMenuBar));
     }
   }
@@ -586,11 +591,7 @@ void Click(int r, int c) {
     Word w = WordIn(s, r, c);
     if (w.text.empty()) return;
     bool menuBar = g->field == regions::kMenuBar;
-    if (menuBar) {
-      for (std::size_t i = 0; i < l.bar.size(); ++i)
-        if (BarValid() && BarWord(static_cast<int>(i)).text == w.text)
-          l.barWord = static_cast<int>(i);
-    }
+    if (menuBar) RememberBarWord(w.text);
     LayerEvent e = WordEvent(w, menuBar);
     e.click = true;
     e.field = 0;
@@ -617,7 +618,6 @@ void Click(int r, int c) {
         ClickEvent(PullDownOpen ? events::kMenuPick : events::kClick, g->field, item, r, c);
     e.word = true;
     e.text = SpanText(Span{s.row, s.col, 1, s.cols});
-    e.key = PullDownOpen ? events::kMenuPick : events::kClick;
     StuffEvent(e);
     return;
   }
@@ -815,12 +815,10 @@ void SETCLMGROUP(const HitMap& hitMap, int row, int col) {
   l.originCol = col;
   l.scroll = nullptr;
   l.hoverItem = 0;
-  bool hasBar = std::any_of(hitMap.begin(), hitMap.end(),
-                            [](const HitRegion& g) { return g.field == regions::kMenuBar; });
-  if (hasBar) {
-    HitMap bar;
-    for (const HitRegion& g : hitMap)
-      if (g.field == regions::kMenuBar) bar.push_back(g);
+  HitMap bar;
+  for (const HitRegion& g : hitMap)
+    if (g.field == regions::kMenuBar) bar.push_back(g);
+  if (!bar.empty()) {
     // The word chosen last is kept while the same bar is handed over again.
     if (bar != l.bar || row != l.barRow || col != l.barCol) l.barWord = -1;
     l.bar = std::move(bar);

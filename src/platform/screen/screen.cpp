@@ -25,18 +25,14 @@ const Item* RepeatBlock(const WindowState& w, int flat) {
   int b = w.def->flat()[static_cast<std::size_t>(flat)].repeat;
   return b < 0 ? nullptr : w.def->flat()[static_cast<std::size_t>(b)].item;
 }
-namespace {
-const Item* BlockOf(const WindowState& w, int flat) { return RepeatBlock(w, flat); }
-}  // namespace
-
 int Repetitions(const WindowState& w, int flat) {
-  const Item* b = BlockOf(w, flat);
+  const Item* b = RepeatBlock(w, flat);
   if (!b) return 1;
   return std::max(1, b->rows) * std::max(1, b->cols);
 }
 
 int RepeatIndex(const WindowState& w, int flat) {
-  const Item* b = BlockOf(w, flat);
+  const Item* b = RepeatBlock(w, flat);
   if (!b) return 1;
   return static_cast<int>(b->index.value());
 }
@@ -45,7 +41,7 @@ std::pair<int, int> ItemPos(const WindowState& w, int flat, int rep) {
   const FlatItem& fi = w.def->flat()[static_cast<std::size_t>(flat)];
   int row = w.rect.row + fi.item->row - 1;
   int col = w.rect.col + fi.item->col - 1;
-  if (const Item* b = BlockOf(w, flat)) {
+  if (const Item* b = RepeatBlock(w, flat)) {
     int down = std::max(1, b->rows);
     int k = rep - 1;
     row += (k % down) * b->rowStep;
@@ -158,20 +154,30 @@ bool LayoutLines(const std::string& text, int rows, int cols, bool wrap,
   return true;
 }
 
-void DrawMultiLine(WindowState& w, int n, const std::string& text, int hue) {
-  const Item& it = FieldItem(w, n);
-  auto [row, col] = FieldPos(w, n);
+namespace {
+// The rows a multi-line field shows for the text, each padded to the width
+// (cut into rows when it does not fit wrapped).
+std::vector<std::string> MultiRows(const Item& it, const std::string& text) {
   std::vector<std::pair<int, int>> lines;
   if (!LayoutLines(text, it.rows, it.cols, it.has(kLeftJustify), lines))
     LayoutLines(text, it.rows, it.cols, false, lines);
-  for (int r = 0; r < it.rows; ++r) {
-    std::string s;
-    if (r < static_cast<int>(lines.size()))
-      s = text.substr(static_cast<std::size_t>(lines[static_cast<std::size_t>(r)].first),
-                      static_cast<std::size_t>(lines[static_cast<std::size_t>(r)].second));
-    s.resize(static_cast<std::size_t>(it.cols), ' ');
-    PutText(row + r, col, s, hue);
+  std::vector<std::string> rows(static_cast<std::size_t>(std::max(it.rows, 0)));
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    if (r < lines.size())
+      rows[r] = text.substr(static_cast<std::size_t>(lines[r].first),
+                            static_cast<std::size_t>(lines[r].second));
+    rows[r].resize(static_cast<std::size_t>(it.cols), ' ');
   }
+  return rows;
+}
+}  // namespace
+
+void DrawMultiLine(WindowState& w, int n, const std::string& text, int hue) {
+  const Item& it = FieldItem(w, n);
+  auto [row, col] = FieldPos(w, n);
+  const std::vector<std::string> rows = MultiRows(it, text);
+  for (std::size_t r = 0; r < rows.size(); ++r)
+    PutText(row + static_cast<int>(r), col, rows[r], hue);
 }
 
 std::string EntryText(const WindowState& w, int n) {
@@ -288,19 +294,11 @@ void UpdateField(WindowState& w, int n) {
       // The text last shown or edited, when the screen still shows it;
       // otherwise the rows as they stand.
       const std::string& known = w.multiText[static_cast<std::size_t>(n - 1)];
-      std::vector<std::pair<int, int>> lines;
-      bool wrap = it.has(kLeftJustify);
-      if (!LayoutLines(known, it.rows, it.cols, wrap, lines))
-        LayoutLines(known, it.rows, it.cols, false, lines);
+      const bool wrap = it.has(kLeftJustify);
+      const std::vector<std::string> shown = MultiRows(it, known);
       bool same = true;
-      for (int r = 0; r < it.rows && same; ++r) {
-        std::string s;
-        if (r < static_cast<int>(lines.size()))
-          s = known.substr(static_cast<std::size_t>(lines[static_cast<std::size_t>(r)].first),
-                           static_cast<std::size_t>(lines[static_cast<std::size_t>(r)].second));
-        s.resize(static_cast<std::size_t>(it.cols), ' ');
-        same = s == ScreenText(row + r, col, it.cols);
-      }
+      for (std::size_t r = 0; r < shown.size() && same; ++r)
+        same = shown[r] == ScreenText(row + static_cast<int>(r), col, it.cols);
       if (same) {
         it.var.setText(known);
       } else {

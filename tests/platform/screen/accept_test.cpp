@@ -520,6 +520,10 @@ TEST_F(ScreenAccept, MultiLineTextWrapsWordsOrBreaksLines) {
   gMemo = "x";
   Update(1);
   EXPECT_EQ(gMemo, "hello big world");
+  // Rows changed on the screen are read back, joined as words.
+  Show(1, 1, "good      ");
+  Update(1);
+  EXPECT_EQ(gMemo, "good world");
 }
 
 TEST_F(ScreenAccept, MultiLineRefusesTextThatDoesNotFitItsRows) {
