@@ -7,6 +7,7 @@
 #include "shell/bailout.h"
 #include "shell/globals.h"
 #include "shell/menus.h"
+#include "shell/mouse_layer.h"
 
 namespace skelmar {
 
@@ -17,7 +18,7 @@ namespace {
 constexpr int kMouseMovedCursor = 3;
 constexpr int kCancel = 4;  // 5 (look up the code in this field) lies in the range 3..6
 constexpr int kQuit = 6;
-constexpr int kHotKeyEvent = 12;
+constexpr int kHotKeyEvent = events::kCommand;
 constexpr int kArmedUnhandled = 14;
 
 // InAccept is 1 exactly while ACCEPT runs, also when ACCEPT is left by an
