@@ -30,6 +30,16 @@ namespace {
 
 bool Exists(const char* name) { return access(name, F_OK) == 0; }
 
+// The keyed-file service's fatal error: a file left not open at start-up
+// ends the program at its first use, with a message that names the file.
+// While the program is already on its way out (unwinding), the use simply
+// fails with its error code.
+void FileFatalError(const files::FileDef& file) {
+  if (std::uncaught_exceptions() > 0) return;
+  STOP(files::Error() + " in " + file.label, files::ErrorDetail());
+  RestartAtBailout();
+}
+
 // The exit hook: armed at start-up, runs exactly once on every way out.
 class ExitHook {
  public:
@@ -81,11 +91,12 @@ void SKELMAR() {
                                                   0xD3, 0xE5, 0xD1, 0xE6, 0xC6, 0xE7, 1};
     if (GraphicCursorOn(kCursorTable) != 0) {
       GraphicGlyphs = AllowGraphicGlyphs;
-      // The cursor service's glyphs for radio buttons and check boxes.
-      MouseLayerState.radioOff = " Æç";
-      MouseLayerState.radioOn = " Ñæ";
-      MouseLayerState.checkOff = " Óå";
-      MouseLayerState.checkOn = " Õä";
+      // The cursor service's glyphs for radio buttons and check boxes (code
+      // page 437 bytes, as in the cursor table).
+      MouseLayerState.radioOff = " \xC6\xE7";
+      MouseLayerState.radioOn = " \xD1\xE6";
+      MouseLayerState.checkOff = " \xD3\xE5";
+      MouseLayerState.checkOn = " \xD5\xE4";
     }
   }
   // 9: the help file.
@@ -94,6 +105,7 @@ void SKELMAR() {
   // 10: the record files.
   files::SetLazyOpen(SkipFileOpening != 0);
   if (SkipFileOpening == 0) G_OPENFILES();
+  files::SetFatalErrorHandler(FileFatalError);
   // 11, 12: the idle hook.
   LastKeyTime = static_cast<std::int32_t>(host::CurrentClock().TimeOfDay());
   screen::SetIdleHook([] { MOUSEIDLE(); });
@@ -118,6 +130,7 @@ SessionEnd RunSession() {
     end = SessionEnd::ScriptEnded;
   }
   screen::SetIdleHook(nullptr);
+  files::SetFatalErrorHandler(nullptr);
   G_CLOSEFILES();
   return end;
 }

@@ -12,6 +12,13 @@ namespace {
 #define SKIP_WITHOUT_TMUX() \
   if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed"
 
+// A session of the usual size whose command starts in dir.
+TmuxSession::Options InDir(const std::string& dir) {
+  TmuxSession::Options o;
+  o.dir = dir;
+  return o;
+}
+
 // The screen row that shows text, or "" when none does.
 std::string RowWith(const std::string& screen, const std::string& text) {
   std::size_t at = screen.find(text);
@@ -39,7 +46,7 @@ TEST(FrequencyTmux, AddTagChangeSwitchQuitAndFindItAllAgain) {
   SKIP_WITHOUT_TMUX();
   TempDir dir;
   {
-    TmuxSession s(TmuxSession::ShowingExit(SKELMAR_BINARY), {.dir = dir.path()});
+    TmuxSession s(TmuxSession::ShowingExit(SKELMAR_BINARY), InDir(dir.path()));
     ASSERT_TRUE(s.WaitFor("This table is empty.")) << s.Capture();
     AddEntry(s, "Albany Fire", "154.43", "ny");
     AddEntry(s, "Boston Police", "460.025", "ma");
@@ -63,7 +70,7 @@ TEST(FrequencyTmux, AddTagChangeSwitchQuitAndFindItAllAgain) {
     s.SendKeys({"C-x"});
     EXPECT_EQ(s.WaitForShownExit(), 0) << s.Capture();
   }
-  TmuxSession again(TmuxSession::ShowingExit(SKELMAR_BINARY), {.dir = dir.path()});
+  TmuxSession again(TmuxSession::ShowingExit(SKELMAR_BINARY), InDir(dir.path()));
   ASSERT_TRUE(again.WaitFor("Chicago Air")) << again.Capture();
   std::string screen = again.Capture();
   EXPECT_NE(RowWith(screen, "Albany Fire").find("VT"), std::string::npos) << screen;
@@ -85,7 +92,7 @@ void Click(TmuxSession& s, int row, int col) {
 TEST(FrequencyTmux, ClickAListRowThenAWord) {
   SKIP_WITHOUT_TMUX();
   TempDir dir;
-  TmuxSession s(TmuxSession::ShowingExit(SKELMAR_BINARY), {.dir = dir.path()});
+  TmuxSession s(TmuxSession::ShowingExit(SKELMAR_BINARY), InDir(dir.path()));
   ASSERT_TRUE(s.WaitFor("This table is empty.")) << s.Capture();
   AddEntry(s, "Albany Fire", "154.43", "ny");
   AddEntry(s, "Boston Police", "460.025", "ma");

@@ -15,12 +15,19 @@ namespace fs = std::filesystem;
 #define SKIP_WITHOUT_TMUX() \
   if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed"
 
+// A session of the usual size whose command starts in dir.
+TmuxSession::Options InDir(const std::string& dir) {
+  TmuxSession::Options o;
+  o.dir = dir;
+  return o;
+}
+
 const char* kModeFlags = "#{alternate_on}#{mouse_any_flag}#{mouse_sgr_flag}";
 
 TEST(ProgramTmux, FirstStartInAnEmptyDirectoryAndCtrlEscLeaves) {
   SKIP_WITHOUT_TMUX();
   TempDir dir;
-  TmuxSession s(TmuxSession::ShowingExit(SKELMAR_BINARY), {.dir = dir.path()});
+  TmuxSession s(TmuxSession::ShowingExit(SKELMAR_BINARY), InDir(dir.path()));
   ASSERT_TRUE(s.Started());
   ASSERT_TRUE(s.WaitFor("This table is empty.")) << s.Capture();
   for (const char* f : {"SCANDATA.DAT", "SERLIST.DAT", "INFILE.DAT", "DEFAULTS.DAT", "PRTCTL.DAT"})
@@ -35,10 +42,10 @@ TEST(ProgramTmux, FirstStartInAnEmptyDirectoryAndCtrlEscLeaves) {
 TEST(ProgramTmux, PlainKeyForCtrlEscAndASecondRunRefused) {
   SKIP_WITHOUT_TMUX();
   TempDir dir;
-  TmuxSession first(TmuxSession::ShowingExit(SKELMAR_BINARY), {.dir = dir.path()});
+  TmuxSession first(TmuxSession::ShowingExit(SKELMAR_BINARY), InDir(dir.path()));
   ASSERT_TRUE(first.WaitFor("This table is empty.")) << first.Capture();
   // A second run in the same directory is refused with a message naming the file.
-  TmuxSession second(TmuxSession::ShowingExit(SKELMAR_BINARY), {.dir = dir.path()});
+  TmuxSession second(TmuxSession::ShowingExit(SKELMAR_BINARY), InDir(dir.path()));
   ASSERT_TRUE(second.WaitFor("in SCANDATA")) << second.Capture();
   EXPECT_TRUE(second.WaitFor("Press Esc to quit program, Enter to continue"));
   EXPECT_TRUE(second.WaitFor("in use by another run")) << second.Capture();
@@ -53,7 +60,7 @@ TEST(ProgramTmux, PlainKeyForCtrlEscAndASecondRunRefused) {
 TEST(ProgramTmux, SigtermRestoresTheTerminal) {
   SKIP_WITHOUT_TMUX();
   TempDir dir;
-  TmuxSession s(TmuxSession::Quote(SKELMAR_BINARY), {.dir = dir.path()});
+  TmuxSession s(TmuxSession::Quote(SKELMAR_BINARY), InDir(dir.path()));
   ASSERT_TRUE(s.WaitFor("This table is empty.")) << s.Capture();
   ::kill(s.Pid(), SIGTERM);
   ASSERT_TRUE(s.WaitForExit()) << s.Capture();

@@ -130,6 +130,27 @@ TEST_F(Startup, EscInTheStopBoxEndsTheProgram) {
   EXPECT_EQ(Run(), SessionEnd::Stopped);
 }
 
+// A file that cannot be created may be passed over with Enter; its first use
+// then ends the program with a message that names it.
+TEST_F(Startup, AFileLeftNotOpenEndsTheProgramAtItsFirstUse) {
+  fs::create_directory("SCANDATA.DAT-wal");  // SQLite cannot make its log
+  backend.keepHistory();
+  backend.key(keys::Enter);  // past "Can't Create SCANDATA ..."
+  backend.key(keys::Enter);  // past the fatal error
+  backend.key(keys::CtrlEsc);
+  EXPECT_EQ(Run(), SessionEnd::Bailout);
+  std::vector<std::string> messages;
+  for (const auto& vs : backend.history()) {
+    std::string r = Trim(vs.rowText(12));
+    if (r.find('\'') != std::string::npos && (messages.empty() || messages.back() != r))
+      messages.push_back(r);
+  }
+  ASSERT_EQ(messages.size(), 2u) << ::testing::PrintToString(messages);
+  EXPECT_NE(messages[0].find("'Can't Create SCANDATA ACCESS DENIED'"), std::string::npos);
+  EXPECT_NE(messages[1].find("'FILE NOT OPEN in SCANDATA'"), std::string::npos);
+  EXPECT_TRUE(fs::exists("SERLIST.DAT"));  // the other files were opened
+}
+
 TEST_F(Startup, WithDebugMarkerNoFileIsCreated) {
   { std::ofstream("DEBUG") << ""; }
   backend.key(keys::CtrlEsc);

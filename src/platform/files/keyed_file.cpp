@@ -61,6 +61,7 @@ namespace {
 
 int g_errorCode = 0;
 bool g_lazyOpen = false;
+FatalErrorHandler g_fatalError = nullptr;
 
 // Never destroyed: the global files close (and may set an error) while the
 // program's statics go away.
@@ -224,6 +225,8 @@ void SetError(int code, std::string detail) {
 }
 
 void SetLazyOpen(bool on) { g_lazyOpen = on; }
+
+void SetFatalErrorHandler(FatalErrorHandler handler) { g_fatalError = handler; }
 
 // --- The file ----------------------------------------------------------------
 
@@ -1194,7 +1197,8 @@ struct KeyedFile::Impl {
   }
 
   // A file that is not open is opened at its first use with lazy opening;
-  // otherwise the operation fails with 37.
+  // otherwise the operation fails with 37, which is the service's fatal
+  // error when the program has a handler for it.
   bool usable() {
     if (isOpen() && !needsBuild) return true;
     if (isOpen()) {
@@ -1212,6 +1216,7 @@ struct KeyedFile::Impl {
       return false;
     }
     SetError(kFileNotOpen, std::string(def.label) + " is not open");
+    if (g_fatalError) g_fatalError(def);
     return false;
   }
 };

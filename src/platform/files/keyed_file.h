@@ -165,4 +165,11 @@ void SetError(int code, std::string detail = {});  // used by memory tables and 
 // by the service at its first use, without the create and rebuild steps.
 void SetLazyOpen(bool on);
 
+// The service's fatal error: an operation on a file that is not open (a file
+// the user chose to go on without at start-up) sets 37 and then calls the
+// handler, which ends the program (it does not return). Without a handler the
+// operation just fails with 37. nullptr removes it.
+using FatalErrorHandler = void (*)(const FileDef& file);
+void SetFatalErrorHandler(FatalErrorHandler handler);
+
 }  // namespace skelmar::files
