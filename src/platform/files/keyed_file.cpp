@@ -1219,6 +1219,42 @@ struct KeyedFile::Impl {
     if (g_fatalError) g_fatalError(def);
     return false;
   }
+
+  // The start of a write to the current record (PUT, DELETE): the file is
+  // usable, there is a current record, and a write transaction is open.
+  bool beginOnCurrent() {
+    if (!usable()) return false;
+    SetError(0);
+    if (current == 0) {
+      SetError(kRecordNotAvailable, "no current record");
+      return false;
+    }
+    return begin();
+  }
+
+  // Runs a fixed statement on the current record (bound first, then the
+  // record and memo when given); false, with the transaction rolled back,
+  // when it fails or the record no longer exists.
+  bool runOnCurrent(Fixed which, const char* rec = nullptr, const char* mem = nullptr) {
+    sqlite3_stmt* s = fixedStatement(which);
+    if (!s) {
+      rollback();
+      return false;
+    }
+    ResetOnExit guard(s);
+    sqlite3_bind_int64(s, 1, current);
+    if (rec) bindRecord(s, rec, mem);
+    if (!run(s)) {
+      rollback();
+      return false;
+    }
+    if (sqlite3_changes(db.get()) == 0) {
+      rollback();
+      SetError(kRecordNotAvailable, "the record no longer exists");
+      return false;
+    }
+    return true;
+  }
 };
 
 KeyedFile::KeyedFile(const FileDef& def, void* record, void* memo)
@@ -1509,50 +1545,17 @@ void KeyedFile::Add() {
 
 void KeyedFile::Put() {
   Impl& m = *impl_;
-  if (!m.usable()) return;
-  SetError(0);
-  if (m.current == 0) {
-    SetError(kRecordNotAvailable, "no current record");
+  if (!m.beginOnCurrent()) return;
+  if (!m.runOnCurrent(Impl::kUpdateRow, static_cast<const char*>(record_),
+                      static_cast<const char*>(memo_)))
     return;
-  }
-  if (!m.begin()) return;
-  {
-    sqlite3_stmt* s = m.fixedStatement(Impl::kUpdateRow);
-    if (!s) return m.rollback();
-    ResetOnExit guard(s);
-    sqlite3_bind_int64(s, 1, m.current);
-    m.bindRecord(s, static_cast<const char*>(record_), static_cast<const char*>(memo_));
-    if (!m.run(s)) return m.rollback();
-    if (sqlite3_changes(m.db.get()) == 0) {
-      m.rollback();
-      SetError(kRecordNotAvailable, "the record no longer exists");
-      return;
-    }
-  }
   m.commit();
 }
 
 void KeyedFile::Delete() {
   Impl& m = *impl_;
-  if (!m.usable()) return;
-  SetError(0);
-  if (m.current == 0) {
-    SetError(kRecordNotAvailable, "no current record");
-    return;
-  }
-  if (!m.begin()) return;
-  {
-    sqlite3_stmt* s = m.fixedStatement(Impl::kDeleteRow);
-    if (!s) return m.rollback();
-    ResetOnExit guard(s);
-    sqlite3_bind_int64(s, 1, m.current);
-    if (!m.run(s)) return m.rollback();
-    if (sqlite3_changes(m.db.get()) == 0) {
-      m.rollback();
-      SetError(kRecordNotAvailable, "the record no longer exists");
-      return;
-    }
-  }
+  if (!m.beginOnCurrent()) return;
+  if (!m.runOnCurrent(Impl::kDeleteRow)) return;
   {
     sqlite3_stmt* s = m.fixedStatement(Impl::kInsertFree);
     if (!s) return m.rollback();
