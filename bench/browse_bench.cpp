@@ -29,14 +29,14 @@
 #include <vector>
 
 #include "bench_data.h"
-#include "browse/engine.h"
-#include "browse/locator.h"
-#include "browse/reads.h"
+#include "ui/lists/engine.h"
+#include "ui/lists/locator.h"
+#include "ui/lists/reads.h"
 #include "platform/files/key_text.h"
 #include "platform/host/clock.h"
 #include "platform/screen/screen.h"
 #include "platform/term/backend.h"
-#include "shell/globals.h"
+#include "ui/globals.h"
 #include "store/records.h"
 
 namespace skelmar {

@@ -29,15 +29,15 @@
 #include <vector>
 
 #include "bench_data.h"
-#include "browse/frequency_browses.h"
-#include "browse/tagging.h"
+#include "frequencies/frequency_browses.h"
+#include "frequencies/tagging.h"
 #include "platform/files/key_text.h"
 #include "platform/host/clock.h"
 #include "platform/screen/keys.h"
 #include "platform/screen/screen.h"
 #include "platform/term/headless_backend.h"
-#include "shell/globals.h"
-#include "shell/mouse_layer.h"
+#include "ui/globals.h"
+#include "ui/mouse_layer.h"
 #include "store/records.h"
 
 namespace skelmar {

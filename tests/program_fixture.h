@@ -9,8 +9,8 @@
 #include <string>
 
 #include "screen_fixture.h"
-#include "shell/globals.h"
-#include "shell/mouse_layer.h"
+#include "ui/globals.h"
+#include "ui/mouse_layer.h"
 #include "shell/skelmar.h"
 #include "test_dir.h"
 

@@ -15,10 +15,10 @@
 
 #include "platform/screen/screen.h"
 #include "screen_fixture.h"
-#include "shell/globals.h"
-#include "shell/idle.h"
-#include "shell/mouse_layer.h"
-#include "shell/util_menu.h"
+#include "ui/globals.h"
+#include "ui/idle.h"
+#include "ui/mouse_layer.h"
+#include "utilities/util_menu.h"
 #include "store/records.h"
 #include "test_dir.h"
 

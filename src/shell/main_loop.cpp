@@ -1,8 +1,8 @@
 #include "shell/main_loop.h"
 
-#include "browse/frequency_browses.h"
+#include "frequencies/frequency_browses.h"
 #include "platform/host/clock.h"
-#include "shell/globals.h"
+#include "ui/globals.h"
 
 namespace skelmar {
 

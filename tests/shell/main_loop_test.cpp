@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "shell_fixture.h"
+#include "ui/shell_fixture.h"
 
 namespace skelmar {
 namespace {

@@ -10,8 +10,8 @@
 #include "platform/screen/keys.h"
 #include "platform/screen/screen.h"
 #include "program_fixture.h"
-#include "shell/stop.h"
-#include "store/open_files.h"
+#include "ui/stop.h"
+#include "shell/open_files.h"
 #include "store/records.h"
 
 namespace skelmar::testing {

@@ -1,9 +1,0 @@
-#include "shell/bailout.h"
-
-namespace skelmar {
-
-void RestartAtBailout() { throw BailoutRestart{}; }
-
-void BAILOUT() {}
-
-}  // namespace skelmar

@@ -1,0 +1,79 @@
+#include "shell/open_files.h"
+
+#include <string>
+
+#include "platform/screen/screen.h"
+#include "ui/bailout.h"
+#include "ui/globals.h"
+#include "ui/stop.h"
+#include "store/records.h"
+
+namespace skelmar {
+
+namespace {
+
+std::string gOpeningName;  // the name on the "OPENING:" line
+
+// clang-format off
+const screen::ScreenDef kOpeningLine = screen::Screen(1, 80).At(25, 1).Hue(0x9F).Items({
+    screen::Text(1, 31, "OPENING:"),
+    screen::Display(1, 40, 12, gOpeningName),
+});
+// clang-format on
+
+std::string Trimmed(const char* name) {
+  std::string s = name ? name : "";
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+}  // namespace
+
+void OPEN1FILE(files::KeyedFile& file, const char* name, int closeOnly) {
+  file.Close();
+  if (closeOnly != 0) return;
+
+  screen::Window line;
+  if (name) {
+    gOpeningName = name;
+    line.Open(kOpeningLine);
+    screen::Present();  // the line shows while a large file opens
+  }
+  file.Open();
+  if (files::ErrorCode() == 46) {
+    if (name) screen::Show(1, 13, "REBUILDING KEY  FILES FOR:");
+    screen::Present();
+    file.Build();
+  } else if (files::ErrorCode() == 2 && CreateIfMissing == 1) {
+    file.Create();
+    if (files::ErrorCode() != 0) {
+      STOP("Can't Create " + Trimmed(name) + " " + files::Error(), files::ErrorDetail());
+    }
+  } else if (files::ErrorCode() != 0) {
+    STOP(files::Error() + " in " + Trimmed(name), files::ErrorDetail());
+    RestartAtBailout();
+  }
+  CreateIfMissing = 0;
+}
+
+void G_OPENFILES() {
+  if (SkipFileOpening != 0) return;
+  struct {
+    files::KeyedFile* file;
+    const char* name;
+  } const order[] = {{&SCANDATA, "SCANDATA"},
+                     {&SERLIST, "SERLIST"},
+                     {&INFILE, "INFILE"},
+                     {&DEFAULTS, "DEFAULTS"},
+                     {&PRTCTL, "PRTCTL"}};
+  for (const auto& f : order) {
+    CreateIfMissing = 1;
+    OPEN1FILE(*f.file, f.name, 0);
+  }
+}
+
+void G_CLOSEFILES() {
+  for (files::KeyedFile* f : {&SCANDATA, &SERLIST, &INFILE, &DEFAULTS, &PRTCTL}) f->Close();
+}
+
+}  // namespace skelmar

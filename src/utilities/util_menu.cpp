@@ -1,0 +1,96 @@
+#include "utilities/util_menu.h"
+
+#include <cstdint>
+#include <string>
+
+#include "printers/printer_lists.h"
+#include "services/service_list.h"
+#include "utilities/userfields.h"
+#include "ui/globals.h"
+
+namespace skelmar {
+
+namespace {
+
+// The entry chosen last; kept for the whole run.
+std::int16_t gRemembered = 0;
+
+// Single-line box characters (code page 437).
+constexpr char kTopLeft = static_cast<char>(218);
+constexpr char kTopRight = static_cast<char>(191);
+constexpr char kBottomLeft = static_cast<char>(192);
+constexpr char kBottomRight = static_cast<char>(217);
+constexpr char kHorizontal = static_cast<char>(196);
+constexpr char kVertical = static_cast<char>(179);
+
+constexpr int kBarHue = 0x0F;
+
+std::string BoxRow(char left, char right) { return left + std::string(21, kHorizontal) + right; }
+
+screen::ScreenDef MakeScreen() {
+  using namespace screen;
+  ScreenDef def = Screen(7, 24).At(&MenuRow, &MenuCol).Hue(0x70);
+  // clang-format off
+  def.Items({
+      Text(1, 1, BoxRow(kTopLeft, kTopRight)),
+      Repeat(4, 2).Step(1, 22).Items({
+          Text(2, 1, std::string(1, kVertical)),     // sides: columns 1 and 23, rows 2 to 5
+      }),
+      Text(6, 1, BoxRow(kBottomLeft, kBottomRight)),
+      Menu(2, 2, CommandWord, {                                                // 1
+          Option(" Service Code List  ", 2, 2).Selected(kBarHue).Hot('S'),
+          Option(" User Fields        ", 3, 2).Selected(kBarHue).Hot('U'),
+          Option(" Choose Printer     ", 4, 2).Selected(kBarHue).Hot('C'),
+          Option(" Printer Controls   ", 5, 2).Selected(kBarHue).Hot('P'),
+      }),
+      SeeThrough(1, 24, 7, 1),
+      SeeThrough(7, 1, 1, 23),
+  });
+  // clang-format on
+  return def;
+}
+
+}  // namespace
+
+const screen::ScreenDef& UtilMenuScreen() {
+  static const screen::ScreenDef def = MakeScreen();
+  return def;
+}
+
+HitMap UtilMenuHitMap() {
+  // clang-format off
+  return {
+      // row col field item height width
+      {2,  2,  1,    1,   1,     18},   // Service Code List
+      {3,  2,  1,    2,   1,     12},   // User Fields
+      {4,  2,  1,    3,   1,     15},   // Choose Printer
+      {5,  2,  1,    4,   1,     17},   // Printer Controls
+  };
+  // clang-format on
+}
+
+void UTILMENU() {
+  static const PullDown menu = [] {
+    PullDown m;
+    m.def = &UtilMenuScreen();
+    m.hitMap = UtilMenuHitMap();
+    m.hotLetters = HotLetterList({{2, 3}, {3, 3}, {4, 3}, {5, 3}});
+    // clang-format off
+    m.entries = {
+        [] { SERVLOOK(); },
+        [] { USERFIELDS(); },
+        [] { CHOSEPRT(); },
+        [] { PRTCONTROL(); },
+    };
+    // clang-format on
+    m.remembered = &gRemembered;
+    m.keepsWindow = false;
+    return m;
+  }();
+  RunPullDown(menu);
+}
+
+int UtilMenuRemembered() { return gRemembered; }
+void ResetUtilMenu() { gRemembered = 0; }
+
+}  // namespace skelmar
