@@ -1339,6 +1339,16 @@ void KeyedFile::Set(const Key& key, const Key&, std::uint32_t recno) {
   m.standAt(recno);
 }
 
+void KeyedFile::Set() {
+  Impl& m = *impl_;
+  if (!m.usable()) return;
+  SetError(0);
+  m.invalidate(m.fwd);
+  m.invalidate(m.bwd);
+  m.order = -1;
+  m.next = m.prev = Impl::Bound{};
+}
+
 void KeyedFile::Set(const Key& key, std::uint32_t position) {
   Impl& m = *impl_;
   if (!m.usable()) return;
@@ -1604,6 +1614,20 @@ void KeyedFile::EndBatch() {
   m.batch = false;
   SetError(0);
   if (m.commit()) m.exec("PRAGMA cache_size=-8192");
+}
+
+void KeyedFile::AbandonBatch() {
+  Impl& m = *impl_;
+  if (!m.isOpen() || !m.batch) return;
+  m.batch = false;
+  SetError(0);
+  m.invalidate(m.fwd);
+  m.invalidate(m.bwd);
+  m.current = 0;
+  if (!m.exec("ROLLBACK")) return;
+  m.exec("PRAGMA cache_size=-8192");
+  std::int64_t count = 0;
+  if (m.getMeta("count", &count)) m.count = count;
 }
 
 void KeyedFile::Cache(const Key&, double) { SetError(0); }
