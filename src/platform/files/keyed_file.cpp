@@ -1603,8 +1603,11 @@ void KeyedFile::BeginBatch() {
   if (!m.usable()) return;
   SetError(0);
   if (m.batch) return;
-  // A bulk load touches index pages all over the file: give it room.
+  // A bulk load touches index pages all over the file: give it room. Each
+  // write of the batch is a savepoint, whose journal of changed pages is kept
+  // in memory rather than in a temporary file.
   m.exec("PRAGMA cache_size=-262144");
+  m.exec("PRAGMA temp_store=MEMORY");
   if (m.begin()) m.batch = true;
 }
 
