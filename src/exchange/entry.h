@@ -26,7 +26,8 @@ Entry BlankEntry();
 struct ServiceCode {
   FixedString<20> SERV;
   FixedString<5> ABVR;
-  int line = 0;
+  int line = 0;                   // line of the file it was read from
+  bool fromServicesFile = false;  // that file is the services file, not the list
 };
 
 // Something wrong in a file: where (line and column from 1; column 0 when it

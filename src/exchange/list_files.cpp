@@ -88,6 +88,7 @@ ImportPlan PlanImport(std::vector<Entry> entries, const std::vector<ServiceCode>
     if (stored(c.ABVR)) continue;
     known.insert(Folded(c.ABVR.str()));
     plan.services.push_back(c);
+    plan.services.back().fromServicesFile = true;
   }
 
   bool anyStored = SCANDATA.Records() > 0;

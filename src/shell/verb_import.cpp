@@ -126,7 +126,8 @@ int Import(const Args& args) {
       exchange::PlanImport(std::move(rows.entries), services, p.has("--allow-duplicates"));
   for (const Problem& d : plan.duplicates) Say(At(path, d));
   for (const exchange::ServiceCode& c : plan.services) {
-    std::string where = c.line > 0 ? path + ":" + std::to_string(c.line) : path;
+    const std::string& file = c.fromServicesFile ? *p.value("--services") : path;
+    std::string where = c.line > 0 ? file + ":" + std::to_string(c.line) : file;
     Say(where + ": service code " + exchange::Cp437ToUtf8Trimmed(c.ABVR.view()) +
         (dryRun ? " would be added as \"" : " added as \"") +
         exchange::Cp437ToUtf8Trimmed(c.SERV.view()) + "\"");

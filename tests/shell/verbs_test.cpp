@@ -236,6 +236,10 @@ TEST_F(Verbs, ServiceCodesTheListLacksAreAddedWithTheirDescriptions) {
   RunResult r = Run({"import", "rr.csv", "--services", "codes.csv", "--county", "Greene",
                      "--state", "MO"});
   ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err,
+            "skelmar: codes.csv:2: service code HAM added as \"Amateur Radio\"\n"
+            "skelmar: codes.csv:3: service code XX added as \"Not used\"\n"
+            "skelmar: rr.csv:2: service code LAW added as \"Law Enforcement\"\n");
   EXPECT_EQ(StoredCodes(dir.path()),
             (std::vector<std::string>{"HAM=Amateur Radio", "LAW=Law Enforcement", "XX=Not used"}));
 
@@ -244,6 +248,14 @@ TEST_F(Verbs, ServiceCodesTheListLacksAreAddedWithTheirDescriptions) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(Slurp(At("out-codes.csv")),
             "SERV,ABVR\r\nAmateur Radio,HAM\r\nLaw Enforcement,LAW\r\nNot used,XX\r\n");
+}
+
+TEST_F(Verbs, TheDemoListImportsWhole) {
+  const std::string demo = std::string(SKELMAR_SOURCE_DIR) + "/demo/";
+  RunResult r = Run({"import", demo + "frequencies.csv", "--services", demo + "services.csv"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, demo + "frequencies.csv: 48 entries, 7 service codes added\n");
+  EXPECT_EQ(r.err.find("skipped"), std::string::npos) << r.err;
 }
 
 TEST_F(Verbs, ExportNeedsAListAndAPlaceToWrite) {
