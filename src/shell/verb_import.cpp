@@ -110,11 +110,16 @@ int Import(const Args& args) {
     }
   }
 
+  // A dry run creates nothing: without a list here, nothing is stored yet.
   VerbFiles files;
   std::string message;
-  switch (files.Open(true, &message)) {
+  switch (files.Open(!dryRun, &message)) {
     case VerbFiles::Result::Open:
       break;
+    case VerbFiles::Result::Missing:
+      if (dryRun) break;
+      Say(message);
+      return kFailed;
     case VerbFiles::Result::Held:
       Say(message);
       return kUsage;

@@ -205,6 +205,13 @@ TEST_F(Verbs, DuplicatesAreReportedAndSkippedUnlessAllowed) {
                          "Marine 16,MAR,156.8,,,,,,,,,,\n"
                          "Marine 16,MAR,156.800,,,,,,,,,,other\n"  // earlier in the file
                          "Marine 16,MAR,156.45,,,,,,,,,,\n");     // another frequency: kept
+  // A dry run where there is no list yet creates none.
+  fs::create_directory(At("empty"));
+  RunResult fresh = RunSkelmar(At("empty"), {"import", "../b.csv", "--dry-run"});
+  EXPECT_EQ(fresh.status, 0) << fresh.err;
+  EXPECT_NE(fresh.out.find("3 entries, 2 service codes would be added"), std::string::npos);
+  EXPECT_TRUE(fs::is_empty(At("empty")));
+
   RunResult dry = Run({"import", "b.csv", "--dry-run"});
   EXPECT_EQ(dry.status, 0);
   EXPECT_EQ(dry.err,
