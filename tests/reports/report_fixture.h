@@ -113,14 +113,16 @@ class ReportFixture : public ::testing::Test {
     return ReadFile(path);
   }
 
-  // The pages of a report: its bytes cut after each form feed.
+  // The pages of a report: its bytes cut after each form feed and the CR
+  // every page footer ends with.
   static std::vector<std::string> Pages(const std::string& bytes) {
     std::vector<std::string> pages;
     std::size_t start = 0;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
       if (bytes[i] == '\f') {
-        pages.push_back(bytes.substr(start, i + 1 - start));
-        start = i + 1;
+        const std::size_t end = i + 1 < bytes.size() && bytes[i + 1] == '\r' ? i + 2 : i + 1;
+        pages.push_back(bytes.substr(start, end - start));
+        start = end;
       }
     }
     if (start < bytes.size()) pages.push_back(bytes.substr(start));
