@@ -109,10 +109,12 @@ class Run {
     if (!side_.Ask()) return 0;
     side_.Begin();
     ClearBuffer();
-    if (!Probe()) return 0;
+    const bool probed = side_.Probe(layout_.probeLength, device_);
     Position();
-    Read read = ReadStep();
-    if (read != Read::Stopped) {
+    Read read = probed ? ReadStep() : Read::Done;
+    if (!probed) {
+      report_.Open();  // fails as the probe did, and says why
+    } else if (read != Read::Stopped) {
       if (read == Read::Done && spec_.filter != FilterOn::None) PutFilter(saved_);
       report_.Open();
       if (layout_.grouped) GroupHeader();
@@ -130,6 +132,7 @@ class Run {
       }
     }
     report_.Close();
+    file().ReleaseCache(*spec_.key);
     side_.End();
     if (report_.failed()) {
       side_.Failed(report_);
@@ -151,22 +154,9 @@ class Run {
     if (spec_.filter != FilterOn::None) PutFilter(saved_);
   }
 
-  // One CR through a report of no header and footer: the destination is
-  // created (a printer gets the CR). False, with the failure reported, when
-  // it could not be.
-  bool Probe() {
-    output::Report probe(layout_.probeLength, nullptr, nullptr, nullptr, nullptr, device_);
-    output::Structure cr = output::Image({output::CR});
-    probe.Print(cr);
-    probe.Close();
-    if (!probe.failed()) return true;
-    side_.End();
-    side_.Failed(probe);
-    error_ = probe.error();
-    return false;
-  }
-
+  // The whole key is read once: the keyed-file service is told so.
   void Position() {
+    file().Cache(*spec_.key, 1.0);
     if (spec_.filter == FilterOn::None)
       file().Set(*spec_.key);
     else
@@ -258,10 +248,6 @@ class Run {
   output::Report report_;
   ServiceLookup services_;
   FieldValue saved_, group_;
-  int error_ = 0;
-
- public:
-  int error() const { return error_; }
 };
 
 }  // namespace
@@ -275,10 +261,17 @@ bool SameKeyText(std::string_view a, std::string_view b) {
   return true;
 }
 
+bool RunSide::Probe(int bodyLength, const std::string* device) {
+  output::Report probe(bodyLength, nullptr, nullptr, nullptr, nullptr, device);
+  output::Structure cr = output::Image({output::CR});
+  probe.Print(cr);
+  probe.Close();
+  return !probe.failed();
+}
+
 int RunFrame(ReportId id, RunSide& side, const std::string* device) {
   Run run(SpecOf(id), side, device);
-  const int code = run.Go();
-  return code != 0 ? code : run.error();
+  return run.Go();
 }
 
 }  // namespace skelmar::reports

@@ -27,6 +27,10 @@ class RunSide {
   virtual ~RunSide() = default;
   // The destination is chosen (false: cancelled, nothing is written).
   virtual bool Ask() = 0;
+  // The probe before the report: the destination opened by a report without
+  // header and footer, one CR printed, closed again. False when it could not
+  // be written.
+  virtual bool Probe(int bodyLength, const std::string* device);
   // The report starts and ends (the progress window).
   virtual void Begin() {}
   virtual void End() {}
