@@ -1,14 +1,14 @@
 #include "reports/report_procs.h"
 
 #include <cstdio>
-#include <random>
+#include <optional>
 #include <string>
-#include <sys/stat.h>
 
+#include "output/destination.h"
+#include "output/report_pause.h"
 #include "reports/filter_prompts.h"
 #include "reports/run_frame.h"
 #include "ui/globals.h"
-#include "ui/stop.h"
 #include "viewer/viewer.h"
 
 namespace skelmar {
@@ -25,25 +25,24 @@ class ScreenSide : public reports::RunSide {
  public:
   bool Ask() override {
     ReportTarget = "Sc";
-    // The screen: a temporary file of a name not taken yet.
-    std::mt19937 random{std::random_device{}()};
-    std::uniform_int_distribution<int> digits(1000, 9999);
-    for (int i = 0; i < 100; ++i) {
-      std::string name = TempDirectory + "RPT" + std::to_string(digits(random)) + ".TMP";
-      struct stat st;
-      if (::stat(name.c_str(), &st) != 0) {
-        ReportDevice = name;
-        return true;
-      }
-    }
-    return false;
+    return output::MTVASK() == 1;
   }
+  bool Probe(int bodyLength, const std::string*) override {
+    return output::ProbeDestination(bodyLength);
+  }
+  void Begin() override { progress_.emplace(); }
+  void End() override { progress_.reset(); }
+  bool Stop() override { return output::REPORTPAUSE() == 1; }
   void Finished() override { viewer::MTVIEW(); }
   void Failed(const output::Report& report) override {
-    STOP("CANNOT WRITE " + report.target(), report.errorDetail());
-    // A screen report that failed is not shown as if it were complete.
+    output::ShowReportFailure(report);
+    // A screen report that failed is not shown as if it were complete; its
+    // temporary file goes as the viewer would have removed it.
     if (IsScreen()) std::remove(ReportDevice.c_str());
   }
+
+ private:
+  std::optional<output::ProgressWindow> progress_;
 };
 
 void Run(ReportId id) {

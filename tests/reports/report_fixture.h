@@ -40,6 +40,20 @@ inline std::string Pad(const std::string& s, int width) {
   return t;
 }
 
+// The bytes of a file.
+inline std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+// How often part occurs in text.
+inline int Count(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (std::size_t p = text.find(part); p != std::string::npos; p = text.find(part, p + 1)) ++n;
+  return n;
+}
+
 struct Entry {
   std::string name, service;
   std::int64_t freq;  // x 10 000
@@ -100,12 +114,6 @@ class ReportFixture : public ::testing::Test {
     ASSERT_EQ(files::ErrorCode(), 0) << files::Error();
   }
 
-  static std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
   std::string Report(ReportId id, const reports::Filter& filter = {}) {
     const std::string path = "report.txt";
     std::string error;
@@ -128,12 +136,6 @@ class ReportFixture : public ::testing::Test {
     if (start < bytes.size()) pages.push_back(bytes.substr(start));
     return pages;
   }
-  static int Count(const std::string& text, const std::string& part) {
-    int n = 0;
-    for (std::size_t p = text.find(part); p != std::string::npos; p = text.find(part, p + 1)) ++n;
-    return n;
-  }
-
   testutil::TempDir dir_;
 };
 
