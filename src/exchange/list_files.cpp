@@ -98,11 +98,13 @@ ImportPlan PlanImport(std::vector<Entry> entries, const std::vector<ServiceCode>
     if (!allowDuplicates) {
       std::string key = DuplicateKey(e.rec);
       auto [at, fresh] = seen.emplace(key, e.line);
-      std::string what = "\"" + Cp437ToUtf8Trimmed(e.rec.NAME.view()) + "\" on " +
-                         FormatFrequency(e.rec.FREQ.units());
+      auto what = [&e] {
+        return "\"" + Cp437ToUtf8Trimmed(e.rec.NAME.view()) + "\" on " +
+               FormatFrequency(e.rec.FREQ.units());
+      };
       if (!fresh) {
         plan.duplicates.push_back(
-            {e.line, 0, what + " is already on line " + std::to_string(at->second) + "; skipped"});
+            {e.line, 0, what() + " is already on line " + std::to_string(at->second) + "; skipped"});
         continue;
       }
       if (anyStored) {
@@ -110,7 +112,7 @@ ImportPlan PlanImport(std::vector<Entry> entries, const std::vector<ServiceCode>
         SCA.FREQ = e.rec.FREQ;
         SCANDATA.Get(ScandataRecord::BY_FREQ);
         if (files::ErrorCode() == 0) {
-          plan.duplicates.push_back({e.line, 0, what + " is already in the list; skipped"});
+          plan.duplicates.push_back({e.line, 0, what() + " is already in the list; skipped"});
           continue;
         }
       }
