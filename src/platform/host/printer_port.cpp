@@ -306,6 +306,8 @@ bool PrinterJob::End() {
       if (!failed() && cupsFinishDocument(CUPS_HTTP_DEFAULT, choice_.name.c_str()) != IPP_STATUS_OK)
         error_ = "queue " + choice_.name + ": " + cupsLastErrorString();
     }
+    // A job that failed half-way is not left to print what it got.
+    if (failed() && im.job > 0) cupsCancelJob2(CUPS_HTTP_DEFAULT, choice_.name.c_str(), im.job, 0);
     im.pending.clear();
     im.job = -1;  // ended: later writes start no new job
     if (!failed()) error_.clear();
