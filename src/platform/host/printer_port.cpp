@@ -151,8 +151,13 @@ PrinterChoice ChoosePrinter(int port) {
   if (v.rfind("cups:", 0) == 0) return Queue(PrinterChoice::Kind::CupsRaw, v.substr(5));
   if (v.rfind("cups-text:", 0) == 0) return Queue(PrinterChoice::Kind::CupsText, v.substr(10));
   c.name = v;
-  c.kind = IsCharDevice(v) || v.rfind("/dev/", 0) == 0 ? PrinterChoice::Kind::Device
-                                                        : PrinterChoice::Kind::File;
+  // A device path that names nothing is a printer that is not there, never
+  // a file to be made under /dev.
+  struct stat st{};
+  const bool exists = ::stat(v.c_str(), &st) == 0;
+  c.kind = (exists && S_ISCHR(st.st_mode)) || (!exists && v.rfind("/dev/", 0) == 0)
+               ? PrinterChoice::Kind::Device
+               : PrinterChoice::Kind::File;
   return c;
 }
 
