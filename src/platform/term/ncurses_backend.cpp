@@ -221,8 +221,7 @@ bool NcursesBackend::Impl::Init(const Options& o, std::string* error) {
                              tigetflag("hc") <= 0;
     del_curterm(cur_term);
     if (!addressable)
-      return fail("the terminal type \"" + name +
-                  "\" cannot move the cursor; Skelmar needs a full-screen terminal");
+      return fail("the terminal \"" + name + "\" cannot move the cursor");
   }
 
   if (catchSignals) {
