@@ -127,8 +127,10 @@ const char* const kRecordFiles[] = {"SCANDATA.DAT", "SERLIST.DAT", "INFILE.DAT",
 // order, and the program ends by the signal, so the shell sees 128 + N.
 TEST(ProgramTmux, EveryEndingSignalRestoresTheTerminalAndGives128PlusN) {
   SKIP_WITHOUT_TMUX();
+  // A fault signal sent by another process (SIGSEGV, SIGABRT) ends the
+  // program in order like the rest.
   for (int sig : {SIGQUIT, SIGTERM, SIGHUP, SIGINT, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU,
-                  SIGVTALRM, SIGPROF, SIGRTMIN + 1}) {
+                  SIGVTALRM, SIGPROF, SIGRTMIN + 1, SIGSEGV, SIGABRT}) {
     SCOPED_TRACE(sig);
     TempDir dir;
     TmuxSession s(TmuxSession::ShowingExit(SKELMAR_BINARY), InDir(dir.path()));
