@@ -15,14 +15,14 @@
 #include "platform/term/headless_backend.h"
 #include "platform/term/ncurses_backend.h"
 #include "platform/term/signals.h"
+#include "shell/main_loop.h"
+#include "shell/open_files.h"
 #include "ui/bailout.h"
 #include "ui/globals.h"
 #include "ui/help_window.h"
 #include "ui/idle.h"
-#include "shell/main_loop.h"
 #include "ui/mouse_layer.h"
 #include "ui/stop.h"
-#include "shell/open_files.h"
 
 namespace skelmar {
 

@@ -98,7 +98,8 @@ void STOP(const std::string& message, const std::string& detail) {
   const int messageRow = n >= 3 ? kFirstInside : kFirstInside + 1;
   const int keysRow = n <= 1 ? kLastInside - 1 : kLastInside;
   Put(messageRow, kTextCol, StopMessageLine(message), kHue);
-  for (int i = 0; i < n; ++i) Put(messageRow + 1 + i, kTextCol, Centred(details[i], kTextWidth), kHue);
+  for (int i = 0; i < n; ++i)
+    Put(messageRow + 1 + i, kTextCol, Centred(details[i], kTextWidth), kHue);
   Put(keysRow, kTextCol, Centred(kKeysLine, kTextWidth), kHue);
   vs.cursorVisible = false;
 

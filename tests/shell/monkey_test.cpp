@@ -120,8 +120,8 @@ class Monkey : public FreqFixture {
     // clang-format on
     const int kind = pick(100);
     if (kind < 30) {
-      monkey.key(static_cast<unsigned char>(kText[static_cast<std::size_t>(pick(
-          static_cast<int>(kText.size())))]));
+      monkey.key(static_cast<unsigned char>(
+          kText[static_cast<std::size_t>(pick(static_cast<int>(kText.size())))]));
     } else if (kind < 58) {
       monkey.key(kMoves[pick(std::size(kMoves))]);
     } else if (kind < 72) {

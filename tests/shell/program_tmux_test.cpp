@@ -58,7 +58,7 @@ TEST(ProgramTmux, PlainKeyForCtrlEscAndASecondRunRefused) {
   EXPECT_TRUE(second.WaitFor("Press Esc to quit program, Enter to continue"));
   EXPECT_TRUE(second.WaitFor("in use by another run")) << second.Capture();
   second.SendKeys({"Escape"});
-  ASSERT_NE(second.WaitForShownExit(), -1) << second.Capture();
+  EXPECT_EQ(second.WaitForShownExit(), 1) << second.Capture();  // ended through a STOP box
   EXPECT_EQ(second.Display(kModeFlags), "000");
   // The first run is unharmed; Ctrl-X leaves at once like Ctrl-Esc.
   first.SendKeys({"C-x"});

@@ -10,9 +10,9 @@
 #include "platform/screen/keys.h"
 #include "platform/screen/screen.h"
 #include "program_fixture.h"
-#include "ui/stop.h"
 #include "shell/open_files.h"
 #include "store/records.h"
+#include "ui/stop.h"
 
 namespace skelmar::testing {
 namespace {
@@ -263,7 +263,8 @@ TEST_F(Startup, StopBoxShowsTheDetailWhole) {
     EXPECT_EQ(inside(c.messageRow), "'ACCESS DENIED in SCANDATA'");
     for (std::size_t i = 0; i < c.rows.size(); ++i)
       EXPECT_EQ(inside(c.messageRow + 1 + static_cast<int>(i)), c.rows[i]);
-    EXPECT_NE(vs.rowText(c.keysRow).find("Press Esc to quit program, Enter to continue"), std::string::npos);
+    EXPECT_NE(vs.rowText(c.keysRow).find("Press Esc to quit program, Enter to continue"),
+              std::string::npos);
     EXPECT_EQ(vs.at(16, 40).ch, 220);  // the frame is whole
   }
   // A word longer than the line is broken; a detail beyond three lines ends in "...".

@@ -123,9 +123,9 @@ std::string TooSmallMessage(int cols, int rows) {
 // Perceived lightness of a colour of the 16 (VGA palette), 0 .. 255.
 int Lightness(int colour) {
   static constexpr int kRgb[16][3] = {
-      {0, 0, 0},     {0, 0, 170},    {0, 170, 0},    {0, 170, 170},  {170, 0, 0},    {170, 0, 170},
-      {170, 85, 0},  {170, 170, 170}, {85, 85, 85},  {85, 85, 255},  {85, 255, 85},  {85, 255, 255},
-      {255, 85, 85}, {255, 85, 255}, {255, 255, 85}, {255, 255, 255}};
+      {0, 0, 0},     {0, 0, 170},     {0, 170, 0},    {0, 170, 170},  {170, 0, 0},   {170, 0, 170},
+      {170, 85, 0},  {170, 170, 170}, {85, 85, 85},   {85, 85, 255},  {85, 255, 85}, {85, 255, 255},
+      {255, 85, 85}, {255, 85, 255},  {255, 255, 85}, {255, 255, 255}};
   const int* c = kRgb[colour & 15];
   return (299 * c[0] + 587 * c[1] + 114 * c[2]) / 1000;
 }
@@ -156,10 +156,11 @@ struct NcursesBackend::Impl {
   bool mouse = true;
   bool extendedKeys = true;
   bool active = false;
-  int endSignal = -1;  // >= 0: the program must end (0: the user asked to, where nothing else works)
+  int endSignal =
+      -1;  // >= 0: the program must end (0: the user asked to, where nothing else works)
   bool tooSmall = false;
-  bool utf8 = true;       // the locale's character set is UTF-8: the glyphs themselves
-  bool colours = true;    // false: NO_COLOR, or a terminal without colours
+  bool utf8 = true;     // the locale's character set is UTF-8: the glyphs themselves
+  bool colours = true;  // false: NO_COLOR, or a terminal without colours
   int rows = 0, cols = 0;
 
   KeyDecoder decoder;
@@ -181,6 +182,7 @@ struct NcursesBackend::Impl {
   void ShowTooSmall();
   void AskForSize();
   void Suspend();
+  void Resume();
   bool Deliver(InputEvent& ev);
   void Shutdown();
 };
@@ -220,8 +222,7 @@ bool NcursesBackend::Impl::Init(const Options& o, std::string* error) {
     const bool addressable = cup != nullptr && cup != reinterpret_cast<char*>(-1) && *cup != '\0' &&
                              tigetflag("hc") <= 0;
     del_curterm(cur_term);
-    if (!addressable)
-      return fail("the terminal \"" + name + "\" cannot move the cursor");
+    if (!addressable) return fail("the terminal \"" + name + "\" cannot move the cursor");
   }
 
   if (catchSignals) {
@@ -509,12 +510,17 @@ void NcursesBackend::Impl::Suspend() {
   ::sigaction(SIGTSTP, &sa, &old);
   ::raise(SIGTSTP);  // stops here until continued
   ::sigaction(SIGTSTP, &old, nullptr);
+  Resume();
+  ReadSize();
+  Redraw();
+}
+
+// The program's terminal modes again, after a stop.
+void NcursesBackend::Impl::Resume() {
   reset_prog_mode();
   keypad(stdscr, TRUE);
   refresh();
   SwitchModes(true);
-  ReadSize();
-  Redraw();
 }
 
 // Whether an event goes to the program: nothing while the terminal is too
@@ -650,24 +656,29 @@ InputEvent NcursesBackend::Wait(int timeoutCs) {
     if (r == 0) continue;
 
     if (nfds == 2 && (fds[1].revents & POLLIN)) {
-      bool resized = false, suspend = false;
+      bool resized = false, suspend = false, resumed = false;
       char notes[64];
       ssize_t n;
       while ((n = ::read(gSigPipe[0], notes, sizeof notes)) > 0)
         for (ssize_t i = 0; i < n; ++i) {
           const int sig = static_cast<unsigned char>(notes[i]);
-          if (sig == SIGWINCH || sig == SIGCONT)
+          if (sig == SIGWINCH)
             resized = true;
+          else if (sig == SIGCONT)
+            resumed = true;
           else if (sig == SIGTSTP)
             suspend = true;
           else if (m.endSignal < 0)
             m.endSignal = sig;
         }
       if (m.endSignal >= 0) continue;
-      if (suspend || resized) {
+      if (suspend || resized || resumed) {
         if (suspend) {
           m.Suspend();
         } else {
+          // Continued after a stop the program did not ask for (SIGSTOP):
+          // the shell may have changed the terminal's modes meanwhile.
+          if (resumed) m.Resume();
           m.ReadSize();
           m.Redraw();
         }

@@ -46,7 +46,9 @@ const std::vector<int>& EndingSignals() {
   return all;
 }
 
-bool IsFaultSignal(int sig) { return std::find(std::begin(kFault), std::end(kFault), sig) != std::end(kFault); }
+bool IsFaultSignal(int sig) {
+  return std::find(std::begin(kFault), std::end(kFault), sig) != std::end(kFault);
+}
 
 void BlockEndingSignals() {
   sigset_t set = AsynchronousSet();

@@ -376,7 +376,8 @@ class ScopedEnv {
 std::vector<std::string> SgrParameters(const std::string& out) {
   std::vector<std::string> v;
   static const std::regex sgr("\x1b\\[([0-9;]*)m");
-  for (auto it = std::sregex_iterator(out.begin(), out.end(), sgr); it != std::sregex_iterator(); ++it)
+  for (auto it = std::sregex_iterator(out.begin(), out.end(), sgr); it != std::sregex_iterator();
+       ++it)
     v.push_back((*it)[1]);
   return v;
 }
