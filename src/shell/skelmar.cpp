@@ -212,11 +212,17 @@ int RunProgram(int argc, char** argv) {
   // The back end now turns every ending signal into an orderly end; one that
   // came during start-up has waited for this.
   term::UnblockEndingSignals();
-  const SessionEnd end = RunSession();
-  const int signal = EndingSignal();
+  SessionEnd end = RunSession();
+  int signal = EndingSignal();
   // A signal from here on waits until the terminal is back and then has its
-  // usual effect.
+  // usual effect; one that came while the files were closing ends it too.
   term::BlockEndingSignals();
+  if (end != SessionEnd::Terminated || signal == 0) {
+    if (const int late = backend->TakeEndingSignal(); late > 0) {
+      end = SessionEnd::Terminated;
+      signal = late;
+    }
+  }
   term::Install(nullptr);
   backend->Shutdown();
   if (!gFailure.empty()) std::fprintf(stderr, "skelmar: %s\n", gFailure.c_str());

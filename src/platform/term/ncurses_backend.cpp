@@ -591,6 +591,20 @@ void NcursesBackend::Shutdown() {
   if (gActive == this) gActive = nullptr;
 }
 
+int NcursesBackend::TakeEndingSignal() {
+  Impl& m = *impl_;
+  if (m.endSignal > 0) return m.endSignal;
+  if (gSigPipe[0] < 0) return 0;
+  char notes[64];
+  ssize_t n;
+  while ((n = ::read(gSigPipe[0], notes, sizeof notes)) > 0)
+    for (ssize_t i = 0; i < n; ++i) {
+      const int sig = static_cast<unsigned char>(notes[i]);
+      if (sig != SIGWINCH && sig != SIGCONT && sig != SIGTSTP && m.endSignal < 0) m.endSignal = sig;
+    }
+  return m.endSignal > 0 ? m.endSignal : 0;
+}
+
 int NcursesBackend::TerminalRows() const { return impl_->rows; }
 int NcursesBackend::TerminalCols() const { return impl_->cols; }
 bool NcursesBackend::TooSmall() const { return impl_->tooSmall; }

@@ -49,6 +49,11 @@ class NcursesBackend : public Backend {
   void Suspend() override;
   void Shutdown() override;
 
+  // An ending signal that arrived since the last Wait (0: none), taken from
+  // the back end's notes: one that came while the program was already on
+  // its way out still decides how it ends.
+  int TakeEndingSignal();
+
   // The terminal's size as last seen, and whether it is too small to show
   // the screen.
   int TerminalRows() const;

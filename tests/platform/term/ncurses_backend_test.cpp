@@ -213,7 +213,7 @@ TEST(NcursesBackend, HangUpEndsTheProgram) {
 }
 
 TEST(NcursesBackend, SignalsEndTheWaitAndAreHandedBack) {
-  for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGRTMIN}) {
     struct sigaction before;
     ::sigaction(sig, nullptr, &before);
     Pty pty(80, 25);
@@ -221,7 +221,13 @@ TEST(NcursesBackend, SignalsEndTheWaitAndAreHandedBack) {
     auto b = NcursesBackend::Start(pty.Options(true));
     ASSERT_TRUE(b);
     ::raise(sig);
-    EXPECT_EQ(KindOf(b->Wait(-1)), InputEvent::Kind::Terminate) << sig;
+    if (sig == SIGUSR2) {
+      EXPECT_EQ(b->TakeEndingSignal(), sig);  // also without a wait, on the way out
+      EXPECT_EQ(b->TakeEndingSignal(), sig);
+    }
+    const InputEvent ev = b->Wait(-1);
+    EXPECT_EQ(ev.kind, InputEvent::Kind::Terminate) << sig;
+    EXPECT_EQ(ev.key, sig);
     b.reset();
     struct sigaction after;
     ::sigaction(sig, nullptr, &after);
