@@ -106,7 +106,30 @@ std::string WithoutSequences(std::string_view s) {
 
 InputEvent::Kind KindOf(const InputEvent& e) { return e.kind; }
 
+// An environment variable set for one scope.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    ::setenv(name, value, 1);
+  }
+  ~ScopedEnv() {
+    if (old_)
+      ::setenv(name_, old_->c_str(), 1);
+    else
+      ::unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+// The glyphs need a UTF-8 locale, whatever the one the tests run in.
+constexpr const char* kUtf8 = "C.UTF-8";
+
 TEST(NcursesBackend, CellBytesNeverReachTheTerminalAsControlCharacters) {
+  ScopedEnv utf8("LC_ALL", kUtf8);
   Pty pty(80, 25);
   ASSERT_TRUE(pty.ok());
   auto b = NcursesBackend::Start(pty.Options());
@@ -128,6 +151,7 @@ TEST(NcursesBackend, CellBytesNeverReachTheTerminalAsControlCharacters) {
 }
 
 TEST(NcursesBackend, OnlyChangedCellsAreWritten) {
+  ScopedEnv utf8("LC_ALL", kUtf8);
   Pty pty(80, 25);
   ASSERT_TRUE(pty.ok());
   auto b = NcursesBackend::Start(pty.Options());
@@ -358,25 +382,6 @@ TEST(NcursesBackend, TerminalWithoutCursorAddressingIsRefused) {
   NcursesBackend::Start(o, &why);
   EXPECT_NE(why.find("cannot move the cursor"), std::string::npos) << why;
 }
-
-// An environment variable set for one scope.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    ::setenv(name, value, 1);
-  }
-  ~ScopedEnv() {
-    if (old_)
-      ::setenv(name_, old_->c_str(), 1);
-    else
-      ::unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 // The SGR parameters of every attribute sequence in terminal output.
 std::vector<std::string> SgrParameters(const std::string& out) {
