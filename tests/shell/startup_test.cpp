@@ -222,6 +222,12 @@ TEST_F(Startup, StopBoxLayout) {
   EXPECT_EQ(vs.at(12, 30).attr, 0x4F);
   // After Enter the screen beneath is back.
   EXPECT_EQ(screen::Vs().at(12, 30).ch, '.');
+  // A restart at BAILOUT now is the box's doing (exit status 1); after
+  // another key it is the user's.
+  EXPECT_TRUE(StopBoxJustClosed());
+  backend.key('a');
+  screen::ReadKey();
+  EXPECT_FALSE(StopBoxJustClosed());
   // No message, and a message too long for the box.
   EXPECT_NE(StopMessageLine("").find("'NO REASON GIVEN'"), std::string::npos);
   EXPECT_EQ(StopMessageLine(std::string(60, 'x')), "'" + std::string(45, 'x'));
