@@ -767,6 +767,7 @@ struct KeyedFile::Impl {
   // Each write is a transaction of its own; inside a batch it is a savepoint
   // of the batch's transaction, so a refused write still stores nothing.
   bool batch = false;
+  std::int64_t countAtBatch = 0;  // the record count when the batch began
   bool begin() {
     invalidate(fwd);
     invalidate(bwd);
@@ -1608,6 +1609,7 @@ void KeyedFile::BeginBatch() {
   // in memory rather than in a temporary file.
   m.exec("PRAGMA cache_size=-262144");
   m.exec("PRAGMA temp_store=MEMORY");
+  m.countAtBatch = m.count;
   if (m.begin()) m.batch = true;
 }
 
@@ -1629,8 +1631,7 @@ void KeyedFile::AbandonBatch() {
   m.current = 0;
   if (!m.exec("ROLLBACK")) return;
   m.exec("PRAGMA cache_size=-8192");
-  std::int64_t count = 0;
-  if (m.getMeta("count", &count)) m.count = count;
+  m.count = m.countAtBatch;
 }
 
 void KeyedFile::Cache(const Key&, double) { SetError(0); }
