@@ -1,6 +1,7 @@
 #include "shell/cli.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "shell/verbs.h"
+#include "store/records.h"
 #include "ui/stop.h"
 
 namespace skelmar {
@@ -154,6 +156,21 @@ ParsedArgs ParseArgs(const Args& args, const std::vector<OptionSpec>& specs) {
     p.options.emplace_back(name, value);
   }
   return p;
+}
+
+bool IsRecordFile(const std::string& path) {
+  struct stat target {};
+  if (path == "-" || ::stat(path.c_str(), &target) != 0) return false;
+  for (const files::FileDef* def :
+       {&kScandataDef, &kSerlistDef, &kInfileDef, &kDefaultsDef, &kPrtctlDef}) {
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+      struct stat f {};
+      std::string name = std::string(def->diskName) + suffix;
+      if (::stat(name.c_str(), &f) == 0 && f.st_dev == target.st_dev && f.st_ino == target.st_ino)
+        return true;
+    }
+  }
+  return false;
 }
 
 bool ReadWholeFile(const std::string& path, std::string* out, std::string* why) {

@@ -76,6 +76,13 @@ int Export(const Args& args) {
     format = *named;
   }
 
+  for (const std::string* out : {&path, p.value("--services")}) {
+    if (out && IsRecordFile(*out)) {
+      Say(*out + ": is a record file of the list; nothing was written");
+      return kFailed;
+    }
+  }
+
   VerbFiles files;
   std::string message;
   switch (files.Open(false, &message)) {

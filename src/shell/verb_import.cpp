@@ -67,6 +67,16 @@ int Import(const Args& args) {
   exchange::ReadOptions read;
   if (const std::string* c = p.value("--county")) read.county = *c;
   if (const std::string* s = p.value("--state")) read.state = *s;
+  {
+    std::string bytes, why;
+    std::size_t bad = 0;
+    if (!read.county.empty() &&
+        (!exchange::Utf8ToCp437(read.county, bytes, &bad, &why) || bytes.size() > 20))
+      return Usage("import", "--county takes a county of up to 20 characters");
+    if (!read.state.empty() &&
+        (!exchange::Utf8ToCp437(read.state, bytes, &bad, &why) || bytes.size() > 2))
+      return Usage("import", "--state takes a state of two letters");
+  }
   const bool dryRun = p.has("--dry-run");
   const bool skipBad = p.has("--skip-bad");
 

@@ -152,6 +152,11 @@ int Report(const Args& args) {
   const std::string* outPath = p.value("-o");
   const bool utf8 = p.has("--utf8");
 
+  if (outPath && IsRecordFile(*outPath)) {
+    Say(*outPath + ": is a record file of the list; nothing was written");
+    return kFailed;
+  }
+
   VerbFiles files;
   std::string message;
   switch (files.Open(false, &message)) {

@@ -37,6 +37,10 @@ struct ParsedArgs {
 };
 ParsedArgs ParseArgs(const Args& args, const std::vector<OptionSpec>& specs);
 
+// True when path names one of the record files of the current directory (or
+// their journals): a verb never writes its output over them.
+bool IsRecordFile(const std::string& path);
+
 // A whole file, or standard input for "-". False with *why set.
 bool ReadWholeFile(const std::string& path, std::string* out, std::string* why);
 

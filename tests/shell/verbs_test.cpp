@@ -108,6 +108,8 @@ TEST_F(Verbs, BadUsageIsStatusTwoWithAMessage) {
       {{"export", "a", "--format"}, "skelmar: export: --format needs a value (try skelmar export --help)\n"},
       {{"frobnicate"}, "skelmar: unknown verb frobnicate (try skelmar --help)\n"},
       {{"-C", "no/such/dir", "export", "a"}, "skelmar: no/such/dir: No such file or directory\n"},
+      {{"import", "a", "--state", "Missouri"},
+       "skelmar: import: --state takes a state of two letters (try skelmar import --help)\n"},
   };
   for (const Case& c : cases) {
     RunResult r = Run(c.args);
@@ -276,6 +278,15 @@ TEST_F(Verbs, ExportNeedsAListAndAPlaceToWrite) {
   fs::create_directory(At("sub"));
   r = RunSkelmar(dir.path(), {"-C", "sub", "export", "x.csv"});  // -C: as if started there
   EXPECT_EQ(r.status, 1);
+  // Never over a record file of the list.
+  for (const char* target : {"SCANDATA.DAT", "./SERLIST.DAT"}) {
+    r = Run({"export", target});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, std::string("skelmar: ") + target + ": is a record file of the list; nothing was written\n");
+  }
+  r = Run({"export", "-", "--services", "SCANDATA.DAT"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(StoredIn(dir.path()).size(), 1u);
   r = Run({"export", "no/such/dir/x.csv"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "skelmar: no/such/dir/x.csv: No such file or directory\n");
