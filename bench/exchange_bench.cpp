@@ -123,7 +123,8 @@ void BM_ImportVsShell(benchmark::State& state) {
   for (auto _ : state) {
     fs::remove(shellDb);
     auto t0 = std::chrono::steady_clock::now();
-    if (!RunProcess({"sqlite3", shellDb}, script, "")) state.SkipWithError("sqlite3 .import failed");
+    if (!RunProcess({"sqlite3", shellDb}, script, ""))
+      state.SkipWithError("sqlite3 .import failed");
     shellSecs += Seconds(t0);
 
     RemoveList(ours);
@@ -145,8 +146,7 @@ void BM_ImportVsShell(benchmark::State& state) {
 
 void BM_ExportVsShell(benchmark::State& state) {
   const std::string shellDb = g_root + "/shell.db", ours = g_root + "/ours";
-  const std::string query =
-      std::string("SELECT ") + kColumns + " FROM t ORDER BY NAME";
+  const std::string query = std::string("SELECT ") + kColumns + " FROM t ORDER BY NAME";
   double shellSecs = 0, oursSecs = 0;
   for (auto _ : state) {
     auto t0 = std::chrono::steady_clock::now();
@@ -195,8 +195,9 @@ int main(int argc, char** argv) {
       ->Iterations(3);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  std::printf("\n%zu rows: import %.2fx the sqlite3 shell's .import (goal 2), export %.2fx the "
-              "shell's CSV output (goal 1.5)\n",
-              g_records, g_importRatio, g_exportRatio);
+  std::printf(
+      "\n%zu rows: import %.2fx the sqlite3 shell's .import (goal 2), export %.2fx the "
+      "shell's CSV output (goal 1.5)\n",
+      g_records, g_importRatio, g_exportRatio);
   return 0;
 }

@@ -48,18 +48,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   ReadOptions options;
   options.county = "Greene";
   options.state = "MO";
-  for (std::optional<Format> f : {std::optional<Format>(), std::optional<Format>(Format::Native),
-                                  std::optional<Format>(Format::Chirp),
-                                  std::optional<Format>(Format::RadioReference)}) {
+  for (std::optional<Format> f :
+       {std::optional<Format>(), std::optional<Format>(Format::Native),
+        std::optional<Format>(Format::Chirp), std::optional<Format>(Format::RadioReference)}) {
     ReadResult r = ReadEntries(data, f, options);
     for (const Problem& p : r.bad) CheckPlace(p, lines);
     if (r.fatal) CheckPlace(*r.fatal, lines);
     if (r.format == Format::Native && r.bad.empty() && !r.fatal) {
       StringSink out;
-      WriteEntries(Format::Native, [&](const EntryVisitor& visit) {
-        for (const Entry& e : r.entries) visit(e);
-        return true;
-      }, out);
+      WriteEntries(
+          Format::Native,
+          [&](const EntryVisitor& visit) {
+            for (const Entry& e : r.entries) visit(e);
+            return true;
+          },
+          out);
       ReadResult again = ReadEntries(out.str(), Format::Native);
       if (!again.bad.empty() || again.fatal || !SameEntries(r, again)) std::abort();
     }

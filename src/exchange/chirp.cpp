@@ -24,11 +24,10 @@ constexpr int kChannelsPerBank = 100;
 constexpr int kLocations = 255 * kChannelsPerBank;  // bank 1 .. 255
 
 // The columns an export writes, in order.
-const char* const kColumns[] = {"Location", "Name",      "Frequency", "Duplex",       "Offset",
-                                "Tone",     "rToneFreq", "cToneFreq", "DtcsCode",     "DtcsPolarity",
-                                "RxDtcsCode", "CrossMode", "Mode",    "TStep",        "Skip",
-                                "Power",    "Comment",   "URCALL",    "RPT1CALL",     "RPT2CALL",
-                                "DVCODE"};
+const char* const kColumns[] = {
+    "Location",  "Name",     "Frequency",    "Duplex",     "Offset",    "Tone",     "rToneFreq",
+    "cToneFreq", "DtcsCode", "DtcsPolarity", "RxDtcsCode", "CrossMode", "Mode",     "TStep",
+    "Skip",      "Power",    "Comment",      "URCALL",     "RPT1CALL",  "RPT2CALL", "DVCODE"};
 constexpr int kColumnCount = sizeof kColumns / sizeof kColumns[0];
 
 // The radio settings kept in the remarks, with the value an export writes
@@ -38,9 +37,10 @@ struct SettingColumn {
   const char* usual;  // nullptr for Mode: FM, or AM on airband
 };
 const SettingColumn kSettings[] = {
-    {"Duplex", ""},     {"Offset", "0.000000"}, {"Tone", ""},         {"rToneFreq", "88.5"},
-    {"cToneFreq", "88.5"}, {"DtcsCode", "023"}, {"DtcsPolarity", "NN"}, {"RxDtcsCode", "023"},
-    {"CrossMode", "Tone->Tone"}, {"Mode", nullptr},  {"TStep", "5.00"},     {"Skip", ""},
+    {"Duplex", ""},         {"Offset", "0.000000"}, {"Tone", ""},
+    {"rToneFreq", "88.5"},  {"cToneFreq", "88.5"},  {"DtcsCode", "023"},
+    {"DtcsPolarity", "NN"}, {"RxDtcsCode", "023"},  {"CrossMode", "Tone->Tone"},
+    {"Mode", nullptr},      {"TStep", "5.00"},      {"Skip", ""},
     {"Power", ""},
 };
 
@@ -78,7 +78,8 @@ class ChirpMapper : public RowMapper {
     if (!loc.empty()) {
       int l = 0;
       if (!ParseSmall(loc, kLocations - 1, &l))
-        return f.Fail(location_, "\"" + std::string(loc) + "\" is not a memory location from 0 to " +
+        return f.Fail(location_, "\"" + std::string(loc) +
+                                     "\" is not a memory location from 0 to " +
                                      std::to_string(kLocations - 1));
       e.rec.BANK = static_cast<std::uint8_t>(l / kChannelsPerBank + 1);
       e.rec.CHANNEL = static_cast<std::uint8_t>(l % kChannelsPerBank);
@@ -86,8 +87,8 @@ class ChirpMapper : public RowMapper {
     std::vector<Setting> kept;
     for (std::size_t i = 0; i < std::size(kSettings); ++i) {
       std::string_view v = Trim(f.raw(settings_[i]));
-      std::string_view usual = kSettings[i].usual ? kSettings[i].usual
-                                                  : UsualMode(e.rec.FREQ.units());
+      std::string_view usual =
+          kSettings[i].usual ? kSettings[i].usual : UsualMode(e.rec.FREQ.units());
       if (settings_[i] < 0 || v.empty() || SameSetting(v, usual)) continue;
       kept.push_back({kSettings[i].name, std::string(v)});
     }

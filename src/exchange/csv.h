@@ -38,7 +38,8 @@ class CsvReader {
     return i < fieldStarts_.size() ? fieldStarts_[i] : data_.size();
   }
   bool FieldQuoted(std::size_t i) const {
-    return i < fieldStarts_.size() && fieldStarts_[i] < data_.size() && data_[fieldStarts_[i]] == '"';
+    return i < fieldStarts_.size() && fieldStarts_[i] < data_.size() &&
+           data_[fieldStarts_[i]] == '"';
   }
 
   // Set when Next stopped on a malformed record: what is wrong, and where.

@@ -26,8 +26,7 @@ bool Blank(const std::vector<std::string>& fields) {
 bool KeyWord(std::string_view k) {
   if (k.empty()) return false;
   for (char c : k)
-    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
-      return false;
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
   return true;
 }
 
@@ -115,8 +114,7 @@ ReadResult ReadEntries(std::string_view data, std::optional<Format> format,
     else
       result.bad.push_back(f.problem());
   }
-  if (!csv.error().empty())
-    result.fatal = Problem{csv.errorLine(), csv.errorColumn(), csv.error()};
+  if (!csv.error().empty()) result.fatal = Problem{csv.errorLine(), csv.errorColumn(), csv.error()};
   return result;
 }
 

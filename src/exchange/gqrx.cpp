@@ -18,8 +18,8 @@ struct Modulation {
   int bandwidth;     // Hz
 };
 const Modulation kModulations[] = {
-    {"AM", "AM", 10000},        {"FM", "Narrow FM", 10000}, {"NFM", "Narrow FM", 10000},
-    {"WFM", "WFM (mono)", 160000}, {"USB", "USB", 2800},   {"LSB", "LSB", 2800},
+    {"AM", "AM", 10000},           {"FM", "Narrow FM", 10000}, {"NFM", "Narrow FM", 10000},
+    {"WFM", "WFM (mono)", 160000}, {"USB", "USB", 2800},       {"LSB", "LSB", 2800},
     {"CW", "CW-U", 500},
 };
 
@@ -73,8 +73,7 @@ bool WriteGqrx(const EntrySource& source, Sink& out) {
     std::snprintf(line, sizeof line, "%12" PRId64 "; ", e.rec.FREQ.units() * 100);
     out.buffer() += line;
     out.buffer() += name;
-    std::snprintf(line, sizeof line, "; %-20s; %10d; %s\n", m.name, m.bandwidth,
-                  TagOf(e).c_str());
+    std::snprintf(line, sizeof line, "; %-20s; %10d; %s\n", m.name, m.bandwidth, TagOf(e).c_str());
     out.buffer() += line;
     out.Spill();
   });

@@ -104,7 +104,8 @@ ImportPlan PlanImport(std::vector<Entry> entries, const std::vector<ServiceCode>
       };
       if (!fresh) {
         plan.duplicates.push_back(
-            {e.line, 0, what() + " is already on line " + std::to_string(at->second) + "; skipped"});
+            {e.line, 0,
+             what() + " is already on line " + std::to_string(at->second) + "; skipped"});
         continue;
       }
       if (anyStored) {

@@ -10,8 +10,22 @@ namespace skelmar::exchange {
 
 namespace {
 
-enum Column { kName, kServ, kFreq, kCity, kCounty, kState, kMonitor, kDate, kBank, kChannel,
-              kUser1, kUser2, kRemarks, kColumns };
+enum Column {
+  kName,
+  kServ,
+  kFreq,
+  kCity,
+  kCounty,
+  kState,
+  kMonitor,
+  kDate,
+  kBank,
+  kChannel,
+  kUser1,
+  kUser2,
+  kRemarks,
+  kColumns
+};
 
 bool Digits(std::string_view s) {
   for (char c : s)
@@ -99,7 +113,8 @@ ServicesResult ReadServices(std::string_view data) {
     return result;
   }
   if (header.size() != 2 || header[0] != "SERV" || header[1] != "ABVR") {
-    result.fatal = Problem{1, 0, "the header of a service codes file is " + std::string(kServicesHeader)};
+    result.fatal =
+        Problem{1, 0, "the header of a service codes file is " + std::string(kServicesHeader)};
     return result;
   }
   while (csv.Next(fields)) {

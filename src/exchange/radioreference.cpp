@@ -70,9 +70,9 @@ const TagService* ServiceOfTag(std::string_view tag) {
 
 // Modes that carry digital voice or data, said so in the remarks.
 bool IsDigitalMode(std::string_view mode) {
-  static const char* const kDigital[] = {"P25",  "P25E", "P25 PHASE II", "DMR",   "NXDN",
-                                         "NXDN48", "NXDN96", "D-STAR", "DSTAR", "TDMA",
-                                         "PROVOICE", "YSF", "DPMR",   "TETRA", "DIGITAL"};
+  static const char* const kDigital[] = {"P25",      "P25E",   "P25 PHASE II", "DMR",   "NXDN",
+                                         "NXDN48",   "NXDN96", "D-STAR",       "DSTAR", "TDMA",
+                                         "PROVOICE", "YSF",    "DPMR",         "TETRA", "DIGITAL"};
   std::string m = Folded(Trim(mode));
   for (const char* d : kDigital)
     if (m == d) return true;
@@ -138,8 +138,9 @@ class RadioReferenceMapper : public RowMapper {
     std::string_view input = Trim(f.raw(input_));
     if (!input.empty()) {
       std::int64_t units = 0;
-      if (ParseFrequency(input, &units) == FreqParse::Ok && units != 0 &&
-          units != r.FREQ.units())
+      // Kept as written, unless it is the output frequency again.
+      if (ParseFrequency(input, &units) != FreqParse::Ok ||
+          (units != 0 && units != r.FREQ.units()))
         Join(remarks, "input " + std::string(input));
     }
     if (!f.Text(description_ >= 0 ? description_ : freq_, remarks, e.remarks)) return false;

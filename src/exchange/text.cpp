@@ -89,7 +89,8 @@ FreqParse ParseFrequency(std::string_view text, std::int64_t* units) {
   }
   std::size_t point = t.find('.');
   std::string_view whole = t.substr(0, point);
-  std::string_view frac = point == std::string_view::npos ? std::string_view() : t.substr(point + 1);
+  std::string_view frac =
+      point == std::string_view::npos ? std::string_view() : t.substr(point + 1);
   if (whole.empty() && frac.empty()) return FreqParse::NotANumber;
   for (std::string_view part : {whole, frac})
     for (char c : part)

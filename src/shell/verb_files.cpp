@@ -14,8 +14,8 @@ VerbFiles::~VerbFiles() { G_CLOSEFILES(); }
 
 VerbFiles::Result VerbFiles::Open(bool createList, std::string* message) {
   if (!createList && ::access(kScandataDef.diskName, F_OK) != 0) {
-    *message = std::string("there is no frequency list here (") + kScandataDef.diskName +
-               " is missing)";
+    *message =
+        std::string("there is no frequency list here (") + kScandataDef.diskName + " is missing)";
     return Result::Missing;
   }
   for (files::KeyedFile* f : {&SCANDATA, &SERLIST, &INFILE, &DEFAULTS, &PRTCTL}) {
@@ -38,7 +38,8 @@ VerbFiles::Result VerbFiles::Open(bool createList, std::string* message) {
     }
     if (code != 0) {
       std::string detail = files::ErrorDetail();
-      *message = std::string(disk) + ": " + files::Error() + (detail.empty() ? "" : " (" + detail + ")");
+      *message =
+          std::string(disk) + ": " + files::Error() + (detail.empty() ? "" : " (" + detail + ")");
       G_CLOSEFILES();
       return Result::Failed;
     }

@@ -145,8 +145,8 @@ int Report(const Args& args) {
     exchange::FreqParse r = exchange::ParseFrequency(*f, &filter.frequencyUnits);
     if (r != exchange::FreqParse::Ok || exchange::Trim(*f).empty())
       return Usage("report", "--frequency: " + (exchange::Trim(*f).empty()
-                                                     ? std::string("no frequency given")
-                                                     : exchange::FrequencyProblem(r, *f)));
+                                                    ? std::string("no frequency given")
+                                                    : exchange::FrequencyProblem(r, *f)));
     id = kind->selected;
   }
   const std::string* outPath = p.value("-o");

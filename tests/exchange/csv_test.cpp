@@ -16,8 +16,10 @@ Rows ReadAll(std::string_view data, std::string* error = nullptr) {
   Rows rows;
   std::vector<std::string> f;
   while (csv.Next(f)) rows.push_back(f);
-  if (error) *error = csv.error().empty() ? "" :
-      std::to_string(csv.errorLine()) + ":" + std::to_string(csv.errorColumn()) + " " + csv.error();
+  if (error)
+    *error = csv.error().empty() ? ""
+                                 : std::to_string(csv.errorLine()) + ":" +
+                                       std::to_string(csv.errorColumn()) + " " + csv.error();
   return rows;
 }
 
@@ -27,7 +29,9 @@ TEST(Csv, QuotingLineEndsAndByteOrderMark) {
     Rows rows;
   } cases[] = {
       {"a,b\r\nc,d", {{"a", "b"}, {"c", "d"}}},
-      {"\xEF\xBB\xBF" "a,b\n", {{"a", "b"}}},
+      {"\xEF\xBB\xBF"
+       "a,b\n",
+       {{"a", "b"}}},
       {"\"x, y\",\"say \"\"hi\"\"\"\n", {{"x, y", "say \"hi\""}}},
       {"\"two\nlines\",z\r\n", {{"two\nlines", "z"}}},
       {"a,,\n", {{"a", "", ""}}},
@@ -44,7 +48,8 @@ TEST(Csv, MalformedRecordsNameTheirPlace) {
       {"a,b\nc,\"open\n", "2:3 a quoted field is not closed"},
       {"a,b\"c\n", "1:4 a quote inside a field that is not quoted"},
       {"\"multi\nline\"x,y\n", "2:6 text after the closing quote of a field"},
-      {"\xC3\xA9t\xC3\xA9,\"a\"b", "1:8 text after the closing quote of a field"},  // columns in characters
+      {"\xC3\xA9t\xC3\xA9,\"a\"b",
+       "1:8 text after the closing quote of a field"},  // columns in characters
   };
   for (const Case& c : cases) {
     std::string error;

@@ -32,8 +32,9 @@ std::string Written(Format f, const std::vector<Entry>& entries) {
 
 TEST(NativeFormat, EveryFieldReadWithUtf8AsCodePage437) {
   ReadResult r = ReadEntries(
-      kHeader + "Caf\xC3\xA9 \xC2\xBD,FD,154.2800,Springfield,Greene,MO,X,07/04/91,2,17,u1,u2,"
-                "\"ch 1, \"\"north\"\"\"\n",
+      kHeader +
+          "Caf\xC3\xA9 \xC2\xBD,FD,154.2800,Springfield,Greene,MO,X,07/04/91,2,17,u1,u2,"
+          "\"ch 1, \"\"north\"\"\"\n",
       std::nullopt);
   ASSERT_EQ(r.format, Format::Native);
   ASSERT_TRUE(r.bad.empty() && !r.fatal) << Describe(r.bad.empty() ? *r.fatal : r.bad[0]);
@@ -66,7 +67,8 @@ TEST(NativeFormat, BadRowsNameLineColumnAndWhy) {
       {"a,,1,,,,,,256,,,,", 11, "BANK: \"256\" is not a whole number from 0 to 255"},
       {"a,,1,,,,,13/01/91,,,,,", 10, "DATE: \"13/01/91\" is not a date mm/dd/yy"},
       {"a,,1,,,,Y,,,,,,", 9, "MONITOR: \"Y\" is neither X nor empty"},
-      {"a,TOOLONG,1,,,,,,,,,,", 3, "SERVABVR: \"TOOLONG\" is longer than the 5 characters the field holds"},
+      {"a,TOOLONG,1,,,,,,,,,,", 3,
+       "SERVABVR: \"TOOLONG\" is longer than the 5 characters the field holds"},
       {"a,,1", 0, "3 fields where the header has 13"},
   };
   for (const Case& c : cases) {
@@ -88,7 +90,8 @@ TEST(NativeFormat, FilesThatAreNotAListAtAll) {
       {"", std::nullopt, "1: the file is empty"},
       {"a,b,c\n1,2,3\n", std::nullopt,
        "1: the header line is not that of a native, CHIRP or RadioReference file (give --format)"},
-      {"NAME,FREQ\n", Format::Native, "1: the header of a native list is " + std::string(kNativeHeader)},
+      {"NAME,FREQ\n", Format::Native,
+       "1: the header of a native list is " + std::string(kNativeHeader)},
       {kHeader + "\"open,,1,,,,,,,,,,\n", std::nullopt, "2:1: a quoted field is not closed"},
       {kHeader, Format::Gqrx, "1: bookmarks of gqrx can be exported, not imported"},
   };
@@ -100,10 +103,11 @@ TEST(NativeFormat, FilesThatAreNotAListAtAll) {
 }
 
 TEST(NativeFormat, WrittenBackExactly) {
-  std::string file = "NAME,SERVABVR,FREQ,CITY,COUNTY,STATE,MONITOR,DATE,BANK,CHANNEL,USER1,USER2,"
-                     "REMARKS\r\n"
-                     "\" lead\",WX,-0.5000,C,Co,ST,X,12/31/99,255,0,a,b,\"x, y\"\r\n"
-                     "\xE2\x98\xBA face,,99999.9999,,,,,,0,255,,,\r\n";
+  std::string file =
+      "NAME,SERVABVR,FREQ,CITY,COUNTY,STATE,MONITOR,DATE,BANK,CHANNEL,USER1,USER2,"
+      "REMARKS\r\n"
+      "\" lead\",WX,-0.5000,C,Co,ST,X,12/31/99,255,0,a,b,\"x, y\"\r\n"
+      "\xE2\x98\xBA face,,99999.9999,,,,,,0,255,,,\r\n";
   ReadResult r = ReadEntries(file, std::nullopt);
   ASSERT_TRUE(r.bad.empty() && !r.fatal);
   EXPECT_EQ(Written(Format::Native, r.entries), file);
@@ -130,7 +134,8 @@ TEST(ChirpFormat, HandWrittenFileMapsLocationsAndKeepsSettings) {
     const char* remarks;
   } want[] = {
       {"CALL", 1465200, 1, 0, "simplex {Offset=0.600000; Power=50W}"},
-      {"RPTR", 1470900, 2, 5, "club {Duplex=+; Offset=0.600000; Tone=Tone; rToneFreq=100.0; Mode=NFM; Skip=S; Power=50W}"},
+      {"RPTR", 1470900, 2, 5,
+       "club {Duplex=+; Offset=0.600000; Tone=Tone; rToneFreq=100.0; Mode=NFM; Skip=S; Power=50W}"},
       {"GUARD", 1215000, 1, 7, "{TStep=25.00; Power=50W}"},  // AM is airband's usual mode
   };
   for (std::size_t i = 0; i < 3; ++i) {

@@ -51,8 +51,8 @@ class ReportVerb : public UtilitiesFixture {
 TEST_F(ReportVerb, TheSameBytesAsTheProgramsReportToAFile) {
   backend.keys("f").keys("names.txt").key(k::Enter);
   ASSERT_TRUE(Run(RPT_NAME));
-  backend.keys("nh").key(k::Enter);                    // the state prompt
-  backend.keys("f").keys("nh.txt").key(k::Enter);      // the destination
+  backend.keys("nh").key(k::Enter);                // the state prompt
+  backend.keys("f").keys("nh.txt").key(k::Enter);  // the destination
   ASSERT_TRUE(Run(PRSELSTATE));
   CloseFiles();
   const std::string names = Slurp("names.txt"), nh = Slurp("nh.txt");
@@ -79,10 +79,12 @@ TEST_F(ReportVerb, BadUsageAndAListThatIsHeld) {
     std::vector<std::string> args;
     const char* err;
   } cases[] = {
-      {{"report"}, "skelmar: report: which report? (name, frequency, state, service, codes, bank, "
-                   "pocket) (try skelmar report --help)\n"},
-      {{"report", "names"}, "skelmar: report: no report names (name, frequency, state, service, "
-                            "codes, bank, pocket) (try skelmar report --help)\n"},
+      {{"report"},
+       "skelmar: report: which report? (name, frequency, state, service, codes, bank, "
+       "pocket) (try skelmar report --help)\n"},
+      {{"report", "names"},
+       "skelmar: report: no report names (name, frequency, state, service, "
+       "codes, bank, pocket) (try skelmar report --help)\n"},
       {{"report", "name", "--state", "MA"},
        "skelmar: report: --state goes with the state report (try skelmar report --help)\n"},
       {{"report", "frequency", "--frequency", "146.5x"},

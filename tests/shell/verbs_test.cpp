@@ -66,8 +66,9 @@ std::vector<std::string> StoredCodes(const std::string& dir) {
   return out;
 }
 
-const std::string kHeader = "NAME,SERVABVR,FREQ,CITY,COUNTY,STATE,MONITOR,DATE,BANK,CHANNEL,"
-                            "USER1,USER2,REMARKS\n";
+const std::string kHeader =
+    "NAME,SERVABVR,FREQ,CITY,COUNTY,STATE,MONITOR,DATE,BANK,CHANNEL,"
+    "USER1,USER2,REMARKS\n";
 
 class Verbs : public ::testing::Test {
  protected:
@@ -103,9 +104,12 @@ TEST_F(Verbs, BadUsageIsStatusTwoWithAMessage) {
       {{"import"}, "skelmar: import: no file to import (try skelmar import --help)\n"},
       {{"import", "a", "b"}, "skelmar: import: one file at a time (try skelmar import --help)\n"},
       {{"import", "a", "--format", "gqrx"},
-       "skelmar: import: --format is native, chirp or radioreference (try skelmar import --help)\n"},
-      {{"export", "a", "--colour"}, "skelmar: export: unknown option --colour (try skelmar export --help)\n"},
-      {{"export", "a", "--format"}, "skelmar: export: --format needs a value (try skelmar export --help)\n"},
+       "skelmar: import: --format is native, chirp or radioreference (try skelmar import "
+       "--help)\n"},
+      {{"export", "a", "--colour"},
+       "skelmar: export: unknown option --colour (try skelmar export --help)\n"},
+      {{"export", "a", "--format"},
+       "skelmar: export: --format needs a value (try skelmar export --help)\n"},
       {{"frobnicate"}, "skelmar: unknown verb frobnicate (try skelmar --help)\n"},
       {{"-C", "no/such/dir", "export", "a"}, "skelmar: no/such/dir: No such file or directory\n"},
       {{"import", "a", "--state", "Missouri"},
@@ -206,7 +210,7 @@ TEST_F(Verbs, DuplicatesAreReportedAndSkippedUnlessAllowed) {
                          "2M CALLING,HAM,146.5200,,,,,,,,,,\n"  // stored, by name and frequency
                          "Marine 16,MAR,156.8,,,,,,,,,,\n"
                          "Marine 16,MAR,156.800,,,,,,,,,,other\n"  // earlier in the file
-                         "Marine 16,MAR,156.45,,,,,,,,,,\n");     // another frequency: kept
+                         "Marine 16,MAR,156.45,,,,,,,,,,\n");      // another frequency: kept
   // A dry run where there is no list yet creates none.
   fs::create_directory(At("empty"));
   RunResult fresh = RunSkelmar(At("empty"), {"import", "../b.csv", "--dry-run"});
@@ -221,8 +225,10 @@ TEST_F(Verbs, DuplicatesAreReportedAndSkippedUnlessAllowed) {
             "skelmar: b.csv:4: \"Marine 16\" on 156.8000 is already on line 3; skipped\n"
             "skelmar: b.csv:3: service code MAR would be added as \"MAR\"\n");
   EXPECT_EQ(dry.out,
-            "b.csv:3: would add \"Marine 16\"                        156.8000  bank 0 channel 0  service MAR\n"
-            "b.csv:5: would add \"Marine 16\"                        156.4500  bank 0 channel 0  service MAR\n"
+            "b.csv:3: would add \"Marine 16\"                        156.8000  bank 0 channel 0  "
+            "service MAR\n"
+            "b.csv:5: would add \"Marine 16\"                        156.4500  bank 0 channel 0  "
+            "service MAR\n"
             "b.csv: dry run: 2 entries, 1 service code would be added; 2 duplicates skipped; "
             "nothing was stored\n");
   EXPECT_EQ(StoredIn(dir.path()).size(), 1u);
@@ -242,8 +248,8 @@ TEST_F(Verbs, ServiceCodesTheListLacksAreAddedWithTheirDescriptions) {
         "PL Output Tone,PL Input Tone,Mode,Class Station Code,Tag\n"
         "154.4300,,,Sheriff,Dispatch,SO DISP,,,FMN,RM,Law Dispatch\n"
         "146.5200,,,Hams,Calling,CALL,,,FM,,Ham\n");
-  RunResult r = Run({"import", "rr.csv", "--services", "codes.csv", "--county", "Greene",
-                     "--state", "MO"});
+  RunResult r =
+      Run({"import", "rr.csv", "--services", "codes.csv", "--county", "Greene", "--state", "MO"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err,
             "skelmar: codes.csv:2: service code HAM added as \"Amateur Radio\"\n"
@@ -282,7 +288,8 @@ TEST_F(Verbs, ExportNeedsAListAndAPlaceToWrite) {
   for (const char* target : {"SCANDATA.DAT", "./SERLIST.DAT"}) {
     r = Run({"export", target});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, std::string("skelmar: ") + target + ": is a record file of the list; nothing was written\n");
+    EXPECT_EQ(r.err, std::string("skelmar: ") + target +
+                         ": is a record file of the list; nothing was written\n");
   }
   r = Run({"export", "-", "--services", "SCANDATA.DAT"});
   EXPECT_EQ(r.status, 1);
