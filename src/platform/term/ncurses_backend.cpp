@@ -504,6 +504,14 @@ void NcursesBackend::Bell() {
   if (impl_->active) beep();
 }
 
+bool NcursesBackend::Passthrough(std::string_view bytes) {
+  Impl& m = *impl_;
+  if (!m.active || m.outFd < 0) return false;
+  std::fflush(m.out);  // what curses has written goes first
+  WriteAll(m.outFd, bytes);
+  return true;
+}
+
 InputEvent NcursesBackend::Wait(int timeoutCs) {
   Impl& m = *impl_;
   InputEvent ev;

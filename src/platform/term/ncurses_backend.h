@@ -38,6 +38,7 @@ class NcursesBackend : public Backend {
   void Present(const screen::VirtualScreen& vs) override;
   InputEvent Wait(int timeoutCs) override;
   void Bell() override;
+  bool Passthrough(std::string_view bytes) override;
   void Shutdown() override;
 
   // The terminal's size as last seen, and whether it is too small to show

@@ -1,0 +1,104 @@
+#include "viewer/viewer_output.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/screen/keyboard.h"
+
+namespace skelmar::viewer {
+
+namespace {
+
+// A text file written through a buffer; the first failure is kept and ends
+// the writing.
+class FileOutput : public LineOutput {
+ public:
+  explicit FileOutput(int fd) : fd_(fd) {}
+  ~FileOutput() override { Close(); }
+
+  void Write(std::string_view line) override {
+    if (!error_.empty()) return;
+    buffer_.append(line);
+    buffer_ += "\r\n";
+    if (buffer_.size() >= kFlushAt) Flush();
+  }
+
+  bool Close() override {
+    if (fd_ < 0) return error_.empty();
+    Flush();
+    if (::close(fd_) != 0 && error_.empty()) error_ = std::strerror(errno);
+    fd_ = -1;
+    return error_.empty();
+  }
+
+  std::string Error() const override { return error_; }
+
+ private:
+  static constexpr std::size_t kFlushAt = 64 * 1024;
+
+  void Flush() {
+    std::size_t done = 0;
+    while (error_.empty() && done < buffer_.size()) {
+      ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        error_ = n < 0 ? std::strerror(errno) : "nothing could be written";
+        break;
+      }
+      done += static_cast<std::size_t>(n);
+    }
+    buffer_.clear();
+  }
+
+  int fd_;
+  std::string buffer_;
+  std::string error_;
+};
+
+OutputServices Defaults() {
+  OutputServices s;
+  s.printerReady = [] { return false; };
+  s.chooseFile = [](std::string&) { return false; };
+  s.openProgress = [] { return std::shared_ptr<void>(); };
+  s.pause = [] {
+    if (!screen::KeyWaiting()) return false;
+    return screen::ReadKey() == 256;  // Esc
+  };
+  s.create = [](const std::string& device, std::string* error) {
+    return CreateFileOutput(device, error);
+  };
+  return s;
+}
+
+OutputServices& Current() {
+  static OutputServices s = Defaults();
+  return s;
+}
+
+}  // namespace
+
+std::unique_ptr<LineOutput> CreateFileOutput(const std::string& path, std::string* error) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    if (error) *error = std::strerror(errno);
+    return nullptr;
+  }
+  return std::make_unique<FileOutput>(fd);
+}
+
+const OutputServices& Services() { return Current(); }
+
+void SetOutputServices(OutputServices services) {
+  const OutputServices d = Defaults();
+  if (!services.printerReady) services.printerReady = d.printerReady;
+  if (!services.chooseFile) services.chooseFile = d.chooseFile;
+  if (!services.openProgress) services.openProgress = d.openProgress;
+  if (!services.pause) services.pause = d.pause;
+  if (!services.create) services.create = d.create;
+  Current() = std::move(services);
+}
+
+}  // namespace skelmar::viewer
