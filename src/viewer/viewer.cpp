@@ -7,7 +7,6 @@
 #include <memory>
 #include <new>
 #include <string>
-#include <type_traits>
 
 #include "platform/screen/keyboard.h"
 #include "platform/screen/keys.h"
@@ -40,7 +39,6 @@ constexpr char kRightArrow = static_cast<char>(26);
 constexpr char kAfterWord = static_cast<char>(160);
 
 SearchSettings gSearch;
-FixedString<13> gStatus;
 
 std::string Upper(std::string s) {
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -57,7 +55,7 @@ screen::ScreenDef MakeScreen() {
   ScreenDef def = Screen(25, 80).At(1, 1).Hue(kHue).Help("MTVIEW");
   // clang-format off
   def.Items({
-      Display(1, 2, "@s13", gStatus),
+      // Columns 2 to 14: the status, drawn by the viewer (ShowStatus).
       Text(1, 15, "Clip"),
       Text(1, 22, std::string(1, kLeftArrow)),
       Text(1, 26, std::string(1, kRightArrow)),
@@ -84,15 +82,7 @@ HitRegion Region(int row, int col, int field, int height, int width) {
                    static_cast<std::uint8_t>(height), static_cast<std::uint8_t>(width)};
 }
 
-// Whether the destination was the screen (the code in either form the
-// globals hold it).
-template <class T>
-bool IsScreen(const T& target) {
-  if constexpr (std::is_integral_v<T>)
-    return target == 1;
-  else
-    return Upper(target.str()) == "SC";
-}
+bool ToScreen() { return Upper(ReportTarget.str()) == "SC"; }
 
 // The help file is the viewer's while it runs.
 class HelpFileScope {
@@ -179,8 +169,12 @@ void Viewer::ShowTopRow() {
 }
 
 void Viewer::ShowStatus() {
-  gStatus = "L: " + std::to_string(top_) + " C: " + std::to_string(left_);
-  screen::DisplayItems();
+  if (!noteShown_) {
+    std::string status = "L: " + std::to_string(top_) + " C: " + std::to_string(left_);
+    status.resize(13, ' ');
+    screen::ResetHue();
+    screen::Show(1, 2, status);
+  }
   bar_ = ScrollBarDesc{};
   bar_.topRow = 1;
   bar_.column = kBarCol;
@@ -546,7 +540,7 @@ bool IsTemporaryReportName(const std::string& name) {
 void ResetViewer() { gSearch = SearchSettings{}; }
 
 void MTVIEW() {
-  if (!IsScreen(ReportTarget)) return;
+  if (!ToScreen()) return;
   HelpFileScope help;
   const std::string shown = TrimRight(ReportDevice);
   {

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/host/printer_port.h"
 #include "platform/screen/keyboard.h"
 
 namespace skelmar::viewer {
@@ -58,16 +59,41 @@ class FileOutput : public LineOutput {
   std::string error_;
 };
 
+// The printer: one job per output.
+class PrinterOutput : public LineOutput {
+ public:
+  explicit PrinterOutput(int port) : job_(port) {}
+  void Write(std::string_view line) override {
+    std::string bytes(line);
+    bytes += "\r\n";
+    job_.Write(bytes);
+  }
+  bool Close() override { return job_.End() && !job_.failed(); }
+  std::string Error() const override { return job_.Error(); }
+
+ private:
+  host::PrinterJob job_;
+};
+
+// The port number of a device name "LPT" and a digit, 0 for a file.
+int PortOf(const std::string& device) {
+  if (device.size() == 4 && device.compare(0, 3, "LPT") == 0 && device[3] >= '1' &&
+      device[3] <= '9')
+    return device[3] - '0';
+  return 0;
+}
+
 OutputServices Defaults() {
   OutputServices s;
-  s.printerReady = [] { return false; };
+  s.printerReady = [] { return host::PrinterReady(1).ready; };
   s.chooseFile = [](std::string&) { return false; };
   s.openProgress = [] { return std::shared_ptr<void>(); };
   s.pause = [] {
     if (!screen::KeyWaiting()) return false;
     return screen::ReadKey() == 256;  // Esc
   };
-  s.create = [](const std::string& device, std::string* error) {
+  s.create = [](const std::string& device, std::string* error) -> std::unique_ptr<LineOutput> {
+    if (const int port = PortOf(device)) return std::make_unique<PrinterOutput>(port);
     return CreateFileOutput(device, error);
   };
   return s;
