@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/host/help_file.h"
+#include "ui/help_window.h"
 #include "viewer_fixture.h"
 
 namespace skelmar::testing {
@@ -294,6 +296,21 @@ TEST_F(Viewer, SearchWithoutCaseFindsCapitalsAndTheDialogThenShowsTheTextInCapit
   EXPECT_TRUE(second);
 }
 
+TEST_F(Viewer, ACaseSensitiveSearchBackwardFromTheEnd) {
+  std::string report = "Frequency 1\r\n" + Lines(40, "row ") + "FREQ 2\r\nfreq 3\r\n" + Lines(40, "end ");
+  Report(report);  // "Frequency" on line 1, "FREQ" on 42, "freq" on 43
+  backend.key(k::End);
+  // The text, Backward (Right moves the bar), Case Sensitive (Space), Ok.
+  backend.key(k::Ctrl('S')).keys("Freq").key(k::Enter).key(k::Right).key(k::Enter);
+  backend.key(' ').key(k::Enter).pause(10);
+  EXPECT_FALSE(View());
+  EXPECT_EQ(viewer::KeptSearch().caseFlag, 'X');
+  EXPECT_EQ(viewer::KeptSearch().direction, 'B');
+  EXPECT_EQ(viewer::KeptSearch().text.str(), "Freq");  // kept as typed
+  EXPECT_EQ(Status(), "L: 1 C: 1");
+  EXPECT_EQ(Attr(2, 1), 0x9E);
+}
+
 TEST_F(Viewer, NextAndPreviousGoOnFromTheLinesAfterAndBeforeTheTopAndReachLine1) {
   // "hit" on lines 1, 40 and 80 of 120.
   std::string report;
@@ -429,6 +446,26 @@ TEST_F(Viewer, TheHelpFileIsTheViewersWhileItRunsAndIsGivenBack) {
   ASSERT_TRUE(View());
   EXPECT_EQ(during, "MTVIEW");
   EXPECT_EQ(HelpFileName.str(), "MAINHELP.HLP");
+}
+
+TEST_F(Viewer, F1ShowsTheViewersOwnHelpAndEveryDialogHasItsTopic) {
+  InstallHelp();
+  ForgetHelpFile();
+  Report(Lines(2));
+  backend.key(k::F(1));
+  EXPECT_FALSE(View());
+  bool titled = false;
+  for (int r = 1; r <= 25; ++r)
+    titled |= shown().rowText(r).find("The report viewer") != std::string::npos;
+  EXPECT_TRUE(titled);
+  ForgetHelpFile();
+
+  std::ifstream f(std::string(SKELMAR_SOURCE_DIR) + "/help/MTVIEW");
+  std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  const host::HelpFile help = host::HelpFile::Parse(text);
+  for (const screen::ScreenDef* def : {&viewer::ViewerScreen(), &viewer::FindScreen(),
+                                       &viewer::JumpScreen(), &viewer::CopiesScreen()})
+    EXPECT_NE(help.find(def->help), nullptr) << def->help;
 }
 
 }  // namespace
