@@ -1,17 +1,23 @@
 #include "viewer/line_index.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace skelmar::viewer {
 
 namespace {
 
 constexpr std::size_t kBuildBlock = 256 * 1024;   // index building reads
+constexpr std::uint64_t kUsualLineBytes = 64;     // room reserved: a line per 64 bytes
 constexpr std::size_t kCacheBlock = 64 * 1024;    // line reads
 constexpr std::size_t kSearchChunk = 1024 * 1024; // forward search reads
 constexpr std::uint64_t kBackwardPollLines = 4096;
@@ -97,6 +103,19 @@ void LineIndex::Feed(std::string_view block) {
   const char* const start = block.data();
   const char* p = start;
   const char* const end = start + block.size();
+#if defined(__SSE2__)
+  // Sixteen bytes at a time: a mask of the LF bytes, each bit a new line.
+  const __m128i lf = _mm_set1_epi8('\n');
+  for (; end - p >= 16; p += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)));
+    while (mask != 0) {
+      const int bit = __builtin_ctz(mask);
+      Add(fed_ + static_cast<std::uint64_t>(p - start) + static_cast<unsigned>(bit) + 1);
+      mask &= mask - 1;
+    }
+  }
+#endif
   while (p < end) {
     const void* q = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
     if (!q) break;
@@ -104,6 +123,10 @@ void LineIndex::Feed(std::string_view block) {
     Add(fed_ + static_cast<std::uint64_t>(p - start));
   }
   fed_ += block.size();
+}
+
+void LineIndex::Reserve(std::uint64_t lines) {
+  low_.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(lines, std::uint64_t{1} << 32)));
 }
 
 void LineIndex::Finish() {
@@ -167,6 +190,11 @@ bool ReportFile::Open(const std::string& path, LineIndex& index, std::string* er
     if (error) *error = std::strerror(errno);
     return false;
   }
+  // Room for the lines of a report of usual width, so the index is not
+  // copied as it grows.
+  struct stat st {};
+  if (::fstat(fd_, &st) == 0 && st.st_size > 0)
+    index.Reserve(static_cast<std::uint64_t>(st.st_size) / kUsualLineBytes);
   std::vector<char> block(kBuildBlock);
   for (;;) {
     ssize_t n = ::read(fd_, block.data(), block.size());

@@ -54,6 +54,8 @@ class LineIndex {
   void Clear();
   // Takes the next block of the file (blocks in file order).
   void Feed(std::string_view block);
+  // Room for this many lines (a guess; the index grows past it).
+  void Reserve(std::uint64_t lines);
   // Trims the spare room the building left.
   void Finish();
 
