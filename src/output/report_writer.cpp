@@ -250,11 +250,9 @@ class PrinterSink final : public Sink {
   host::PrinterJob job_;
 };
 
-// Another descriptor of this process open on the same file (the record
-// files, another report, the viewer's file).
-bool OpenElsewhere(int fd) {
-  struct stat mine{};
-  if (::fstat(fd, &mine) != 0 || S_ISCHR(mine.st_mode)) return false;
+// A descriptor of this process other than `except` open on the file of st.
+bool OpenInProcess(const struct stat& mine, int except) {
+  if (S_ISCHR(mine.st_mode)) return false;
   DIR* dir = ::opendir("/proc/self/fd");
   if (dir == nullptr) return false;
   const int dirFd = ::dirfd(dir);
@@ -262,7 +260,7 @@ bool OpenElsewhere(int fd) {
   while (dirent* e = ::readdir(dir)) {
     char* end = nullptr;
     const long other = std::strtol(e->d_name, &end, 10);
-    if (end == e->d_name || *end != '\0' || other == fd || other == dirFd) continue;
+    if (end == e->d_name || *end != '\0' || other == except || other == dirFd) continue;
     struct stat st{};
     if (::fstat(static_cast<int>(other), &st) == 0 && st.st_dev == mine.st_dev &&
         st.st_ino == mine.st_ino) {
@@ -274,12 +272,23 @@ bool OpenElsewhere(int fd) {
   return found;
 }
 
+// Another descriptor of this process open on the same file as fd.
+bool OpenElsewhere(int fd) {
+  struct stat mine{};
+  return ::fstat(fd, &mine) == 0 && OpenInProcess(mine, fd);
+}
+
 std::string TrimRight(std::string_view s) {
   while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
   return std::string(s);
 }
 
 }  // namespace
+
+bool FileOpenInProgram(const std::string& path) {
+  struct stat st{};
+  return ::stat(path.c_str(), &st) == 0 && OpenInProcess(st, -1);
+}
 
 int PrinterPortOf(std::string_view device) {
   const std::string d = TrimRight(device);

@@ -164,4 +164,8 @@ class Report {
 // The port number a device name stands for ("LPT1" -> 1), or 0 for a file.
 int PrinterPortOf(std::string_view device);
 
+// True when this process has the file open (a record file, a report, the
+// file the viewer shows). A character device never counts.
+bool FileOpenInProgram(const std::string& path);
+
 }  // namespace skelmar::output
