@@ -1,9 +1,11 @@
 #include "viewer/viewer.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <new>
 #include <string>
@@ -528,7 +530,8 @@ HitMap ViewerHitMap() {
 SearchSettings& KeptSearch() { return gSearch; }
 
 bool IsTemporaryReportName(const std::string& name) {
-  const std::string prefix = TrimRight(TempDirectory);
+  std::string prefix = TrimRight(TempDirectory);
+  if (!prefix.empty() && prefix.back() != '/') prefix += '/';
   if (name.size() != prefix.size() + 11 || name.compare(0, prefix.size(), prefix) != 0)
     return false;
   const std::string rest = name.substr(prefix.size());
@@ -543,13 +546,19 @@ void MTVIEW() {
   if (!ToScreen()) return;
   HelpFileScope help;
   const std::string shown = TrimRight(ReportDevice);
+  struct stat opened {};
   {
     Viewer v(shown);
     if (!v.Open()) return;
+    if (::stat(shown.c_str(), &opened) != 0) opened = {};
     v.Run();
   }
-  // Only the temporary file the report was written to is deleted.
-  if (IsTemporaryReportName(shown)) std::remove(shown.c_str());
+  // Only the temporary file the report was written to is deleted, and only
+  // while that name is still the file that was shown.
+  struct stat now {};
+  if (IsTemporaryReportName(shown) && ::stat(shown.c_str(), &now) == 0 &&
+      now.st_dev == opened.st_dev && now.st_ino == opened.st_ino)
+    ::unlink(shown.c_str());
 }
 
 }  // namespace skelmar::viewer

@@ -6,8 +6,10 @@
 #include <cerrno>
 #include <cstring>
 
+#include "output/destination.h"
+#include "output/report_pause.h"
 #include "platform/host/printer_port.h"
-#include "platform/screen/keyboard.h"
+#include "ui/globals.h"
 
 namespace skelmar::viewer {
 
@@ -85,13 +87,14 @@ int PortOf(const std::string& device) {
 
 OutputServices Defaults() {
   OutputServices s;
-  s.printerReady = [] { return host::PrinterReady(1).ready; };
-  s.chooseFile = [](std::string&) { return false; };
-  s.openProgress = [] { return std::shared_ptr<void>(); };
-  s.pause = [] {
-    if (!screen::KeyWaiting()) return false;
-    return screen::ReadKey() == 256;  // Esc
+  s.printerReady = [] { return output::MTVRDY() == 1; };
+  s.chooseFile = [](std::string& path) {
+    if (output::MTVASK(true) != 1) return false;
+    path = ReportDevice;
+    return true;
   };
+  s.openProgress = [] { return std::shared_ptr<void>(std::make_shared<output::ProgressWindow>()); };
+  s.pause = [] { return output::REPORTPAUSE() == 1; };
   s.create = [](const std::string& device, std::string* error) -> std::unique_ptr<LineOutput> {
     if (const int port = PortOf(device)) return std::make_unique<PrinterOutput>(port);
     return CreateFileOutput(device, error);

@@ -126,11 +126,11 @@ TEST_F(Viewer, TwoMarkedLinesAreWhatPrintSaveAndCopyGiveAndNoneMarkedGivesAll) {
   savePath = "saved.txt";
   // Lines 1 and 3 marked; print one copy, save, copy.
   backend.click(2, 5).pause(50).click(4, 5);
-  backend.key(k::Ctrl('P')).key(k::Enter).key(k::Enter);
+  backend.key(k::Ctrl('P')).key(k::Enter);
   backend.key(k::Ctrl('E')).key(k::Ctrl('C'));
   // Unmark all and do the same.
   backend.key(k::Ctrl('U'));
-  backend.key(k::Ctrl('P')).key(k::Enter).key(k::Enter);
+  backend.key(k::Ctrl('P')).key(k::Enter);
   backend.key(k::Ctrl('E')).key(k::Ctrl('C'));
   backend.key(k::Esc);
   ASSERT_TRUE(View());
@@ -168,7 +168,7 @@ TEST_F(Viewer, CtrlAMarksEveryLineAndTheCountPassesSixteenBits) {
 
 TEST_F(Viewer, ThreeCopiesPrintTheLinesThreeTimesEachFromANewOutput) {
   Report("alpha\r\nbeta");
-  backend.key(k::Ctrl('P')).key('3').key(k::Enter).key(k::Enter).key(k::Esc);
+  backend.key(k::Ctrl('P')).key('3').key(k::Enter).key(k::Esc);
   ASSERT_TRUE(View());
   ASSERT_EQ(outputs->size(), 3u);
   for (const auto& o : *outputs) {
@@ -179,7 +179,7 @@ TEST_F(Viewer, ThreeCopiesPrintTheLinesThreeTimesEachFromANewOutput) {
 
 TEST_F(Viewer, NoCopiesOrACancelledCopiesDialogPrintsNothing) {
   Report("alpha\r\n");
-  backend.key(k::Ctrl('P')).key('0').key(k::Enter).key(k::Enter);
+  backend.key(k::Ctrl('P')).key('0').key(k::Enter);
   backend.key(k::Ctrl('P')).key(k::Esc);
   backend.key(k::Esc);
   ASSERT_TRUE(View());
@@ -235,6 +235,24 @@ TEST_F(Viewer, ASavedFileIsCompleteOnDiskWhenTheSaveEnds) {
   backend.key(k::Ctrl('E'));
   EXPECT_FALSE(View());  // still in the viewer
   EXPECT_EQ(Read("saved.txt"), "one\r\ntwo\r\n\r\n");
+}
+
+TEST_F(Viewer, PrintAndSaveThroughTheReportDialogs) {
+  Report("alpha   \r\nbeta\r\n");
+  viewer::SetOutputServices({});  // the report layer's dialogs and outputs
+  ::setenv("SKELMAR_PRINTER", (dir.path() + "/printer.out").c_str(), 1);
+  // Print: the printer is ready (a file), 2 copies; save to out.txt.
+  backend.key(k::Ctrl('P')).key('2').key(k::Enter).pause(100);
+  backend.key(k::Ctrl('E')).keys("out.txt").key(k::Enter).pause(100);
+  backend.key(k::Esc);
+  const bool left = View();
+  ::unsetenv("SKELMAR_PRINTER");
+  ASSERT_TRUE(left);
+  const std::string copy = "alpha\r\nbeta\r\n\r\n";
+  EXPECT_EQ(Read("printer.out"), copy + copy);
+  EXPECT_EQ(Read("out.txt"), copy);
+  EXPECT_FALSE(fs::exists(kTemp));
+  EXPECT_EQ(screen::OpenWindows(), 0);
 }
 
 TEST_F(Viewer, LeavingDeletesOnlyTheTemporaryReportFile) {
