@@ -98,6 +98,31 @@ class HelpFileScope {
   std::string saved_;
 };
 
+// The Ctrl keys the viewer names as its commands.
+constexpr int kCommandKeys[] = {keys::Ctrl('S'), keys::Ctrl('N'), keys::Ctrl('V'), keys::Ctrl('J'),
+                                keys::Ctrl('P'), keys::Ctrl('E'), keys::Ctrl('C')};
+
+// While a dialog of the viewer runs, its Ctrl keys are plain keys again
+// (Ctrl-V then types a character by its code in the search text).
+class DialogKeys {
+ public:
+  DialogKeys() {
+    for (std::size_t i = 0; i < std::size(kCommandKeys); ++i) {
+      was_[i] = CommandKeyEnabled(kCommandKeys[i]);
+      EnableCommandKey(kCommandKeys[i], false);
+    }
+  }
+  ~DialogKeys() {
+    for (std::size_t i = 0; i < std::size(kCommandKeys); ++i)
+      EnableCommandKey(kCommandKeys[i], was_[i]);
+  }
+  DialogKeys(const DialogKeys&) = delete;
+  DialogKeys& operator=(const DialogKeys&) = delete;
+
+ private:
+  bool was_[std::size(kCommandKeys)] = {};
+};
+
 class Viewer {
  public:
   explicit Viewer(std::string shown) : shown_(std::move(shown)) {}
@@ -306,7 +331,10 @@ void Viewer::Search(int step) {
 
 void Viewer::Jump() {
   std::int32_t line = static_cast<std::int32_t>(std::min<std::int64_t>(top_, INT32_MAX));
-  MTVJMP(line);
+  {
+    DialogKeys plain;
+    MTVJMP(line);
+  }
   if (DialogCancelled != 0) return;
   top_ = line;
   Display();
@@ -345,6 +373,7 @@ void Viewer::WriteOutput(const std::string& device, const std::string& shownName
 }
 
 void Viewer::Print() {
+  DialogKeys plain;
   if (!Services().printerReady()) return;
   MTVCOPY();
   if (DialogCancelled != 0 || ReportPage <= 0) return;
@@ -355,7 +384,11 @@ void Viewer::Print() {
 
 void Viewer::Save() {
   std::string path;
-  const bool chosen = Services().chooseFile(path);
+  bool chosen = false;
+  {
+    DialogKeys plain;
+    chosen = Services().chooseFile(path);
+  }
   ReportDevice = shown_;
   if (!chosen) return;
   WriteOutput(path, path);
@@ -379,7 +412,10 @@ void Viewer::Copy() {
 
 void Viewer::Command(const std::string& word) {
   if (word == "SEARCH" || word == "CTRL_S") {
-    MTVFIND(gSearch.text, gSearch.caseFlag, gSearch.direction);
+    {
+      DialogKeys plain;
+      MTVFIND(gSearch.text, gSearch.caseFlag, gSearch.direction);
+    }
     if (DialogCancelled == 0) Search(0);
   } else if (word == "NEXT" || word == "CTRL_N") {
     gSearch.direction = 'F';
@@ -415,8 +451,8 @@ void Viewer::Run() {
   clip_ = WINCLIP('T') == 'X';
   ShowTopRow();
   MOUSESHOW();
-  CommandKeyScope commandKeys({keys::Ctrl('S'), keys::Ctrl('N'), keys::Ctrl('V'), keys::Ctrl('J'),
-                               keys::Ctrl('P'), keys::Ctrl('E'), keys::Ctrl('C')});
+  CommandKeyScope commandKeys({kCommandKeys[0], kCommandKeys[1], kCommandKeys[2], kCommandKeys[3],
+                               kCommandKeys[4], kCommandKeys[5], kCommandKeys[6]});
   Display();
   // The stop is completed once first, so that Up at the pause never finds
   // no field before it.

@@ -329,6 +329,18 @@ TEST_F(Viewer, ACaseSensitiveSearchBackwardFromTheEnd) {
   EXPECT_EQ(Attr(2, 1), 0x9E);
 }
 
+TEST_F(Viewer, InTheSearchDialogTheViewersCtrlKeysArePlainKeys) {
+  Report("a\r\nBank 1\r\n");
+  // Ctrl-V 0 6 6 types "B" by its code.
+  backend.key(k::Ctrl('S')).key(k::Ctrl('V')).keys("066").keys("ank");
+  backend.key(k::Enter).key(k::Enter).key(k::Enter).pause(10);
+  backend.key(k::Ctrl('N'));  // a command again: nothing further, a beep
+  EXPECT_FALSE(View());
+  EXPECT_EQ(viewer::KeptSearch().text.str(), "BANK");
+  EXPECT_EQ(Attr(3, 1), 0x9E);  // line 2 found (the top line stays 1: a short report)
+  EXPECT_EQ(backend.bells(), 1);
+}
+
 TEST_F(Viewer, NextAndPreviousGoOnFromTheLinesAfterAndBeforeTheTopAndReachLine1) {
   // "hit" on lines 1, 40 and 80 of 120.
   std::string report;
