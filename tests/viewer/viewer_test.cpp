@@ -462,6 +462,51 @@ TEST_F(Viewer, AClickOnTheScrollBarJumpsThereAndTheArrowsMoveSideways) {
   EXPECT_EQ(Cell(13, 79), 0xDB);  // the thumb: 110 x 23 / 230 + 2.5 = 13.5
 }
 
+TEST_F(Viewer, EveryWordOfTheTopLineIsReachedByAClickAndByAlt) {
+  InstallHelp();
+  struct Case {
+    int alt;       // Alt and the word's capital
+    int col;       // a column of the word on row 1
+    const char* shows;  // what then shows on the screen ("" : the viewer has left)
+  };
+  // clang-format off
+  const Case cases[] = {
+      {k::Alt('S'), 31, "Search For:"},
+      {k::Alt('J'), 51, "Jump To Line:"},
+      {k::Alt('P'), 57, "Number of Copies to Print:"},
+      {k::Alt('E'), 64, "saved by the test"},
+      {k::Alt('H'), 76, "The report viewer"},
+      {k::Alt('X'), 70, ""},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    for (bool click : {false, true}) {
+      SCOPED_TRACE(std::string(c.shows) + (click ? " (click)" : " (Alt)"));
+      Report(Lines(30));
+      viewer::OutputServices s;
+      s.chooseFile = [](std::string&) {
+        screen::Show(12, 1, "saved by the test");
+        return false;
+      };
+      s.printerReady = [] { return true; };
+      viewer::SetOutputServices(s);
+      backend.clearScript();
+      backend.key(k::Down);
+      if (click)
+        backend.click(1, c.col);
+      else
+        backend.key(c.alt);
+      const bool left = View();
+      EXPECT_EQ(left, *c.shows == '\0');
+      if (!left) {
+        bool found = false;
+        for (int r = 1; r <= 25; ++r) found |= shown().rowText(r).find(c.shows) != std::string::npos;
+        EXPECT_TRUE(found);
+      }
+    }
+  }
+}
+
 TEST_F(Viewer, TheHelpFileIsTheViewersWhileItRunsAndIsGivenBack) {
   Report(Lines(2));
   HelpFileName = "MAINHELP.HLP";
