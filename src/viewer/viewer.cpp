@@ -285,7 +285,7 @@ void Viewer::ToggleAt(int row) {
 void Viewer::Search(int step) {
   HitMap none;
   screen::Window progress = OPENSCREEN(SearchProgressScreen(), 0, none);
-  if (gSearch.caseFlag != 'X') gSearch.text = Upper(gSearch.text.str());
+  if (gSearch.caseFlag != 'X') gSearch.text = UpperAscii(gSearch.text.str());
   const Needle needle = Needle::Of(gSearch.text.view(), gSearch.caseFlag == 'X');
   // Next and previous go on from the match last shown when it is on the
   // screen (near the end the match need not be the top line).
