@@ -53,8 +53,10 @@ class HeadlessBackend : public Backend {
     return true;
   }
   const std::string& passthrough() const { return passthrough_; }
+  void Suspend() override { ++suspends_; }
 
   int bells() const { return bells_; }
+  int suspends() const { return suspends_; }
   int presents() const { return presents_; }
   void resetBells() { bells_ = 0; }
 
@@ -68,6 +70,7 @@ class HeadlessBackend : public Backend {
   std::deque<Step> script_;
   int bells_ = 0;
   std::string passthrough_;
+  int suspends_ = 0;
   int presents_ = 0;
   int idleTimeouts_ = 0;
   screen::VirtualScreen shown_;
