@@ -241,3 +241,29 @@ TEST_F(Destination, ProbeSendsOneCarriageReturnButNoJobToAQueue) {
 
 }  // namespace
 }  // namespace skelmar::output
+
+namespace skelmar::output {
+namespace {
+
+TEST_F(Destination, ReportThatCouldNotBeWrittenStopsNamingTheFileAndTheReason) {
+  ReportDevice = "no-such-dir/report.txt";
+  Structure line = Image({Lit("x"), CR, LF});
+  Report report(59, nullptr, nullptr, &ReportLine, &ReportPage, &ReportDevice);
+  report.Print(line);
+  report.Close();
+  backend.key(k::Enter);  // closes the STOP box
+  EXPECT_TRUE(ShowReportFailure(report));
+  bool named = false, reason = false;
+  for (const screen::VirtualScreen& vs : backend.history()) {
+    named = named || vs.rowText(12).find("'CANNOT WRITE no-such-dir/report.txt'") != std::string::npos;
+    reason = reason || vs.rowText(13).find("No such file or directory") != std::string::npos;
+  }
+  EXPECT_TRUE(named);
+  EXPECT_TRUE(reason);
+
+  Report fine(59, nullptr, nullptr, nullptr, nullptr, nullptr);
+  EXPECT_FALSE(ShowReportFailure(fine));
+}
+
+}  // namespace
+}  // namespace skelmar::output

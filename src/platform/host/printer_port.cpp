@@ -151,8 +151,13 @@ PrinterChoice ChoosePrinter(int port) {
   if (v.rfind("cups:", 0) == 0) return Queue(PrinterChoice::Kind::CupsRaw, v.substr(5));
   if (v.rfind("cups-text:", 0) == 0) return Queue(PrinterChoice::Kind::CupsText, v.substr(10));
   c.name = v;
-  c.kind = IsCharDevice(v) || v.rfind("/dev/", 0) == 0 ? PrinterChoice::Kind::Device
-                                                        : PrinterChoice::Kind::File;
+  // A device path that names nothing is a printer that is not there, never
+  // a file to be made under /dev.
+  struct stat st{};
+  const bool exists = ::stat(v.c_str(), &st) == 0;
+  c.kind = (exists && S_ISCHR(st.st_mode)) || (!exists && v.rfind("/dev/", 0) == 0)
+               ? PrinterChoice::Kind::Device
+               : PrinterChoice::Kind::File;
   return c;
 }
 
@@ -306,6 +311,8 @@ bool PrinterJob::End() {
       if (!failed() && cupsFinishDocument(CUPS_HTTP_DEFAULT, choice_.name.c_str()) != IPP_STATUS_OK)
         error_ = "queue " + choice_.name + ": " + cupsLastErrorString();
     }
+    // A job that failed half-way is not left to print what it got.
+    if (failed() && im.job > 0) cupsCancelJob2(CUPS_HTTP_DEFAULT, choice_.name.c_str(), im.job, 0);
     im.pending.clear();
     im.job = -1;  // ended: later writes start no new job
     if (!failed()) error_.clear();

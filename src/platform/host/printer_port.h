@@ -8,7 +8,8 @@
 //                   UTF-8, carriage returns and the printer control strings
 //                   left out, form feeds kept as page breaks
 //   /dev/usb/lp0    (any character device) written raw; a terminal device is
-//                   switched to raw mode for the job and back after it
+//                   switched to raw mode for the job and back after it; a
+//                   path under /dev/ that does not exist is a device not there
 //   any other path  a plain file the printer's bytes are appended to
 //   unset           the CUPS default destination when a CUPS server answers,
 //                   else /dev/usb/lp0 when it exists, else no printer

@@ -6,6 +6,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+
+#include <unistd.h>
 
 #include "platform/host/private_cups.h"
 #include "test_dir.h"
@@ -145,6 +148,16 @@ TEST(PrinterPort, PlainFileIsAppendedTo) {
     EXPECT_TRUE(job.End());
   }
   EXPECT_EQ(Slurp(path), "one\r\ntwo\f");
+
+  // A plain file under /dev is a file too (one that does not exist is a device).
+  if (std::filesystem::is_directory("/dev/shm")) {
+    const std::string shm = "/dev/shm/skelmar-printer-" + std::to_string(::getpid());
+    std::ofstream(shm) << "";
+    PrinterVar inShm(shm);
+    EXPECT_EQ(ChoosePrinter().kind, PrinterChoice::Kind::File);
+    EXPECT_TRUE(PrinterReady().ready);
+    std::filesystem::remove(shm);
+  }
 
   PrinterVar missing(dir.path() + "/no/such/dir/printed.prn");
   const PrinterStatus s = PrinterReady();

@@ -86,7 +86,7 @@ class PrivateCups {
     argv.push_back(nullptr);
     if (::posix_spawn(&pid_, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
       throw std::runtime_error("cannot start cupsd");
-    for (int i = 0; i < 500 && !Answers(); ++i)
+    for (int i = 0; i < 1000 && !Answers(); ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     if (!Answers()) throw std::runtime_error("cupsd does not answer: " + Log());
     ::setenv("CUPS_SERVER", socket().c_str(), 1);
