@@ -215,3 +215,24 @@ TEST_F(Listings, PocketBankReportFramesItsPageInThePrinterCodes) {
 
 }  // namespace
 }  // namespace skelmar::testing
+
+namespace skelmar::testing {
+namespace {
+
+class EmptyList : public ReportFixture {};
+
+TEST_F(EmptyList, GivesThePageAloneOrOneGroupOfABlankValue) {
+  const std::string nameHeader = B(34) + "Data By Name" + LF + CR + B(36) + "12/24/26" + LF + LF + CR +
+                                 "Name" + B(30) + "Frequency" + B(4) + "Service" + B(15) + "State" +
+                                 LF + CR + C(205, 80) + CR + LF + CR;
+  const std::string pageFooter = LF + CR + "Page" + B(1) + "  1" + CR + LF + LF + CR + FF + CR;
+  EXPECT_EQ(Report(ReportId::Name), nameHeader + CR + CR + LFs(51) + pageFooter);
+  EXPECT_EQ(Report(ReportId::State),
+            kStateHeader + StateGroup("  ") + kStateFooter + CR + CR + LFs(53 - 6) + pageFooter);
+  // A frequency of 0 under @n9.4: three blanks, "0.0000".
+  const std::string freq = Report(ReportId::Frequency);
+  EXPECT_NE(freq.find(C(179) + B(2) + "   0.0000" + B(3) + C(179)), std::string::npos);
+}
+
+}  // namespace
+}  // namespace skelmar::testing
