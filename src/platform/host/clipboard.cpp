@@ -285,13 +285,13 @@ bool RunWithInput(const std::vector<std::string>& argv, std::string_view text, s
     }
     ::poll(nullptr, 0, 5);
   }
-  if (!why.empty()) return fail(why);
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
-  if (WIFEXITED(status)) {
-    // posix_spawn reports an exec failure as exit status 127.
+  // What the helper said by its exit counts first: one that failed may well
+  // have quit before it read its input.
+  if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
     return fail(name + ": exit status " + std::to_string(WEXITSTATUS(status)));
-  }
-  return fail(name + ": ended by signal " + std::to_string(WTERMSIG(status)));
+  if (WIFSIGNALED(status)) return fail(name + ": ended by signal " + std::to_string(WTERMSIG(status)));
+  if (!why.empty()) return fail(why);
+  return true;
 }
 
 ClipResult CopyToClipboard(std::string_view text, const ClipEnvironment& env,
