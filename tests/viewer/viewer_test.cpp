@@ -435,6 +435,24 @@ TEST_F(Viewer, ClickingClipCopiesThroughTheTerminalEscape) {
   EXPECT_EQ(Shown(1, 2, 24), "2 lines to the terminal ");
 }
 
+TEST_F(Viewer, AClipboardThatRefusesTheTextOrAWriteBeforeOpenGoesToTheStopBox) {
+  Report(Lines(2));
+  UseClipboard(true);
+  host::SetClipRunner([](host::ClipRoute, std::string_view, std::string* error) {
+    *error = "xclip: exit status 1";
+    return false;
+  });
+  backend.key(k::Ctrl('C'));
+  EXPECT_FALSE(View());
+  EXPECT_NE(shown().rowText(12).find("'ERROR IN CLIPBOARD TRANSFER'"), std::string::npos);
+  EXPECT_NE(shown().rowText(13).find("xclip: exit status 1"), std::string::npos);
+
+  backend.clearScript();
+  EXPECT_THROW(viewer::WINCLIP('W', "text"), term::ScriptEnded);  // waits in the STOP box
+  EXPECT_NE(shown().rowText(12).find("CLIPBOARD TEXT WRITTEN BEFORE IT WAS OPENED"),
+            std::string::npos);
+}
+
 TEST_F(Viewer, MoreThan64KBCopiedPutsTheFirstWholeLinesThatFit) {
   // 1000 lines of 99 characters, each but the last ended by LF: 655 whole
   // lines (of 100 bytes on the clipboard) fit in 65 535 bytes.
