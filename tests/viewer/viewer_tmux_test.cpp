@@ -101,9 +101,15 @@ TEST(ViewerTmux, ClipPutsTheScreenReportsLinesOnTheTmuxClipboard) {
   ASSERT_TRUE(s.WaitFor("lines to tmux")) << s.Capture();
   EXPECT_EQ(s.ShowBuffer(), expected);
 
+  // Ctrl-S reaches the viewer as its search (no flow control in the way).
+  s.SendKeys({"C-s"});
+  ASSERT_TRUE(s.WaitFor("Search For:")) << s.Capture();
+  s.SendKeys({"Escape"});
+  ASSERT_TRUE(s.WaitForGone("Search For:")) << s.Capture();
+
   // Leaving the viewer deletes the temporary report; Ctrl-X ends the program.
   s.SendKeys({"Escape"});
-  ASSERT_TRUE(s.WaitForGone("lines to tmux")) << s.Capture();
+  ASSERT_TRUE(s.WaitForGone("preV")) << s.Capture();
   EXPECT_FALSE(fs::exists(report));
   s.SendKeys({"C-x"});
   EXPECT_EQ(s.WaitForShownExit(), 0) << s.Capture();
