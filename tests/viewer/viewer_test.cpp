@@ -222,6 +222,26 @@ TEST_F(Viewer, ASaveThatCannotBeWrittenSaysSoNamingTheFile) {
   }
 }
 
+TEST_F(Viewer, APrintThatFailsSaysSoNamingThePrinter) {
+  Report(Lines(3));
+  // A printer job that fails on its way out (a queue that went away).
+  class Failing : public viewer::LineOutput {
+   public:
+    void Write(std::string_view) override {}
+    bool Close() override { return false; }
+    std::string Error() const override { return "queue Office is gone"; }
+  };
+  viewer::OutputServices s;
+  s.printerReady = [] { return true; };
+  s.pause = [] { return false; };
+  s.create = [](const std::string&, std::string*) { return std::make_unique<Failing>(); };
+  viewer::SetOutputServices(s);
+  backend.key(k::Ctrl('P')).key(k::Enter);
+  EXPECT_FALSE(View());
+  EXPECT_NE(shown().rowText(12).find("CANNOT WRITE THE PRINTER LPT1"), std::string::npos);
+  EXPECT_NE(shown().rowText(13).find("queue Office is gone"), std::string::npos);
+}
+
 TEST_F(Viewer, ASavedFileIsCompleteOnDiskWhenTheSaveEnds) {
   Report("one  \r\ntwo\r\n");
   viewer::OutputServices s;
