@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <sys/resource.h>
 
 #include <filesystem>
@@ -89,6 +90,21 @@ TEST_F(ReportRuns, AReportToAFileHoldsTheReportsBytes) {
   EXPECT_EQ(Count(bytes, "Concord Police"), 1);
   EXPECT_TRUE(bytes.ends_with(FF + CR));
   EXPECT_FALSE(EverShown("Data By Name"));  // not shown: it went to a file
+}
+
+TEST_F(ReportRuns, APrinterThatIsAFileGetsTheProbeThenTheReport) {
+  ::setenv("SKELMAR_PRINTER", "printer.out", 1);
+  backend.keys("p");
+  const bool returned = Run(RPT_NAME);
+  ::unsetenv("SKELMAR_PRINTER");
+  ASSERT_TRUE(returned);
+  EXPECT_EQ(ReportTarget.str(), "Pr");
+  const std::string bytes = ReadFile("printer.out");
+  // The probe's single CR, then the report from its first byte.
+  EXPECT_EQ(bytes.substr(0, 1 + 34 + 12), CR + B(34) + "Data By Name");
+  EXPECT_EQ(Count(bytes, "Concord Police"), 1);
+  EXPECT_TRUE(bytes.ends_with(FF + CR));
+  EXPECT_FALSE(EverShown("Data By Name"));
 }
 
 TEST_F(ReportRuns, EscInTheStatePromptStillReportsTheStateLastRead) {
