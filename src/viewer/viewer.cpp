@@ -50,9 +50,8 @@ void MTVIEW() {
         screen::Show(r + 1, 1, lines[static_cast<std::size_t>(top + r)].substr(0, 80));
       screen::Show(25, 1, "Up/Down PgUp/PgDn scroll   Esc leaves");
       const int key = screen::Ask();
-      const int last = lines.size() > static_cast<std::size_t>(rows)
-                           ? static_cast<int>(lines.size()) - rows
-                           : 0;
+      const int last =
+          lines.size() > static_cast<std::size_t>(rows) ? static_cast<int>(lines.size()) - rows : 0;
       if (key == keys::Esc || key == keys::Enter) break;
       if (key == keys::Down && top < last) ++top;
       if (key == keys::Up && top > 0) --top;

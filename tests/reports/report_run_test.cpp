@@ -2,8 +2,6 @@
 // the report shown in the viewer and its temporary file gone afterwards, Esc
 // writing nothing, the filter prompt cancelled, and a report that could not
 // be written reported and never shown.
-#include "reports/report_procs.h"
-
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -14,8 +12,9 @@
 #include <vector>
 
 #include "platform/host/clock.h"
-#include "reports/filter_prompts.h"
 #include "report_fixture.h"
+#include "reports/filter_prompts.h"
+#include "reports/report_procs.h"
 #include "utilities_fixture.h"
 
 namespace skelmar::testing {
@@ -53,7 +52,8 @@ class ReportRuns : public UtilitiesFixture {
   static std::vector<std::string> OtherFiles() {
     std::vector<std::string> v;
     for (const auto& e : std::filesystem::directory_iterator("."))
-      if (e.path().extension() != ".DAT" && e.path().filename().string().find(".DAT-") == std::string::npos)
+      if (e.path().extension() != ".DAT" &&
+          e.path().filename().string().find(".DAT-") == std::string::npos)
         v.push_back(e.path().filename().string());
     return v;
   }
@@ -108,10 +108,10 @@ TEST_F(ReportRuns, APrinterThatIsAFileGetsTheProbeThenTheReport) {
 }
 
 TEST_F(ReportRuns, EscInTheStatePromptStillReportsTheStateLastRead) {
-  SCA.STATE = "NH";  // the entry the browse read last
-  backend.key(k::CtrlEsc);            // the prompt, cancelled
-  backend.key(k::Enter).pause(1);     // "Screen"
-  backend.key(k::Esc);                // the viewer
+  SCA.STATE = "NH";                // the entry the browse read last
+  backend.key(k::CtrlEsc);         // the prompt, cancelled
+  backend.key(k::Enter).pause(1);  // "Screen"
+  backend.key(k::Esc);             // the viewer
   ASSERT_TRUE(Run(PRSELSTATE));
   EXPECT_TRUE(EverShown("Enter State for Filter"));
   EXPECT_TRUE(EverShown("Concord Police"));

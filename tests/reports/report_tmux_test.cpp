@@ -58,7 +58,8 @@ TEST(ReportTmux, NameReportOnTheScreenThenToAFile) {
   bytes << in.rdbuf();
   const std::string report = bytes.str();
   EXPECT_EQ(report.substr(0, 48), std::string(34, ' ') + "Data By Name\n\r");
-  EXPECT_NE(report.find("Albany Fire" + std::string(19, ' ') + "    " + " 154.4300"), std::string::npos);
+  EXPECT_NE(report.find("Albany Fire" + std::string(19, ' ') + "    " + " 154.4300"),
+            std::string::npos);
   EXPECT_TRUE(report.ends_with("\f\r"));
 }
 
