@@ -180,14 +180,17 @@ void ResetFilterPrompts() {
 const screen::ScreenDef& FilterPromptScreen(FilterPrompt prompt) {
   using namespace screen;
   FilterPromptValues& v = Values();
+  // clang-format off
   static const ScreenDef defs[3] = {
-      MakeScreen(kStateLayout,
-                 Entry(5, kStateLayout.entryCol, "@s2", v.state).Help(kStateLayout.help).Upper().LeftJustify(), 2),
-      MakeScreen(kServiceLayout,
-                 Entry(5, kServiceLayout.entryCol, "@s20", v.serviceText).Help(kServiceLayout.help).LeftJustify(), 20),
-      MakeScreen(kFrequencyLayout,
-                 Entry(5, kFrequencyLayout.entryCol, "@n9.4", v.frequency).Help(kFrequencyLayout.help).NumLock(), 9),
+      //         layout            the entry (field 2)                                                     width
+      MakeScreen(kStateLayout,     Entry(5, kStateLayout.entryCol, "@s2", v.state)
+                                       .Help(kStateLayout.help).Upper().LeftJustify(),                     2),
+      MakeScreen(kServiceLayout,   Entry(5, kServiceLayout.entryCol, "@s20", v.serviceText)
+                                       .Help(kServiceLayout.help).LeftJustify(),                           20),
+      MakeScreen(kFrequencyLayout, Entry(5, kFrequencyLayout.entryCol, "@n9.4", v.frequency)
+                                       .Help(kFrequencyLayout.help).NumLock(),                             9),
   };
+  // clang-format on
   return defs[static_cast<int>(prompt)];
 }
 

@@ -111,8 +111,8 @@ TEST(ReportHelp, EveryReportMenuAndPromptHasItsTopicInTheHelpFile) {
   text << in.rdbuf();
   const host::HelpFile help = host::HelpFile::Parse(text.str());
   std::vector<const screen::ScreenDef*> defs;
-  for (ReportMenu m : {ReportMenu::Reports, ReportMenu::Bank, ReportMenu::State, ReportMenu::Service,
-                       ReportMenu::Frequency})
+  for (ReportMenu m : {ReportMenu::Reports, ReportMenu::Bank, ReportMenu::State,
+                       ReportMenu::Service, ReportMenu::Frequency})
     defs.push_back(&ReportMenuScreen(m));
   for (FilterPrompt p : {FilterPrompt::State, FilterPrompt::Service, FilterPrompt::Frequency})
     defs.push_back(&FilterPromptScreen(p));
