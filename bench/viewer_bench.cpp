@@ -62,11 +62,13 @@ std::size_t WriteReport(const std::string& path, std::size_t bytes) {
   char buf[160];
   while (written < bytes) {
     if (lines % 59 == 0) {
-      std::snprintf(buf, sizeof buf, "\fName                           Frequency  Service              ST   Page %zu\r\n",
-                    lines / 59 + 1);
+      std::snprintf(
+          buf, sizeof buf,
+          "\fName                           Frequency  Service              ST   Page %zu\r\n",
+          lines / 59 + 1);
     } else {
-      std::string name = std::string(bench::Pick(rng, bench::kCities)) + " " +
-                         bench::Pick(rng, bench::kAgencies);
+      std::string name =
+          std::string(bench::Pick(rng, bench::kCities)) + " " + bench::Pick(rng, bench::kAgencies);
       std::snprintf(buf, sizeof buf, "%-30s %9.4f  %-20s %s\r\n", name.c_str(),
                     30.0 + (rng() % 9000000) / 10000.0, bench::Pick(rng, bench::kFunctions),
                     bench::Pick(rng, bench::kStates));
@@ -131,7 +133,8 @@ void BM_Search(benchmark::State& state) {
   for (auto _ : state) {
     p.baseline += RunProgram({"grep", "-c", "-i", kLastLineText, gBig});
     const auto t0 = Clock::now();
-    const auto r = viewer::SearchForward(file, index, 1, needle, [](std::uint64_t) { return false; });
+    const auto r =
+        viewer::SearchForward(file, index, 1, needle, [](std::uint64_t) { return false; });
     p.viewer += std::chrono::duration<double>(Clock::now() - t0).count();
     if (r.line != index.Lines() - 1) state.SkipWithError("the search did not find the last line");
   }
@@ -231,10 +234,16 @@ int main(int argc, char** argv) {
   WriteReport(gSmall, 10000 * 77);
   std::printf("report: %zu MB, %zu lines\n", gMegabytes, lines);
 
-  benchmark::RegisterBenchmark("IndexBuild", BM_IndexBuild)->Iterations(5)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("IndexBuild", BM_IndexBuild)
+      ->Iterations(5)
+      ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("Search", BM_Search)->Iterations(5)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("Keys/big", BM_Keys, &gBig)->Iterations(1)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("Keys/small", BM_Keys, &gSmall)->Iterations(1)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("Keys/big", BM_Keys, &gBig)
+      ->Iterations(1)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("Keys/small", BM_Keys, &gSmall)
+      ->Iterations(1)
+      ->Unit(benchmark::kMillisecond);
   int n = static_cast<int>(args.size());
   benchmark::Initialize(&n, args.data());
   benchmark::RunSpecifiedBenchmarks();

@@ -78,8 +78,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   // A needle of up to 4 bytes taken from the file (or from the seed).
-  std::string text = bytes.size() > 4 ? std::string(bytes.substr(seed % (bytes.size() - 3), 1 + seed % 4))
-                                      : std::string(1, static_cast<char>('a' + seed % 26));
+  std::string text = bytes.size() > 4
+                         ? std::string(bytes.substr(seed % (bytes.size() - 3), 1 + seed % 4))
+                         : std::string(1, static_cast<char>('a' + seed % 26));
   const Needle needle = Needle::Of(text, seed & 1);
   const std::uint64_t start = 1 + seed % built.Lines();
   std::uint64_t want = 0;

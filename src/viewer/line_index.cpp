@@ -16,10 +16,10 @@ namespace skelmar::viewer {
 
 namespace {
 
-constexpr std::size_t kBuildBlock = 256 * 1024;   // index building reads
-constexpr std::uint64_t kUsualLineBytes = 64;     // room reserved: a line per 64 bytes
-constexpr std::size_t kCacheBlock = 64 * 1024;    // line reads
-constexpr std::size_t kSearchChunk = 1024 * 1024; // forward search reads
+constexpr std::size_t kBuildBlock = 256 * 1024;    // index building reads
+constexpr std::uint64_t kUsualLineBytes = 64;      // room reserved: a line per 64 bytes
+constexpr std::size_t kCacheBlock = 64 * 1024;     // line reads
+constexpr std::size_t kSearchChunk = 1024 * 1024;  // forward search reads
 constexpr std::uint64_t kBackwardPollLines = 4096;
 
 // Reads up to n bytes at offset; fewer at the end of the file or on an error.
@@ -136,8 +136,8 @@ void LineIndex::Finish() {
 
 std::uint64_t LineIndex::Offset(std::uint64_t n) const {
   const std::uint64_t i = n - 1;
-  const auto high = static_cast<std::uint64_t>(
-      std::upper_bound(wraps_.begin(), wraps_.end(), i) - wraps_.begin());
+  const auto high = static_cast<std::uint64_t>(std::upper_bound(wraps_.begin(), wraps_.end(), i) -
+                                               wraps_.begin());
   return (high << 32) | low_[static_cast<std::size_t>(i)];
 }
 
@@ -224,7 +224,8 @@ std::string_view ReportFile::Bytes(std::uint64_t from, std::uint64_t to) {
   cacheLen_ = ReadAt(fd_, cache_.data(), kCacheBlock, cacheStart_);
   if (to > cacheStart_ + cacheLen_) to = cacheStart_ + cacheLen_;
   if (to <= from) return {};
-  return std::string_view(cache_.data() + (from - cacheStart_), static_cast<std::size_t>(to - from));
+  return std::string_view(cache_.data() + (from - cacheStart_),
+                          static_cast<std::size_t>(to - from));
 }
 
 std::string ReportFile::Line(const LineIndex& index, std::uint64_t n) {
@@ -255,7 +256,8 @@ Needle Needle::Of(std::string_view searchText, bool caseSensitive) {
   while (n > 0 && searchText[n - 1] == ' ') --n;
   Needle d;
   d.caseSensitive = caseSensitive;
-  d.text = caseSensitive ? std::string(searchText.substr(0, n)) : UpperAscii(searchText.substr(0, n));
+  d.text =
+      caseSensitive ? std::string(searchText.substr(0, n)) : UpperAscii(searchText.substr(0, n));
   return d;
 }
 
@@ -272,7 +274,8 @@ SearchResult SearchForward(ReportFile& file, const LineIndex& index, std::uint64
   const std::uint64_t lines = index.Lines();
   if (needle.text.empty() || from < 1 || from > lines) return r;
   // A needle holding a line's control bytes can only be found line by line.
-  const bool lineByLine = needle.text.find_first_of(std::string_view("\n\r\x1A", 3)) != std::string::npos;
+  const bool lineByLine =
+      needle.text.find_first_of(std::string_view("\n\r\x1A", 3)) != std::string::npos;
   std::string folded;
   std::uint64_t line = from;
   while (line <= lines) {
@@ -294,7 +297,8 @@ SearchResult SearchForward(ReportFile& file, const LineIndex& index, std::uint64
     const std::uint64_t last = lo;
     const std::uint64_t chunkEnd = index.End(last);
     if (chunkEnd - base > kSearchChunk) {  // one line longer than a chunk
-      if (int col = FindInLine(file.Line(index, line), needle)) return SearchResult{line, col, false};
+      if (int col = FindInLine(file.Line(index, line), needle))
+        return SearchResult{line, col, false};
       ++line;
       continue;
     }

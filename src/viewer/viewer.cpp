@@ -26,14 +26,14 @@ namespace skelmar::viewer {
 
 namespace {
 
-constexpr int kHue = 0x1F;        // white on blue
-constexpr int kFoundHue = 0x9E;   // blinking yellow on blue
-constexpr int kTextRows = 24;     // rows 2 to 25
-constexpr int kTextCols = 78;     // columns 1 to 78
+constexpr int kHue = 0x1F;       // white on blue
+constexpr int kFoundHue = 0x9E;  // blinking yellow on blue
+constexpr int kTextRows = 24;    // rows 2 to 25
+constexpr int kTextCols = 78;    // columns 1 to 78
 constexpr int kMarkCol = 78;
 constexpr int kBarCol = 79;
 constexpr int kColumnStep = 20;
-constexpr int kLastLeft = 141;    // the last left column (1 + 7 x 20)
+constexpr int kLastLeft = 141;  // the last left column (1 + 7 x 20)
 constexpr int kPageStep = 23;
 constexpr char kCheckMark = static_cast<char>(251);
 constexpr char kLeftArrow = static_cast<char>(27);
@@ -79,8 +79,8 @@ screen::ScreenDef MakeScreen() {
 }
 
 HitRegion Region(int row, int col, int field, int height, int width) {
-  return HitRegion{static_cast<std::uint8_t>(row),   static_cast<std::uint8_t>(col),
-                   static_cast<std::uint8_t>(field), 0,
+  return HitRegion{static_cast<std::uint8_t>(row),    static_cast<std::uint8_t>(col),
+                   static_cast<std::uint8_t>(field),  0,
                    static_cast<std::uint8_t>(height), static_cast<std::uint8_t>(width)};
 }
 

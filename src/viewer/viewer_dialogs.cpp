@@ -25,8 +25,8 @@ std::int32_t gJumpLine = 0;
 std::int32_t gProgressLine = 0;
 
 HitRegion Region(int row, int col, int field, int item, int height, int width) {
-  return HitRegion{static_cast<std::uint8_t>(row),   static_cast<std::uint8_t>(col),
-                   static_cast<std::uint8_t>(field), static_cast<std::uint8_t>(item),
+  return HitRegion{static_cast<std::uint8_t>(row),    static_cast<std::uint8_t>(col),
+                   static_cast<std::uint8_t>(field),  static_cast<std::uint8_t>(item),
                    static_cast<std::uint8_t>(height), static_cast<std::uint8_t>(width)};
 }
 

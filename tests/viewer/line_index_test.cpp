@@ -93,8 +93,9 @@ TEST(Search, FindsWhatTheShownLinesHoldInBothDirections) {
   while (bytes.size() < 2'300'000) {
     const int n = static_cast<int>(rng() % 12);
     for (int i = 0; i < n; ++i) bytes += pieces[rng() % std::size(pieces)];
-    if (rng() % 500 == 0) bytes += std::string(rng() % 300, 'y') + "freq";  // up to and past column 170
-    if (rng() % 2000 == 0) bytes += std::string(1'100'000, 'z');             // longer than a read
+    if (rng() % 500 == 0)
+      bytes += std::string(rng() % 300, 'y') + "freq";            // up to and past column 170
+    if (rng() % 2000 == 0) bytes += std::string(1'100'000, 'z');  // longer than a read
     bytes += rng() % 3 ? "\n" : "\r\n";
   }
   std::ofstream("r.txt", std::ios::binary) << bytes;

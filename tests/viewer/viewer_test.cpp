@@ -73,8 +73,8 @@ TEST_F(Viewer, RightStepsThroughColumns21To141AndLeftStopsAt1) {
   EXPECT_FALSE(View());
   std::vector<std::string> statuses;
   for (const std::string& s : Seen()) statuses.push_back(s.substr(0, s.find('|')));
-  const std::vector<std::string> expected = {"L: 1 C: 1",   "L: 1 C: 21",  "L: 1 C: 41",
-                                             "L: 1 C: 61",  "L: 1 C: 81",  "L: 1 C: 101",
+  const std::vector<std::string> expected = {"L: 1 C: 1",   "L: 1 C: 21", "L: 1 C: 41",
+                                             "L: 1 C: 61",  "L: 1 C: 81", "L: 1 C: 101",
                                              "L: 1 C: 121", "L: 1 C: 141"};
   EXPECT_EQ(statuses, expected);
   // Column 141 of the line on screen column 1: 'K' (141 = 5 x 26 + 11); the
@@ -291,7 +291,8 @@ TEST_F(Viewer, LeavingDeletesOnlyTheTemporaryReportFile) {
   EXPECT_TRUE(fs::exists("my-report.txt"));
 
   EXPECT_TRUE(viewer::IsTemporaryReportName("RPT0042.TMP"));
-  for (const char* name : {"RPT42.TMP", "RPT12345.TMP", "XRPT1234.TMP", "RPT12a4.TMP", "RPT1234.TXT"})
+  for (const char* name :
+       {"RPT42.TMP", "RPT12345.TMP", "XRPT1234.TMP", "RPT12a4.TMP", "RPT1234.TXT"})
     EXPECT_FALSE(viewer::IsTemporaryReportName(name)) << name;
 }
 
@@ -307,10 +308,10 @@ TEST_F(Viewer, AReportToThePrinterOrAFileIsNotShown) {
 
 TEST_F(Viewer, SearchWithoutCaseFindsCapitalsAndTheDialogThenShowsTheTextInCapitals) {
   std::string report = Lines(30, "filler ");
-  report += "CH 16 FREQ  table\r\n";                // line 31
-  report += Lines(30, "more ");                     // 32 .. 61
-  report += "a Frequency list\r\n";                 // 62
-  report += Lines(40, "tail ");                     // 63 .. 102, then an empty 103
+  report += "CH 16 FREQ  table\r\n";  // line 31
+  report += Lines(30, "more ");       // 32 .. 61
+  report += "a Frequency list\r\n";   // 62
+  report += Lines(40, "tail ");       // 63 .. 102, then an empty 103
   Report(report);
   backend.key(k::Ctrl('S')).keys("freq").key(k::Enter).key(k::Enter).key(k::Enter).pause(10);
   backend.keepHistory();
@@ -335,7 +336,8 @@ TEST_F(Viewer, SearchWithoutCaseFindsCapitalsAndTheDialogThenShowsTheTextInCapit
 }
 
 TEST_F(Viewer, ACaseSensitiveSearchBackwardFromTheEnd) {
-  std::string report = "Frequency 1\r\n" + Lines(40, "row ") + "FREQ 2\r\nfreq 3\r\n" + Lines(40, "end ");
+  std::string report =
+      "Frequency 1\r\n" + Lines(40, "row ") + "FREQ 2\r\nfreq 3\r\n" + Lines(40, "end ");
   Report(report);  // "Frequency" on line 1, "FREQ" on 42, "freq" on 43
   backend.key(k::End);
   // The text, Backward (Right moves the bar), Case Sensitive (Space), Ok.
@@ -385,7 +387,8 @@ TEST_F(Viewer, NextGoesOnPastAMatchOnTheLastScreen) {
   // Matches on lines 50 and 55 of 60: the first cannot be the top line, so
   // the next search starts after the match, not after the top line.
   std::string report;
-  for (int i = 1; i <= 60; ++i) report += (i == 50 || i == 55 ? "hit " : "row ") + std::to_string(i) + "\n";
+  for (int i = 1; i <= 60; ++i)
+    report += (i == 50 || i == 55 ? "hit " : "row ") + std::to_string(i) + "\n";
   Report(report);
   viewer::KeptSearch().text = "HIT";
   backend.key(k::Ctrl('N')).pause(10).key(k::Ctrl('N')).pause(10).key(k::Ctrl('N')).pause(10);
@@ -503,8 +506,8 @@ TEST_F(Viewer, AClickOnTheScrollBarJumpsThereAndTheArrowsMoveSideways) {
 TEST_F(Viewer, EveryWordOfTheTopLineIsReachedByAClickAndByAlt) {
   InstallHelp();
   struct Case {
-    int alt;       // Alt and the word's capital
-    int col;       // a column of the word on row 1
+    int alt;            // Alt and the word's capital
+    int col;            // a column of the word on row 1
     const char* shows;  // what then shows on the screen ("" : the viewer has left)
   };
   // clang-format off
@@ -538,7 +541,8 @@ TEST_F(Viewer, EveryWordOfTheTopLineIsReachedByAClickAndByAlt) {
       EXPECT_EQ(left, *c.shows == '\0');
       if (!left) {
         bool found = false;
-        for (int r = 1; r <= 25; ++r) found |= shown().rowText(r).find(c.shows) != std::string::npos;
+        for (int r = 1; r <= 25; ++r)
+          found |= shown().rowText(r).find(c.shows) != std::string::npos;
         EXPECT_TRUE(found);
       }
     }

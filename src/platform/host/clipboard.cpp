@@ -190,8 +190,7 @@ std::string RouteName(ClipRoute route, const ClipEnvironment& env) {
 }
 
 std::string Base64(std::string_view bytes) {
-  static const char kDigits[] =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
   std::string out;
   out.reserve((bytes.size() + 2) / 3 * 4);
   std::size_t i = 0;
@@ -289,7 +288,8 @@ bool RunWithInput(const std::vector<std::string>& argv, std::string_view text, s
   // have quit before it read its input.
   if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
     return fail(name + ": exit status " + std::to_string(WEXITSTATUS(status)));
-  if (WIFSIGNALED(status)) return fail(name + ": ended by signal " + std::to_string(WTERMSIG(status)));
+  if (WIFSIGNALED(status))
+    return fail(name + ": ended by signal " + std::to_string(WTERMSIG(status)));
   if (!why.empty()) return fail(why);
   return true;
 }
