@@ -146,9 +146,10 @@ int main(int argc, char** argv) {
       ->Unit(benchmark::kMillisecond);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  std::printf("\nName report of %zu entries to a file: %.0f ms (%lld bytes); sqlite3 shell, same "
-              "columns and order: %.0f ms (%lld bytes); ratio %.2f\n",
-              g_records, g_reportSeconds * 1e3, g_reportBytes, g_shellSeconds * 1e3, g_shellBytes,
-              g_reportSeconds / g_shellSeconds);
+  std::printf(
+      "\nName report of %zu entries to a file: %.0f ms (%lld bytes); sqlite3 shell, same "
+      "columns and order: %.0f ms (%lld bytes); ratio %.2f\n",
+      g_records, g_reportSeconds * 1e3, g_reportBytes, g_shellSeconds * 1e3, g_shellBytes,
+      g_reportSeconds / g_shellSeconds);
   return 0;
 }

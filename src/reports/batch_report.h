@@ -16,8 +16,8 @@ namespace skelmar::reports {
 
 // The value a "Selected" report lists; the other reports ignore it.
 struct Filter {
-  std::string state;             // SelectedState
-  std::string service;           // SelectedService: the service code
+  std::string state;                // SelectedState
+  std::string service;              // SelectedService: the service code
   std::int64_t frequencyUnits = 0;  // SelectedFrequency: MHz x 10 000
 };
 

@@ -42,17 +42,18 @@ struct PromptLayout {
   const char* title;
   int entryCol;
   int buttonRow;
+  const char* help;
 };
 
 // clang-format off
-constexpr PromptLayout kStateLayout     = {11, 15, "Enter State for Filter",     25, 7};
-constexpr PromptLayout kServiceLayout   = {12, 14, "Enter Service for Filter",   16, 8};
-constexpr PromptLayout kFrequencyLayout = {12, 13, "Enter Frequency for Filter", 22, 8};
+constexpr PromptLayout kStateLayout     = {11, 15, "Enter State for Filter",     25, 7, "STATEFIL"};
+constexpr PromptLayout kServiceLayout   = {12, 14, "Enter Service for Filter",   16, 8, "SERVFILT"};
+constexpr PromptLayout kFrequencyLayout = {12, 13, "Enter Frequency for Filter", 22, 8, "FREQFILT"};
 // clang-format on
 
 screen::ScreenDef MakeScreen(const PromptLayout& l, const screen::Item& entry, int entryWidth) {
   using namespace screen;
-  ScreenDef def = Screen(l.rows, 51).At(8, 15).Hue(kPromptHue);
+  ScreenDef def = Screen(l.rows, 51).At(8, 15).Hue(kPromptHue).Help(l.help);
   // clang-format off
   def.Items({
       BlockFrame(1, 1, l.rows - 1, 50),
@@ -179,14 +180,17 @@ void ResetFilterPrompts() {
 const screen::ScreenDef& FilterPromptScreen(FilterPrompt prompt) {
   using namespace screen;
   FilterPromptValues& v = Values();
+  // clang-format off
   static const ScreenDef defs[3] = {
-      MakeScreen(kStateLayout,
-                 Entry(5, kStateLayout.entryCol, "@s2", v.state).Help("STATEFIL").Upper().LeftJustify(), 2),
-      MakeScreen(kServiceLayout,
-                 Entry(5, kServiceLayout.entryCol, "@s20", v.serviceText).Help("SERVFILT").LeftJustify(), 20),
-      MakeScreen(kFrequencyLayout,
-                 Entry(5, kFrequencyLayout.entryCol, "@n9.4", v.frequency).Help("FREQFILT").NumLock(), 9),
+      //         layout            the entry (field 2)                                                     width
+      MakeScreen(kStateLayout,     Entry(5, kStateLayout.entryCol, "@s2", v.state)
+                                       .Help(kStateLayout.help).Upper().LeftJustify(),                     2),
+      MakeScreen(kServiceLayout,   Entry(5, kServiceLayout.entryCol, "@s20", v.serviceText)
+                                       .Help(kServiceLayout.help).LeftJustify(),                           20),
+      MakeScreen(kFrequencyLayout, Entry(5, kFrequencyLayout.entryCol, "@n9.4", v.frequency)
+                                       .Help(kFrequencyLayout.help).NumLock(),                             9),
   };
+  // clang-format on
   return defs[static_cast<int>(prompt)];
 }
 

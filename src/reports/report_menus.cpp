@@ -129,7 +129,8 @@ HitMap ReportMenuHitMap(ReportMenu menu) {
 
 void REPORTS() {
   static const PullDown menu = [] {
-    PullDown m = MakePullDown(ReportMenu::Reports, {BANKREPT, RPT_NAME, STATEREPT, SERVREPTS, FREQREPS});
+    PullDown m =
+        MakePullDown(ReportMenu::Reports, {BANKREPT, RPT_NAME, STATEREPT, SERVREPTS, FREQREPS});
     // The settings record (user field labels, printer control codes) as it
     // is now; a failed read leaves the buffer as it was.
     m.onOpen = [] { DEFAULTS.Get(1); };
@@ -149,8 +150,7 @@ void STATEREPT() {
 }
 
 void SERVREPTS() {
-  static const PullDown menu =
-      MakePullDown(ReportMenu::Service, {RPT_SERVICE, PRSEL_SERV, PRINSC});
+  static const PullDown menu = MakePullDown(ReportMenu::Service, {RPT_SERVICE, PRSEL_SERV, PRINSC});
   RunPullDown(menu);
 }
 

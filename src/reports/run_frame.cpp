@@ -101,7 +101,10 @@ void AssignLabel(FixedString<10>& label, std::string_view text) {
 class Run {
  public:
   Run(const RunSpec& spec, RunSide& side, const std::string* device)
-      : spec_(spec), side_(side), device_(device), layout_(MakeLayout(spec.id)),
+      : spec_(spec),
+        side_(side),
+        device_(device),
+        layout_(MakeLayout(spec.id)),
         report_(layout_.bodyLength, &layout_.pageHeader, &layout_.pageFooter, &ReportLine,
                 &ReportPage, device) {}
 

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "output/report_writer.h"
 #include "reports/report_layouts.h"

@@ -6,6 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
+#include "platform/host/help_file.h"
+#include "reports/report_menus.h"
 #include "utilities_fixture.h"
 
 namespace skelmar::testing {
@@ -98,6 +103,23 @@ TEST_F(FilterPrompts, EscInTheListKeepsTheEntryAndTheCursorOnIt) {
   backend.keys("Nothing").key(k::Enter).key(k::Esc).key(k::Enter);
   EXPECT_FALSE(Run(GETSERVICE));
   EXPECT_TRUE(OnScreen("Service List"));
+}
+
+TEST(ReportHelp, EveryReportMenuAndPromptHasItsTopicInTheHelpFile) {
+  std::ifstream in(std::string(SKELMAR_SOURCE_DIR) + "/help/MAINHELP.HLP");
+  std::stringstream text;
+  text << in.rdbuf();
+  const host::HelpFile help = host::HelpFile::Parse(text.str());
+  std::vector<const screen::ScreenDef*> defs;
+  for (ReportMenu m : {ReportMenu::Reports, ReportMenu::Bank, ReportMenu::State,
+                       ReportMenu::Service, ReportMenu::Frequency})
+    defs.push_back(&ReportMenuScreen(m));
+  for (FilterPrompt p : {FilterPrompt::State, FilterPrompt::Service, FilterPrompt::Frequency})
+    defs.push_back(&FilterPromptScreen(p));
+  for (const screen::ScreenDef* def : defs) {
+    ASSERT_FALSE(def->help.empty());
+    EXPECT_NE(help.find(def->help), nullptr) << def->help;
+  }
 }
 
 }  // namespace

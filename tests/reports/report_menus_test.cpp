@@ -43,8 +43,8 @@ TEST_F(ReportMenus, ReportsShowsItsFiveEntriesWithTheirHotLetters) {
     if (r == 2) continue;  // under the bar
     EXPECT_EQ(ShownAttr(r + 1, c + 22), 0x74) << r << "," << c;
   }
-  EXPECT_EQ(ShownAttr(9, 25), 0x00);   // shadow row
-  EXPECT_EQ(ShownAttr(5, 44), 0x00);   // shadow column
+  EXPECT_EQ(ShownAttr(9, 25), 0x00);  // shadow row
+  EXPECT_EQ(ShownAttr(5, 44), 0x00);  // shadow column
 }
 
 struct SecondLevel {

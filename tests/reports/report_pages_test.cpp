@@ -13,11 +13,12 @@ namespace {
 class ReportPages : public ReportFixture {
  protected:
   static std::string Name(int i) { return "Entry " + std::to_string(1000 + i); }
-  static void AddMany(int count, const std::string& state, const std::string& service, int bank = 0) {
+  static void AddMany(int count, const std::string& state, const std::string& service,
+                      int bank = 0) {
     SCANDATA.BeginBatch();
     for (int i = 1; i <= count; ++i)
-      Add({state + " " + Name(i), service, 1460000 + i, "City", "County", state, " ", "",
-           bank, bank ? i : 0, "", ""});
+      Add({state + " " + Name(i), service, 1460000 + i, "City", "County", state, " ", "", bank,
+           bank ? i : 0, "", ""});
     SCANDATA.EndBatch();
   }
 };
@@ -35,8 +36,8 @@ TEST_F(ReportPages, AGroupHeaderThatWouldSplitMovesToTheNextPage) {
   EXPECT_EQ(Count(pages[1], boxTop), 1);
   EXPECT_NE(pages[1].find(C(179) + " BB " + C(179)), std::string::npos);
   // The first page's footer after the 51 lines: 2 lines of blank fill.
-  const std::string end1 = C(223, 83) + CR + LF + CR + CR + LFs(2) + LF + CR + "Page" + B(1) + "  1" +
-                           CR + LF + LF + CR + FF + CR;
+  const std::string end1 = C(223, 83) + CR + LF + CR + CR + LFs(2) + LF + CR + "Page" + B(1) +
+                           "  1" + CR + LF + LF + CR + FF + CR;
   EXPECT_EQ(pages[0].substr(pages[0].size() - end1.size()), end1);
   // Every page is 59 lines: 3 header, 53 body, 3 footer.
   for (const std::string& p : pages) EXPECT_EQ(Count(p, LF), 59);

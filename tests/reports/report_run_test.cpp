@@ -2,10 +2,9 @@
 // the report shown in the viewer and its temporary file gone afterwards, Esc
 // writing nothing, the filter prompt cancelled, and a report that could not
 // be written reported and never shown.
-#include "reports/report_procs.h"
-
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <sys/resource.h>
 
 #include <filesystem>
@@ -13,8 +12,9 @@
 #include <vector>
 
 #include "platform/host/clock.h"
-#include "reports/filter_prompts.h"
 #include "report_fixture.h"
+#include "reports/filter_prompts.h"
+#include "reports/report_procs.h"
 #include "utilities_fixture.h"
 
 namespace skelmar::testing {
@@ -52,7 +52,8 @@ class ReportRuns : public UtilitiesFixture {
   static std::vector<std::string> OtherFiles() {
     std::vector<std::string> v;
     for (const auto& e : std::filesystem::directory_iterator("."))
-      if (e.path().extension() != ".DAT" && e.path().filename().string().find(".DAT-") == std::string::npos)
+      if (e.path().extension() != ".DAT" &&
+          e.path().filename().string().find(".DAT-") == std::string::npos)
         v.push_back(e.path().filename().string());
     return v;
   }
@@ -91,11 +92,26 @@ TEST_F(ReportRuns, AReportToAFileHoldsTheReportsBytes) {
   EXPECT_FALSE(EverShown("Data By Name"));  // not shown: it went to a file
 }
 
+TEST_F(ReportRuns, APrinterThatIsAFileGetsTheProbeThenTheReport) {
+  ::setenv("SKELMAR_PRINTER", "printer.out", 1);
+  backend.keys("p");
+  const bool returned = Run(RPT_NAME);
+  ::unsetenv("SKELMAR_PRINTER");
+  ASSERT_TRUE(returned);
+  EXPECT_EQ(ReportTarget.str(), "Pr");
+  const std::string bytes = ReadFile("printer.out");
+  // The probe's single CR, then the report from its first byte.
+  EXPECT_EQ(bytes.substr(0, 1 + 34 + 12), CR + B(34) + "Data By Name");
+  EXPECT_EQ(Count(bytes, "Concord Police"), 1);
+  EXPECT_TRUE(bytes.ends_with(FF + CR));
+  EXPECT_FALSE(EverShown("Data By Name"));
+}
+
 TEST_F(ReportRuns, EscInTheStatePromptStillReportsTheStateLastRead) {
-  SCA.STATE = "NH";  // the entry the browse read last
-  backend.key(k::CtrlEsc);            // the prompt, cancelled
-  backend.key(k::Enter).pause(1);     // "Screen"
-  backend.key(k::Esc);                // the viewer
+  SCA.STATE = "NH";                // the entry the browse read last
+  backend.key(k::CtrlEsc);         // the prompt, cancelled
+  backend.key(k::Enter).pause(1);  // "Screen"
+  backend.key(k::Esc);             // the viewer
   ASSERT_TRUE(Run(PRSELSTATE));
   EXPECT_TRUE(EverShown("Enter State for Filter"));
   EXPECT_TRUE(EverShown("Concord Police"));

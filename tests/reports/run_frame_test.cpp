@@ -66,8 +66,8 @@ TEST_F(RunFrameFailures, AFailedReportIsNotFinishedAndAStoppedOneIs) {
   // Three entries, no closing, then the footer of page 1.
   const std::string bytes = ReadFile(good);
   EXPECT_EQ(Count(bytes, "Entry 1"), 3);
-  const std::string end = "MA" + CR + LF + CR + CR + LFs(48) + LF + CR + "Page" + B(1) + "  1" + CR +
-                          LF + LF + CR + FF + CR;
+  const std::string end = "MA" + CR + LF + CR + CR + LFs(48) + LF + CR + "Page" + B(1) + "  1" +
+                          CR + LF + LF + CR + FF + CR;
   ASSERT_GE(bytes.size(), end.size());
   EXPECT_EQ(bytes.substr(bytes.size() - end.size()), end);
 }
