@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/term/signals.h"
 #include "shell/verbs.h"
 #include "store/records.h"
 #include "ui/stop.h"
@@ -80,7 +81,10 @@ std::optional<int> RunCommandLine(int argc, char** argv, int* rest) {
   }
   if (i < argc) {
     for (const Verb& v : kVerbs) {
-      if (std::strcmp(argv[i], v.name) == 0) return v.run(verbs::Args(argv + i + 1, argv + argc));
+      if (std::strcmp(argv[i], v.name) == 0) {
+        term::UnblockEndingSignals();
+        return v.run(verbs::Args(argv + i + 1, argv + argc));
+      }
     }
     if (argv[i][0] != '-') {
       verbs::Say(std::string("unknown verb ") + argv[i] + " (try skelmar --help)");
