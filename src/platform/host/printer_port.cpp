@@ -22,6 +22,15 @@ constexpr const char* kDefaultDevice = "/dev/usb/lp0";
 
 std::string SystemSays(int err) { return std::strerror(err); }
 
+// What the print server said about the last request on a queue. When no
+// server answers, libcups keeps the socket's error ("Bad file descriptor"),
+// which tells the user nothing.
+std::string CupsSays(const std::string& queue) {
+  if (cupsLastError() == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE)
+    return "queue " + queue + ": no print server answers";
+  return "queue " + queue + ": " + cupsLastErrorString();
+}
+
 bool IsCharDevice(const std::string& path) {
   struct stat st{};
   return ::stat(path.c_str(), &st) == 0 && S_ISCHR(st.st_mode);
@@ -67,7 +76,7 @@ PrinterStatus QueueStatus(const std::string& queue) {
     if (status == IPP_STATUS_ERROR_NOT_FOUND)
       s.detail = "no such queue " + queue;
     else
-      s.detail = "queue " + queue + ": " + cupsLastErrorString();
+      s.detail = CupsSays(queue);
     ippDelete(response);
     return s;
   }
@@ -274,14 +283,14 @@ bool PrinterJob::Write(std::string_view bytes, bool control) {
     if (im.job == 0 ||
         cupsStartDocument(CUPS_HTTP_DEFAULT, choice_.name.c_str(), im.job, title_.c_str(),
                           text ? CUPS_FORMAT_TEXT : CUPS_FORMAT_RAW, 1) != HTTP_STATUS_CONTINUE) {
-      error_ = "queue " + choice_.name + ": " + cupsLastErrorString();
+      error_ = CupsSays(choice_.name);
       im.job = im.job == 0 ? -1 : im.job;
       return false;
     }
   }
   if (cupsWriteRequestData(CUPS_HTTP_DEFAULT, im.pending.data(), im.pending.size()) !=
       HTTP_STATUS_CONTINUE) {
-    error_ = "queue " + choice_.name + ": " + cupsLastErrorString();
+    error_ = CupsSays(choice_.name);
     return false;
   }
   im.pending.clear();
@@ -301,15 +310,15 @@ bool PrinterJob::End() {
                                              title_.c_str(),
                                              text ? CUPS_FORMAT_TEXT : CUPS_FORMAT_RAW,
                                              1) != HTTP_STATUS_CONTINUE) {
-          error_ = "queue " + choice_.name + ": " + cupsLastErrorString();
+          error_ = CupsSays(choice_.name);
         }
       }
       if (!failed() && !im.pending.empty() &&
           cupsWriteRequestData(CUPS_HTTP_DEFAULT, im.pending.data(), im.pending.size()) !=
               HTTP_STATUS_CONTINUE)
-        error_ = "queue " + choice_.name + ": " + cupsLastErrorString();
+        error_ = CupsSays(choice_.name);
       if (!failed() && cupsFinishDocument(CUPS_HTTP_DEFAULT, choice_.name.c_str()) != IPP_STATUS_OK)
-        error_ = "queue " + choice_.name + ": " + cupsLastErrorString();
+        error_ = CupsSays(choice_.name);
     }
     // A job that failed half-way is not left to print what it got.
     if (failed() && im.job > 0) cupsCancelJob2(CUPS_HTTP_DEFAULT, choice_.name.c_str(), im.job, 0);

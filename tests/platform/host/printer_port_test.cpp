@@ -119,6 +119,22 @@ TEST(PrinterPort, UnsetWithoutAnyServerOrDeviceIsNoPrinter) {
   }
 }
 
+// Without a print server the printer check says so, rather than the socket
+// error libcups keeps ("Bad file descriptor"); a job there fails.
+TEST(PrinterPort, AQueueWithoutAPrintServerSaysNoneAnswers) {
+  testing::TempDir dir;
+  cupsSetServer((dir.path() + "/no-server.sock").c_str());
+  PrinterVar var("cups:Office");
+  const PrinterStatus s = PrinterReady();
+  PrinterJob job;
+  const bool wrote = job.Write("report\r\n") && job.End();
+  cupsSetServer(nullptr);
+  EXPECT_FALSE(s.ready);
+  EXPECT_EQ(s.detail, "queue Office: no print server answers");
+  EXPECT_FALSE(wrote);
+  EXPECT_EQ(job.Error().rfind("queue Office: ", 0), 0u) << job.Error();
+}
+
 TEST(PrinterPort, CharacterDeviceReadyFromItsStatusBits) {
   struct Case {
     const char* device;
