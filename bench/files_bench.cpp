@@ -24,7 +24,6 @@
 #include <vector>
 
 #include "bench_data.h"
-#include "platform/files/key_text.h"
 #include "store/records.h"
 
 namespace skelmar {
@@ -110,8 +109,6 @@ void BM_PlainWholeKey(benchmark::State& state, int key) {
   SCANDATA.Close();
   sqlite3* db = nullptr;
   sqlite3_open_v2("SCANDATA.DAT", &db, SQLITE_OPEN_READWRITE, nullptr);
-  sqlite3_create_collation(db, files::kKeyTextCollation, SQLITE_UTF8, nullptr,
-                           files::CompareKeyText);
   sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE; PRAGMA cache_size=-8192", nullptr, nullptr,
                nullptr);
   sqlite3_stmt* s = nullptr;

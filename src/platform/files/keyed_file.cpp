@@ -3,15 +3,23 @@
 // Storage. Each record file is one SQLite database holding
 //   records(recno INTEGER PRIMARY KEY, one column per field, _memo)
 //   free(recno)     numbers of deleted records, reused lowest first by ADD
-//   meta(k, v)      layout signature, record count, clean-shutdown mark
+//   meta(k, v)      layout signature, record count at the last CLOSE,
+//                   clean-shutdown mark
 // and one partial index per key, named as the key, over the key's columns
 // WHERE at least one component is not empty (key rule 4). Strings are stored
-// without their trailing blanks and compared with the collation KEYTEXT, which
-// folds a-z to A-Z and compares as if the value were padded with blanks to its
-// full width, so the order is the one of the padded fields (key rule 2).
-// Numbers are INTEGER (DECIMAL as value x 10 000). Equal key values follow in
-// rowid order, which every index carries as its last column (key rule 1). The
-// unique key is a UNIQUE partial index (rule 5: blanks never collide).
+// as UTF-8 without their trailing blanks (stored_text.h) and compared with
+// SQLite's built-in NOCASE collation, which folds exactly a-z to A-Z; a value
+// that is a prefix of another sorts first, so the order is the one of the
+// padded fields (key rule 2) but for the two cases the header lists. Numbers
+// are INTEGER (DECIMAL as value x 10 000). Equal key values follow in rowid
+// order, which every index carries as its last column (key rule 1). The
+// unique key is a UNIQUE partial index (rule 5: blanks never collide). So any
+// SQLite tool can read, check, dump and reload the files; SCANDATA also holds
+// the view "frequencies" for reading it by hand.
+//
+// The record count is kept in memory, stored only by CLOSE, and counted anew
+// after an unclean end; the free list is read only when it has entries, so
+// an ADD to a file without deleted records is one INSERT.
 //
 // Reads. A position in key order is a pair of bounds: where NEXT goes on and
 // where PREVIOUS goes on, each a key value plus record number, open (from the
@@ -54,7 +62,7 @@
 
 #include "platform/files/error_map.h"
 #include "platform/files/fixed.h"
-#include "platform/files/key_text.h"
+#include "platform/files/stored_text.h"
 
 namespace skelmar::files {
 namespace {
@@ -71,7 +79,8 @@ std::string& ErrorDetailText() {
 }
 
 constexpr int kApplicationId = 0x534b4d52;  // "SKMR"
-constexpr int kFormatVersion = 1;
+// 1: code page 437 text with a private collation; 2: UTF-8 text, NOCASE.
+constexpr int kFormatVersion = 2;
 constexpr std::int64_t kMaxRecno = std::numeric_limits<std::int64_t>::max();
 
 // --- Owners of SQLite resources -------------------------------------------
@@ -147,38 +156,6 @@ void RemoveDatabaseFiles(const char* name) {
 }
 
 }  // namespace
-
-// --- Key text order -------------------------------------------------------
-
-namespace {
-struct FoldTable {
-  unsigned char map[256];
-  constexpr FoldTable() : map() {
-    for (int i = 0; i < 256; ++i)
-      map[i] = static_cast<unsigned char>(i >= 'a' && i <= 'z' ? i - 32 : i);
-  }
-};
-constexpr FoldTable kFold;
-}  // namespace
-
-int CompareKeyText(void*, int n1, const void* v1, int n2, const void* v2) {
-  const auto* a = static_cast<const unsigned char*>(v1);
-  const auto* b = static_cast<const unsigned char*>(v2);
-  int n = n1 < n2 ? n1 : n2;
-  for (int i = 0; i < n; ++i) {
-    unsigned char ca = kFold.map[a[i]], cb = kFold.map[b[i]];
-    if (ca != cb) return ca < cb ? -1 : 1;
-  }
-  for (int i = n; i < n1; ++i) {
-    unsigned char ca = kFold.map[a[i]];
-    if (ca != ' ') return ca < ' ' ? -1 : 1;
-  }
-  for (int i = n; i < n2; ++i) {
-    unsigned char cb = kFold.map[b[i]];
-    if (cb != ' ') return ' ' < cb ? -1 : 1;
-  }
-  return 0;
-}
 
 // --- Error code of the service -----------------------------------------------
 
@@ -314,7 +291,8 @@ struct KeyedFile::Impl {
   sqlite3_stmt* fixed[kFixedCount] = {};
   std::vector<KeyStatements> keyStatements;  // by key + 1 (0: record number order)
   bool needsBuild = false;
-  std::int64_t count = 0;
+  std::int64_t count = 0;      // records in the file
+  std::int64_t freeCount = 0;  // entries of the free list
   std::uint32_t current = 0;
   int order = -1;             // key of the last SET; -1: record number order
   std::vector<char> snap;     // key values of the position's bounds
@@ -460,10 +438,25 @@ struct KeyedFile::Impl {
     for (std::size_t i = 0; i < def.fields.size(); ++i) {
       const FieldDef& f = def.fields[i];
       s += ", " + Quote(f.name) +
-           (f.type == FieldType::String ? " TEXT COLLATE KEYTEXT NOT NULL" : " INTEGER NOT NULL");
+           (f.type == FieldType::String ? " TEXT COLLATE NOCASE NOT NULL" : " INTEGER NOT NULL");
     }
     if (def.memoSize) s += ", _memo TEXT NOT NULL";
     return s + ")";
+  }
+
+  std::string viewSql() const {
+    std::string s = std::string("CREATE VIEW ") + Quote(def.viewName) + " AS SELECT recno";
+    for (std::size_t i = 0; i < def.fields.size(); ++i) {
+      const FieldDef& f = def.fields[i];
+      std::string c = col(static_cast<int>(i)), lower = f.name;
+      for (char& ch : lower) ch = static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch + 32 : ch);
+      if (f.type == FieldType::Decimal)
+        c = "printf('%s%d.%04d', CASE WHEN " + c + " < 0 THEN '-' ELSE '' END, abs(" + c +
+            ") / 10000, abs(" + c + ") % 10000)";
+      s += ", " + c + " AS " + Quote(lower.c_str());
+    }
+    if (def.memoSize) s += ", _memo AS remarks";
+    return s + " FROM records";
   }
 
   std::string indexSql(int key) const {
@@ -563,6 +556,8 @@ struct KeyedFile::Impl {
   // --- Values between buffers and statements ---
   // stable: buf stays unchanged until the statement is reset and its
   // bindings cleared, so SQLite may use the text where it is.
+  // A search value of a string field that is all FFh (CLEAR to the highest
+  // values) is bound as a blob, which sorts after every text.
   void bindField(sqlite3_stmt* s, int param, int field, const char* buf, bool stable = false) {
     const FieldDef& f = def.fields[field];
     const char* p = buf + f.offset;
@@ -570,7 +565,16 @@ struct KeyedFile::Impl {
       case FieldType::String: {
         int n = f.width;
         while (n > 0 && p[n - 1] == ' ') --n;
-        sqlite3_bind_text(s, param, p, n, stable ? SQLITE_STATIC : SQLITE_TRANSIENT);
+        if (!NeedsConversion(p, n)) {
+          sqlite3_bind_text(s, param, p, n, stable ? SQLITE_STATIC : SQLITE_TRANSIENT);
+        } else if (stable && AllHighest(p, f.width)) {
+          sqlite3_bind_blob(s, param, p, f.width, SQLITE_STATIC);
+        } else {
+          converted.clear();
+          AppendStoredText(p, n, converted);
+          sqlite3_bind_text(s, param, converted.data(), static_cast<int>(converted.size()),
+                            SQLITE_TRANSIENT);
+        }
         break;
       }
       case FieldType::Byte:
@@ -585,22 +589,30 @@ struct KeyedFile::Impl {
     }
   }
 
+  static bool AllHighest(const char* p, int n) {
+    for (int i = 0; i < n; ++i)
+      if (p[i] != '\xff') return false;
+    return true;
+  }
+  std::string converted;  // UTF-8 of a value being bound
+
   void bindRecord(sqlite3_stmt* s, const char* buf, const char* memoBuf) {
     int n = static_cast<int>(def.fields.size());
     for (int i = 0; i < n; ++i) bindField(s, i + 2, i, buf);
     if (def.memoSize) {
       int m = def.memoSize;
       while (m > 0 && memoBuf[m - 1] == ' ') --m;
-      sqlite3_bind_text(s, n + 2, memoBuf, m, SQLITE_TRANSIENT);
+      converted.clear();
+      AppendStoredText(memoBuf, m, converted);
+      sqlite3_bind_text(s, n + 2, converted.data(), static_cast<int>(converted.size()),
+                        SQLITE_TRANSIENT);
     }
   }
 
   static void readText(sqlite3_stmt* s, int column, char* dest, int width) {
     const unsigned char* t = sqlite3_column_text(s, column);
     int n = t ? sqlite3_column_bytes(s, column) : 0;
-    if (n > width) n = width;
-    if (n) std::memcpy(dest, t, n);
-    std::memset(dest + n, ' ', width - n);
+    ReadStoredText(t, n, dest, width);
   }
 
   // Copies field i of the current row (selectList order) into a record buffer.
@@ -842,12 +854,13 @@ struct KeyedFile::Impl {
     return false;
   }
 
-  // Inserts buf as record r (inside a transaction).
+  // Inserts buf as record r, or (r 0) as the record after the highest
+  // (inside a transaction).
   bool insert(std::int64_t r, const char* buf, const char* memoBuf) {
     sqlite3_stmt* s = fixedStatement(kInsertRow);
     if (!s) return false;
     ResetOnExit guard(s);
-    sqlite3_bind_int64(s, 1, r);
+    if (r > 0) sqlite3_bind_int64(s, 1, r);
     bindRecord(s, buf, memoBuf);
     return run(s);
   }
@@ -905,7 +918,6 @@ struct KeyedFile::Impl {
       return false;
     }
     sqlite3_extended_result_codes(db.get(), 1);
-    sqlite3_create_collation(db.get(), kKeyTextCollation, SQLITE_UTF8, nullptr, CompareKeyText);
     return exec("PRAGMA locking_mode=EXCLUSIVE");  // touches nothing in the file yet
   }
 
@@ -1020,7 +1032,7 @@ struct KeyedFile::Impl {
       return false;
     }
     std::int64_t total = sqlite3_column_int64(all.get(), 0);
-    if (total != count) needsBuild = true;
+    count = total;  // the count stored at the last CLOSE is stale
     for (std::size_t k = 0; k < def.keys.size() && !needsBuild; ++k) {
       std::int64_t inIndex = 0;
       if (!query64(countSql(static_cast<int>(k), 0), &inIndex)) return false;
@@ -1075,6 +1087,7 @@ struct KeyedFile::Impl {
       return disconnectFalse();
     }
     if (check && clean == 0 && !needsBuild && !deepCheck()) return disconnectFalse();
+    if (!query64("SELECT count(*) FROM free", &freeCount)) return disconnectFalse();
     if (needsBuild) {
       if (check) SetError(kKeysMustBeRebuilt, "keys missing, changed or not matching the records");
       return true;
@@ -1113,6 +1126,7 @@ struct KeyedFile::Impl {
                       "; CREATE TABLE free(recno INTEGER PRIMARY KEY)"
                       "; CREATE TABLE meta(k TEXT PRIMARY KEY, v)";
     for (std::size_t k = 0; k < def.keys.size(); ++k) sql += "; " + indexSql(static_cast<int>(k));
+    if (def.viewName) sql += "; " + viewSql();
     if (!exec(sql.c_str())) return createFailed();
     {
       sqlite3_stmt* s =
@@ -1125,6 +1139,7 @@ struct KeyedFile::Impl {
     }
     if (!commit()) return createFailed();
     count = 0;
+    freeCount = 0;
     needsBuild = false;
     if (!ensureRecordOne()) return createFailed();
     return true;
@@ -1177,6 +1192,7 @@ struct KeyedFile::Impl {
     dropStatements();
     count = total;
     needsBuild = false;
+    if (!query64("SELECT count(*) FROM free", &freeCount)) return false;
     return ensureRecordOne();
   }
 
@@ -1298,7 +1314,10 @@ void KeyedFile::Close() {
   if (!m.needsBuild) {
     int saved = g_errorCode;
     std::string detail = ErrorDetailText();
-    if (m.setMeta("clean", 1)) SetError(saved, detail);
+    if (m.begin() && m.setMeta("count", m.count) && m.setMeta("clean", 1) && m.commit())
+      SetError(saved, detail);
+    else
+      m.rollback();
     m.dropStatements();
   }
   m.disconnect();
@@ -1521,14 +1540,14 @@ void KeyedFile::Add() {
   if (!m.begin()) return;
   std::int64_t r = -1;
   bool reused = false;
-  if (!m.query64(m.fixedStatement(Impl::kMinFree), &r)) return m.rollback();
-  if (r > 0) {
-    reused = true;
-  } else {
-    if (!m.query64(m.fixedStatement(Impl::kMaxRecno), &r)) return m.rollback();
-    r = r < 0 ? 1 : r + 1;
+  // The lowest deleted number, or (none deleted) one past the highest, which
+  // SQLite gives a row inserted without a number.
+  if (m.freeCount > 0) {
+    if (!m.query64(m.fixedStatement(Impl::kMinFree), &r)) return m.rollback();
+    reused = r > 0;
   }
-  if (!m.insert(r, static_cast<const char*>(record_), static_cast<const char*>(memo_))) {
+  if (!m.insert(reused ? r : 0, static_cast<const char*>(record_),
+                static_cast<const char*>(memo_))) {
     return m.rollback();
   }
   if (reused) {
@@ -1537,9 +1556,13 @@ void KeyedFile::Add() {
     ResetOnExit guard(s);
     sqlite3_bind_int64(s, 1, r);
     if (!m.run(s)) return m.rollback();
+  } else {
+    r = sqlite3_last_insert_rowid(m.db.get());
   }
-  if (!m.setMeta("count", m.count + 1) || !m.commit()) return m.rollback();
+  if (!m.commit()) return m.rollback();
   ++m.count;
+  if (reused) --m.freeCount;
+  if (!reused && m.freeCount > 0) m.freeCount = 0;  // the list held no usable number
   m.current = static_cast<std::uint32_t>(r);
 }
 
@@ -1563,8 +1586,9 @@ void KeyedFile::Delete() {
     sqlite3_bind_int64(s, 1, m.current);
     if (!m.run(s)) return m.rollback();
   }
-  if (!m.setMeta("count", m.count - 1) || !m.commit()) return m.rollback();
+  if (!m.commit()) return m.rollback();
   --m.count;
+  ++m.freeCount;
   m.current = 0;
 }
 

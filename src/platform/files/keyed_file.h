@@ -52,6 +52,9 @@ struct FileDef {
   // The settings file: it always holds record 1, so a blank record 1 is added
   // when the file is created, rebuilt or found empty.
   bool keepsRecordOne = false;
+  // A view of the records for other tools: readable column names in lower
+  // case, DECIMAL fields as text with four decimals, the memo as "remarks".
+  const char* viewName = nullptr;
 };
 
 class KeyedFile;

@@ -38,15 +38,7 @@ int InChild(const std::function<int()>& fn) {
 // A raw connection to a data file, for doing damage.
 class Raw {
  public:
-  Raw() {
-    sqlite3_open("TESTFILE.DAT", &db_);
-    // Same order as the service's; only needed to write index entries.
-    sqlite3_create_collation(db_, "KEYTEXT", SQLITE_UTF8, nullptr,
-                             [](void*, int n1, const void* a, int n2, const void* b) {
-                               int r = std::memcmp(a, b, n1 < n2 ? n1 : n2);
-                               return r != 0 ? r : n1 - n2;
-                             });
-  }
+  Raw() { sqlite3_open("TESTFILE.DAT", &db_); }
   ~Raw() { sqlite3_close(db_); }
   void Exec(const std::string& sql) {
     char* err = nullptr;
@@ -217,14 +209,14 @@ TEST_F(KeyedFileOpenTest, IndexNotMatchingRecordsFoundAfterUncleanEnd) {
   EXPECT_EQ(ErrorCode(), 0);
   EXPECT_EQ(ByName(), (Recnos{5, 4, 3, 2, 1}));
   t.file.Close();
-  // A wrong record count is damage as well.
+  // After an unclean end the record count is counted anew, not taken from
+  // the last CLOSE.
   {
     Raw raw;
     raw.Exec("UPDATE meta SET v = 9 WHERE k = 'count'; UPDATE meta SET v = 0 WHERE k = 'clean'");
   }
   t.file.Open();
-  EXPECT_EQ(ErrorCode(), 46);
-  t.file.Build();
+  EXPECT_EQ(ErrorCode(), 0);
   EXPECT_EQ(t.file.Records(), 5u);
 }
 
