@@ -48,12 +48,14 @@
 #include "platform/files/keyed_file.h"
 
 #include <sqlite3.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -148,11 +150,61 @@ bool FileExists(const char* name) {
   return ::stat(name, &st) == 0;
 }
 
-void RemoveDatabaseFiles(const char* name) {
-  ::unlink(name);
-  ::unlink((std::string(name) + "-wal").c_str());
-  ::unlink((std::string(name) + "-shm").c_str());
-  ::unlink((std::string(name) + "-journal").c_str());
+// The files SQLite keeps beside a database while it is in use.
+void RemoveSideFiles(const std::string& name) {
+  ::unlink((name + "-wal").c_str());
+  ::unlink((name + "-shm").c_str());
+  ::unlink((name + "-journal").c_str());
+}
+
+void RemoveDatabaseFiles(const std::string& name) {
+  ::unlink(name.c_str());
+  RemoveSideFiles(name);
+}
+
+// A new file is built under this name in the same directory and renamed into
+// place when it is whole, so a data file is either absent or complete. A
+// leftover of a start that was killed meanwhile is simply built over.
+std::string BuildingName(const std::string& name) { return name + "-new"; }
+
+// The directory part of a path ("." for a bare name).
+std::string DirectoryOf(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Makes a file's data (or a directory's entries) durable; false with errno.
+bool SyncPath(const std::string& path, bool directory) {
+  int fd = ::open(path.c_str(), (directory ? O_DIRECTORY : 0) | O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = ::fsync(fd) == 0;
+  int saved = errno;
+  ::close(fd);
+  errno = saved;
+  return ok;
+}
+
+// A symbolic link whose target does not exist.
+bool DanglingLink(const char* name) {
+  struct stat st;
+  return ::lstat(name, &st) == 0 && S_ISLNK(st.st_mode) && ::stat(name, &st) != 0 &&
+         errno == ENOENT;
+}
+
+// The path a data file is really stored at: the target of a link to an
+// existing file, else the name itself.
+std::string StoredPath(const char* name) {
+  struct stat st;
+  if (::lstat(name, &st) == 0 && S_ISLNK(st.st_mode)) {
+    char* real = ::realpath(name, nullptr);
+    if (real) {
+      std::string r = real;
+      std::free(real);
+      return r;
+    }
+  }
+  return name;
 }
 
 }  // namespace
@@ -794,7 +846,7 @@ struct KeyedFile::Impl {
     return true;
   }
   void rollback() {
-    if (sqlite3_get_autocommit(db.get())) return;
+    if (!db.get() || sqlite3_get_autocommit(db.get())) return;
     if (batch)
       sqlite3_exec(db.get(), "ROLLBACK TO op; RELEASE op", nullptr, nullptr, nullptr);
     else
@@ -910,8 +962,9 @@ struct KeyedFile::Impl {
   }
 
   // --- Opening ---
-  bool connect(int flags) {
-    int rc = sqlite3_open_v2(def.diskName, db.out(), flags | SQLITE_OPEN_NOMUTEX, nullptr);
+  bool connect(int flags, const char* path = nullptr) {
+    int rc = sqlite3_open_v2(path ? path : def.diskName, db.out(), flags | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
     if (rc != SQLITE_OK) {
       fail(rc);
       db.reset();
@@ -948,12 +1001,6 @@ struct KeyedFile::Impl {
       SetError(kInvalidDataFile, "not a data file of this program");
       return false;
     }
-    std::int64_t version = 0;
-    if (!query64("PRAGMA user_version", &version)) return false;
-    if (version != kFormatVersion) {
-      SetError(kLayoutMismatch, "stored in another format version");
-      return false;
-    }
     std::unordered_map<std::string, std::string> indexes;
     std::string table;
     bool haveFree = false, haveMeta = false;
@@ -979,7 +1026,20 @@ struct KeyedFile::Impl {
       }
     }
     if (table.empty() || !haveFree || !haveMeta) {
+      // The mark without the tables, or without any record: a file whose
+      // creation never finished, with nothing in it to lose.
+      std::int64_t records = 0;
+      if (table.empty() || (query64("SELECT count(*) FROM records", &records) && records == 0)) {
+        SetError(kFileNotFound, "the data file was never completed");
+        return false;
+      }
       SetError(kInvalidDataFile, "the data file lacks its tables");
+      return false;
+    }
+    std::int64_t version = 0;
+    if (!query64("PRAGMA user_version", &version)) return false;
+    if (version != kFormatVersion) {
+      SetError(kLayoutMismatch, "stored in another format version");
       return false;
     }
     if (table != tableSql()) {
@@ -1060,6 +1120,10 @@ struct KeyedFile::Impl {
   // without it).
   bool openExisting(bool check) {
     needsBuild = false;
+    if (DanglingLink(def.diskName)) {
+      SetError(kPathNotFound, std::string("the link ") + def.diskName + " points to nothing");
+      return false;
+    }
     struct stat st;
     if (::stat(def.diskName, &st) != 0) {
       MappedError m = MapErrno(errno);
@@ -1069,6 +1133,17 @@ struct KeyedFile::Impl {
     if (!S_ISREG(st.st_mode)) {
       SetError(S_ISDIR(st.st_mode) ? kAccessDenied : kInvalidDataFile, "not a regular file");
       return false;
+    }
+    if (st.st_size == 0) {
+      // Nothing in it to lose (`touch`, or a start killed before its first
+      // write): the file is missing as far as the program is concerned,
+      // unless its write-ahead log holds what belongs in it.
+      struct stat wal;
+      std::string walName = StoredPath(def.diskName) + "-wal";
+      if (::stat(walName.c_str(), &wal) != 0 || wal.st_size == 0) {
+        SetError(kFileNotFound, "the file is empty");
+        return false;
+      }
     }
     if (!checkWritable()) return false;
     if (!connect(SQLITE_OPEN_READWRITE)) return disconnectFalse();
@@ -1101,55 +1176,77 @@ struct KeyedFile::Impl {
     return false;
   }
 
+  // CREATE: the file is built whole under another name in the same
+  // directory, then renamed into place and opened.
   bool createNew() {
-    if (::access(".", W_OK | X_OK) != 0) {
+    if (DanglingLink(def.diskName)) {
+      SetError(kPathNotFound, std::string("the link ") + def.diskName + " points to nothing");
+      return false;
+    }
+    const std::string path = StoredPath(def.diskName);
+    if (::access(DirectoryOf(path).c_str(), W_OK | X_OK) != 0) {
       SetError(kAccessDenied, "the directory of the data files cannot be written");
       return false;
     }
-    if (FileExists(def.diskName)) {
+    if (FileExists(path.c_str())) {
       // CREATE replaces the file, unless another run holds it.
-      if (!connect(SQLITE_OPEN_READWRITE)) return disconnectFalse();
+      if (!connect(SQLITE_OPEN_READWRITE, path.c_str())) return disconnectFalse();
       int rc = sqlite3_exec(db.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
       if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) {
         fail(rc);
         return disconnectFalse();
       }
       disconnect();
-      RemoveDatabaseFiles(def.diskName);
     }
-    if (!connect(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) return createFailed();
+    const std::string building = BuildingName(path);
+    RemoveDatabaseFiles(building);
+    if (!buildEmpty(building)) {
+      disconnect();
+      RemoveDatabaseFiles(building);
+      return false;
+    }
+    // The old file's log must not be applied to the new one.
+    RemoveSideFiles(path);
+    if (::rename(building.c_str(), path.c_str()) != 0 || !SyncPath(DirectoryOf(path), true)) {
+      MappedError m = MapErrno(errno);
+      SetError(m.code, m.detail);
+      RemoveDatabaseFiles(building);
+      return false;
+    }
+    return openExisting(false);
+  }
+
+  // An empty data file with its tables, keys and marks at path, on disk when
+  // it returns; the connection is closed again.
+  bool buildEmpty(const std::string& path) {
+    if (!connect(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, path.c_str())) return false;
     std::string sql = "PRAGMA application_id=" + std::to_string(kApplicationId) +
                       "; PRAGMA user_version=" + std::to_string(kFormatVersion) +
-                      "; PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA cache_size=-8192"
+                      "; PRAGMA journal_mode=OFF; PRAGMA synchronous=FULL"
                       "; BEGIN IMMEDIATE; " +
                       tableSql() +
                       "; CREATE TABLE free(recno INTEGER PRIMARY KEY)"
                       "; CREATE TABLE meta(k TEXT PRIMARY KEY, v)";
     for (std::size_t k = 0; k < def.keys.size(); ++k) sql += "; " + indexSql(static_cast<int>(k));
     if (def.viewName) sql += "; " + viewSql();
-    if (!exec(sql.c_str())) return createFailed();
+    if (!exec(sql.c_str())) return false;
     {
       sqlite3_stmt* s =
           prepare("INSERT INTO meta VALUES('clean', 0), ('count', 0), ('layout', ?1)");
-      if (!s) return createFailed();
+      if (!s) return false;
       ResetOnExit guard(s);
       std::string l = layout();
       sqlite3_bind_text(s, 1, l.c_str(), static_cast<int>(l.size()), SQLITE_TRANSIENT);
-      if (!run(s)) return createFailed();
+      if (!run(s)) return false;
     }
-    if (!commit()) return createFailed();
-    count = 0;
-    freeCount = 0;
-    needsBuild = false;
-    if (!ensureRecordOne()) return createFailed();
-    return true;
-  }
-
-  bool createFailed() {
-    rollback();
+    if (!commit()) return false;
     disconnect();
-    RemoveDatabaseFiles(def.diskName);
-    return false;
+    if (!SyncPath(path, false)) {
+      MappedError m = MapErrno(errno);
+      SetError(m.code, m.detail);
+      return false;
+    }
+    return true;
   }
 
   bool rebuild() {

@@ -62,6 +62,12 @@ class KeyedFileOpenTest : public ::testing::Test {
  protected:
   ~KeyedFileOpenTest() override { t.file.Close(); }
 
+  void RemoveFiles() {
+    for (const char* f : {"TESTFILE.DAT", "TESTFILE.DAT-wal", "TESTFILE.DAT-shm",
+                          "TESTFILE.DAT-new", "TESTFILE.DAT-new-journal"})
+      std::remove(f);
+  }
+
   // A closed file with records A..E (1..5), C and E with codes.
   void MakeFile() {
     t.file.Create();
@@ -91,7 +97,6 @@ TEST_F(KeyedFileOpenTest, MissingForeignAndEmptyFiles) {
   };
   const Case cases[] = {
       {"text file", [] { std::ofstream("TESTFILE.DAT") << "NAME,FREQ\nPolice,460.875\n"; }, 36},
-      {"empty file", [] { std::ofstream("TESTFILE.DAT"); }, 36},
       {"another program's database",
        [] {
          sqlite3* db = nullptr;
@@ -141,6 +146,13 @@ TEST_F(KeyedFileOpenTest, DifferentLayoutRefused) {
   }
   t.file.Open();
   EXPECT_EQ(ErrorCode(), 0);
+  t.file.Close();
+  // A file of the earlier format (code page 437 text) is refused as well.
+  Raw().Exec("PRAGMA user_version=1");
+  t.file.Open();
+  EXPECT_EQ(ErrorCode(), 27);
+  EXPECT_NE(files::ErrorDetail().find("format"), std::string::npos);
+  EXPECT_FALSE(t.file.IsOpen());
 }
 
 // Missing, changed or extra key indexes give 46; BUILD repairs them.
@@ -184,6 +196,117 @@ TEST_F(KeyedFileOpenTest, DamagedKeysRebuilt) {
   EXPECT_EQ(ErrorCode(), 0);
   EXPECT_TRUE(t.file.IsOpen());
   EXPECT_EQ(ByName(), (Recnos{5, 4, 3, 2, 1}));
+}
+
+// A file whose creation never finished holds nothing to lose: OPEN takes it
+// as missing (2), so the start creates it anew; one with records is not.
+TEST_F(KeyedFileOpenTest, UnfinishedFileTakenAsMissing) {
+  const std::string mark = "PRAGMA application_id=" + std::to_string(0x534b4d52) + ";";
+  struct Case {
+    const char* what;
+    std::string sql;  // run on a new file; empty: a zero-length file
+    int code;
+  };
+  const Case cases[] = {
+      {"zero-length file", "", 2},
+      {"the mark and no tables", mark, 2},
+      {"the mark and an empty records table", mark + "CREATE TABLE records(recno);", 2},
+      {"the mark and records without the other tables",
+       mark + "CREATE TABLE records(recno); INSERT INTO records VALUES(1);", 36},
+  };
+  for (const Case& c : cases) {
+    RemoveFiles();
+    std::ofstream("TESTFILE.DAT").close();
+    if (!c.sql.empty()) Raw().Exec(c.sql);
+    t.file.Open();
+    EXPECT_EQ(ErrorCode(), c.code) << c.what;
+    EXPECT_FALSE(t.file.IsOpen()) << c.what;
+    if (c.code != 2) continue;
+    t.file.Create();
+    ASSERT_EQ(ErrorCode(), 0) << c.what << files::ErrorDetail();
+    EXPECT_EQ(t.Add("A"), 1u) << c.what;
+    t.file.Close();
+    t.file.Open();
+    EXPECT_EQ(ErrorCode(), 0) << c.what;
+    t.file.Close();
+  }
+}
+
+// CREATE builds the file under another name and renames it into place: a
+// process killed at any instant of it leaves the file absent or whole.
+TEST_F(KeyedFileOpenTest, CreateKilledLeavesTheFileAbsentOrWhole) {
+  int absent = 0, whole = 0;
+  for (int i = 0; i < 40; ++i) {
+    RemoveFiles();
+    std::fflush(nullptr);
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      TestFile c;
+      c.file.Create();
+      ::_exit(0);
+    }
+    ::usleep(static_cast<useconds_t>(i * 150));
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    t.file.Open();
+    if (ErrorCode() == 2) {
+      ++absent;
+      t.file.Create();  // a leftover of the killed build is no obstacle
+    } else {
+      ++whole;
+    }
+    ASSERT_EQ(ErrorCode(), 0) << "after " << i * 150 << " us: " << files::ErrorDetail();
+    t.file.Close();
+  }
+  EXPECT_GT(absent + whole, 0);
+}
+
+// A dangling symbolic link in place of the file is refused, by OPEN and by
+// CREATE, with a detail naming the link; nothing is made at its target. An
+// existing target is used as it is, the link kept.
+TEST_F(KeyedFileOpenTest, SymbolicLinks) {
+  ASSERT_EQ(::symlink("elsewhere.db", "TESTFILE.DAT"), 0);
+  for (bool create : {false, true}) {
+    if (create)
+      t.file.Create();
+    else
+      t.file.Open();
+    EXPECT_EQ(ErrorCode(), 3) << create;
+    EXPECT_NE(files::ErrorDetail().find("TESTFILE.DAT"), std::string::npos) << create;
+    EXPECT_FALSE(t.file.IsOpen());
+  }
+  struct stat st;
+  EXPECT_NE(::lstat("elsewhere.db", &st), 0);
+
+  std::ofstream("elsewhere.db").close();  // an empty target: created anew, there
+  t.file.Open();
+  EXPECT_EQ(ErrorCode(), 2);
+  t.file.Create();
+  ASSERT_EQ(ErrorCode(), 0) << files::ErrorDetail();
+  EXPECT_EQ(t.Add("A"), 1u);
+  t.file.Close();
+  ASSERT_EQ(::lstat("TESTFILE.DAT", &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  ASSERT_EQ(::rename("TESTFILE.DAT", "link"), 0);
+  ASSERT_EQ(::rename("elsewhere.db", "TESTFILE.DAT"), 0);
+  t.file.Open();
+  EXPECT_EQ(ErrorCode(), 0);
+  EXPECT_EQ(t.file.Records(), 1u);
+  t.file.Close();
+}
+
+// Where nothing can be created (/proc), CREATE fails with a code; no crash.
+TEST_F(KeyedFileOpenTest, CreateWhereNothingCanBeCreated) {
+  ASSERT_EQ(::chdir("/proc"), 0);
+  t.file.Open();
+  int openCode = ErrorCode();
+  t.file.Create();
+  int createCode = ErrorCode();
+  bool open = t.file.IsOpen();
+  ASSERT_EQ(::chdir(dir.path().c_str()), 0);
+  EXPECT_EQ(openCode, 2);
+  EXPECT_NE(createCode, 0);
+  EXPECT_FALSE(open);
 }
 
 // After an unclean end the index entries are counted against the records.
