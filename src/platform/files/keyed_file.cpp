@@ -72,6 +72,7 @@ namespace {
 int g_errorCode = 0;
 bool g_lazyOpen = false;
 FatalErrorHandler g_fatalError = nullptr;
+DamageHandler g_damage = nullptr;
 
 // Never destroyed: the global files close (and may set an error) while the
 // program's statics go away.
@@ -257,6 +258,8 @@ void SetLazyOpen(bool on) { g_lazyOpen = on; }
 
 void SetFatalErrorHandler(FatalErrorHandler handler) { g_fatalError = handler; }
 
+void SetDamageHandler(DamageHandler handler) { g_damage = handler; }
+
 // --- The file ----------------------------------------------------------------
 
 namespace {
@@ -293,8 +296,9 @@ struct KeyedFile::Impl {
     std::vector<char> key;
   };
 
-  Impl(const FileDef& d, void* r, void* m)
-      : def(d),
+  Impl(KeyedFile* o, const FileDef& d, void* r, void* m)
+      : owner(o),
+        def(d),
         rec(static_cast<char*>(r)),
         memo(static_cast<char*>(m)),
         snap(d.recordSize),
@@ -310,6 +314,7 @@ struct KeyedFile::Impl {
     }
   }
 
+  KeyedFile* owner;
   const FileDef& def;
   char* rec;
   char* memo;
@@ -355,10 +360,12 @@ struct KeyedFile::Impl {
   bool isOpen() const { return db.get() != nullptr; }
 
   // --- Errors ---
+  int lastRc = SQLITE_OK;  // of the last failure
   void fail(int rc) {
     sqlite3* h = db.get();
     int ext = h ? sqlite3_extended_errcode(h) : rc;
     if ((ext & 0xff) != (rc & 0xff)) ext = rc;
+    lastRc = ext;
     MappedError m =
         MapSqliteError(ext, h ? sqlite3_system_errno(h) : 0, h ? sqlite3_errmsg(h) : "");
     SetError(m.code, m.detail);
@@ -709,6 +716,58 @@ struct KeyedFile::Impl {
     return true;
   }
 
+  // --- Damage ---
+  // A failed read that is not the end of the key: a damaged page, or the
+  // disk failing to read it.
+  bool isDamage() const {
+    switch (lastRc & 0xff) {
+      case SQLITE_CORRUPT:
+      case SQLITE_NOTADB:
+      case SQLITE_FORMAT:
+      case SQLITE_IOERR:
+        return true;
+      default:
+        return false;
+    }
+  }
+
+  // Hands a damaged read to the program's handler, which tells the user and
+  // may rebuild the file. True when the file was repaired: the position is
+  // as it was, so the read can be made again. Otherwise the error of the
+  // read stays set.
+  bool inDamage = false;
+  bool damaged() {
+    if (!g_damage || inDamage || !isDamage()) return false;
+    const int code = g_errorCode;
+    const std::string detail = ErrorDetailText();
+    const int savedOrder = order;
+    const Bound savedNext = next, savedPrev = prev;
+    const std::vector<char> savedSnap = snap;
+    const std::uint32_t savedCurrent = current;
+    struct Within {
+      bool& flag;
+      explicit Within(bool& f) : flag(f) { flag = true; }
+      ~Within() { flag = false; }  // also when the handler ends the program
+    };
+    bool repaired;
+    {
+      Within within(inDamage);
+      repaired = g_damage(*owner) && isOpen() && !needsBuild;
+    }
+    if (!repaired) {
+      SetError(code, detail);
+      return false;
+    }
+    invalidate(fwd);
+    invalidate(bwd);
+    order = savedOrder;
+    next = savedNext;
+    prev = savedPrev;
+    snap = savedSnap;
+    current = savedCurrent;
+    return true;
+  }
+
   // --- Cursors ---
   static void invalidate(Cursor& c) {
     if (c.stmt) {
@@ -733,6 +792,7 @@ struct KeyedFile::Impl {
   bool fetch(Cursor& c) {
     if (c.pending) return true;
     int n = static_cast<int>(parts(order).size());
+    bool repaired = false;
     while (!c.done) {
       if (!c.stmt) {
         c.stmt = stageStatement(order, c.forward, c.stage, c.from.inclusive);
@@ -758,6 +818,13 @@ struct KeyedFile::Impl {
       if (rc != SQLITE_DONE) {
         fail(rc);
         c.done = true;
+        // Never taken for the end of the key: the user is told, and after
+        // a repair the read goes on from where it stood.
+        if (!repaired && damaged()) {
+          repaired = true;
+          start(c, c.forward ? next : prev);
+          continue;
+        }
         return false;
       }
       if (c.stage <= 1)
@@ -994,13 +1061,16 @@ struct KeyedFile::Impl {
 
   // Compares the stored schema with the program's: false with 27 or 36 set
   // when the file cannot be used, needsBuild when a key index differs.
+  bool marked = false;  // the file carries the program's mark
   bool checkSchema() {
+    marked = false;
     std::int64_t appId = 0;
     if (!query64("PRAGMA application_id", &appId)) return false;
     if (appId != kApplicationId) {
       SetError(kInvalidDataFile, "not a data file of this program");
       return false;
     }
+    marked = true;
     std::unordered_map<std::string, std::string> indexes;
     std::string table;
     bool haveFree = false, haveMeta = false;
@@ -1066,6 +1136,25 @@ struct KeyedFile::Impl {
         ++expected;
     }
     if (indexes.size() != expected) needsBuild = true;  // an index the program does not know
+    return true;
+  }
+
+  // A cleanly closed file: the cheap signs of damage, reading a few pages
+  // and not the whole file: the first and last entry of the records and of
+  // every key can be read. (A file cut short SQLite refuses by itself.) A damaged page elsewhere is found
+  // when a read reaches it, and handed to the damage handler.
+  bool surfaceCheck() {
+    for (int k = -1; k < static_cast<int>(def.keys.size()); ++k)
+      for (bool forward : {true, false}) {
+        sqlite3_stmt* s = stageStatement(k, forward, 0, false);
+        if (!s) return false;
+        ResetOnExit guard(s);
+        int rc = sqlite3_step(s);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+          fail(rc);
+          return false;
+        }
+      }
     return true;
   }
 
@@ -1146,25 +1235,42 @@ struct KeyedFile::Impl {
       }
     }
     if (!checkWritable()) return false;
+    lastRc = SQLITE_OK;
+    // A damaged page found on the way makes the keys and records to be
+    // rebuilt (46), with what SQLite said as the detail.
+    std::string damage;
+    auto damagedPage = [&] {
+      if (!check || !marked || !isDamage()) return false;
+      needsBuild = true;
+      damage = ErrorDetailText();
+      return true;
+    };
     if (!connect(SQLITE_OPEN_READWRITE)) return disconnectFalse();
-    if (!checkSchema()) return disconnectFalse();
+    if (!checkSchema() && !damagedPage()) return disconnectFalse();
     if (sqlite3_db_readonly(db.get(), "main") == 1) {
       SetError(kAccessDenied, "the file cannot be written");
       return disconnectFalse();
     }
-    if (!exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA cache_size=-8192"))
+    if (!exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA cache_size=-8192") &&
+        !damagedPage())
+      return disconnectFalse();
+    std::int64_t clean = 0;
+    if (!needsBuild && !getMeta("clean", &clean) && !damagedPage()) return disconnectFalse();
+    if (check && clean != 0 && !needsBuild && !surfaceCheck() && !damagedPage())
       return disconnectFalse();
     // The first write takes the file for this run.
-    std::int64_t clean = 0;
-    if (!begin() || !getMeta("clean", &clean) || !getMeta("count", &count) ||
-        !setMeta("clean", 0) || !commit()) {
+    if (!begin() || !getMeta("count", &count) || !setMeta("clean", 0) || !commit()) {
       rollback();
-      return disconnectFalse();
+      if (!damagedPage()) return disconnectFalse();
     }
-    if (check && clean == 0 && !needsBuild && !deepCheck()) return disconnectFalse();
-    if (!query64("SELECT count(*) FROM free", &freeCount)) return disconnectFalse();
+    if (check && clean == 0 && !needsBuild && !deepCheck() && !damagedPage())
+      return disconnectFalse();
+    if (!needsBuild && !query64("SELECT count(*) FROM free", &freeCount) && !damagedPage())
+      return disconnectFalse();
     if (needsBuild) {
-      if (check) SetError(kKeysMustBeRebuilt, "keys missing, changed or not matching the records");
+      if (check)
+        SetError(kKeysMustBeRebuilt,
+                 damage.empty() ? "keys missing, changed or not matching the records" : damage);
       return true;
     }
     if (!ensureRecordOne()) return disconnectFalse();
@@ -1246,6 +1352,123 @@ struct KeyedFile::Impl {
       SetError(m.code, m.detail);
       return false;
     }
+    return true;
+  }
+
+  // BUILD of a file whose pages cannot all be read: every record that can
+  // still be read is copied, with its number, into a new file built under
+  // another name, which then replaces the damaged one. True when the new
+  // file is open; with error 36 when some records could not be read (the
+  // detail says how many are kept).
+  bool salvage() {
+    const std::string path = StoredPath(def.diskName);
+    const std::string building = BuildingName(path);
+    const std::int64_t expected = count;
+    rollback();
+    disconnect();
+    RemoveDatabaseFiles(building);
+    auto failed = [&] {
+      disconnect();
+      RemoveDatabaseFiles(building);
+      return false;
+    };
+    if (!buildEmpty(building) || !connect(SQLITE_OPEN_READWRITE, building.c_str()))
+      return failed();
+    // Whole, when the damage is in the keys only. (The WHERE keeps SQLite
+    // from copying the old key pages as they are.)
+    {
+      sqlite3_stmt* s = prepare("ATTACH DATABASE ?1 AS old");
+      if (!s) return failed();
+      ResetOnExit guard(s);
+      sqlite3_bind_text(s, 1, path.c_str(), -1, SQLITE_TRANSIENT);
+      if (!run(s)) return failed();
+    }
+    if (!exec("BEGIN IMMEDIATE")) return failed();
+    std::int64_t known = 0;
+    if (sqlite3_exec(db.get(), "INSERT INTO main.records SELECT * FROM old.records WHERE recno > 0",
+                     nullptr, nullptr, nullptr) != SQLITE_OK) {
+      // The records cannot be read whole. A damaged page spoils the rest of
+      // a transaction, so the old file is read on a connection of its own,
+      // one statement at a time: the record numbers the table and every key
+      // still give, then each record by its number.
+      sqlite3_exec(db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+      dropStatements();
+      if (!exec("DETACH DATABASE old")) return failed();
+      Connection old;
+      if (sqlite3_open_v2(path.c_str(), old.out(), SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+                          nullptr) != SQLITE_OK)
+        return failed();
+      std::vector<std::int64_t> recnos;
+      auto collect = [&](const std::string& sql) {
+        Statement st;
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(old.get(), sql.c_str(), -1, &s, nullptr) == SQLITE_OK)
+          while (sqlite3_step(s) == SQLITE_ROW) recnos.push_back(sqlite3_column_int64(s, 0));
+        st = Statement(s);
+      };
+      collect("SELECT recno FROM records");
+      for (std::size_t k = 0; k < def.keys.size(); ++k)
+        collect("SELECT recno FROM records INDEXED BY " + Quote(def.keys[k].name) + " WHERE " +
+                present(static_cast<int>(k)));
+      std::sort(recnos.begin(), recnos.end());
+      recnos.erase(std::unique(recnos.begin(), recnos.end()), recnos.end());
+      known = static_cast<std::int64_t>(recnos.size());
+      Statement get;
+      {
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(old.get(), getSql().c_str(), -1, &s, nullptr);
+        get = Statement(s);
+      }
+      sqlite3_stmt* put = fixedStatement(kInsertRow);
+      if (!get.get() || !put || !exec("BEGIN IMMEDIATE")) return failed();
+      const int columns = sqlite3_column_count(get.get());
+      for (std::int64_t r : recnos) {
+        sqlite3_bind_int64(get.get(), 1, r);
+        if (sqlite3_step(get.get()) == SQLITE_ROW) {  // one on a damaged page is passed over
+          for (int c = 0; c < columns; ++c)
+            sqlite3_bind_value(put, c + 1, sqlite3_column_value(get.get(), c));
+          int rc = sqlite3_step(put);
+          sqlite3_reset(put);
+          sqlite3_clear_bindings(put);
+          if (rc != SQLITE_DONE) {
+            fail(rc);
+            rollback();
+            return failed();
+          }
+        }
+        sqlite3_reset(get.get());
+      }
+    }
+    std::int64_t kept = 0;
+    // Every number below the highest that no record holds is free again.
+    if (!exec("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < "
+              "(SELECT max(recno) FROM main.records)) "
+              "INSERT INTO main.free SELECT x FROM n WHERE x NOT IN (SELECT recno FROM "
+              "main.records)") ||
+        !query64("SELECT count(*) FROM main.records", &kept) || !setMeta("count", kept) ||
+        !commit()) {
+      rollback();
+      return failed();
+    }
+    disconnect();
+    if (!SyncPath(building, false)) {
+      MappedError m = MapErrno(errno);
+      SetError(m.code, m.detail);
+      return failed();
+    }
+    RemoveSideFiles(path);
+    if (::rename(building.c_str(), path.c_str()) != 0 || !SyncPath(DirectoryOf(path), true)) {
+      MappedError m = MapErrno(errno);
+      SetError(m.code, m.detail);
+      return failed();
+    }
+    if (!openExisting(false)) return false;
+    const std::int64_t lost = std::max(expected, known) - kept;
+    if (lost > 0)
+      SetError(kInvalidDataFile, std::to_string(kept) + " records kept, " + std::to_string(lost) +
+                                     " could not be read");
+    else
+      SetError(0);
     return true;
   }
 
@@ -1371,7 +1594,7 @@ struct KeyedFile::Impl {
 };
 
 KeyedFile::KeyedFile(const FileDef& def, void* record, void* memo)
-    : def_(def), record_(record), memo_(memo), impl_(std::make_unique<Impl>(def, record, memo)) {
+    : def_(def), record_(record), memo_(memo), impl_(std::make_unique<Impl>(this, def, record, memo)) {
   Clear(Fill::Blank);  // the buffers start blank
 }
 
@@ -1395,12 +1618,20 @@ void KeyedFile::Create() {
 
 void KeyedFile::Build() {
   SetError(0);
+  impl_->lastRc = SQLITE_OK;
   if (!impl_->isOpen()) {
     impl_->resetPosition();
-    if (!impl_->openExisting(false)) return;
+    if (!impl_->openExisting(false)) {
+      if (impl_->isDamage()) impl_->salvage();
+      return;
+    }
   }
   impl_->resetPosition();
-  if (impl_->rebuild()) SetError(0);
+  if (impl_->rebuild()) {
+    SetError(0);
+    return;
+  }
+  if (impl_->isDamage()) impl_->salvage();
 }
 
 void KeyedFile::Close() {

@@ -93,7 +93,12 @@ class KeyedFile {
   // open for BUILD only). The mapping of system failures: error_map.cpp.
   void Open();
   void Create();  // empty file with its keys, left open
-  void Build();   // rebuild every key from the records
+  // Rebuild every key from the records. A file whose pages cannot all be
+  // read is copied instead, every record that can still be read with its
+  // number, into a new file that replaces it; when some could not be read
+  // the file is open and the error is 36, its detail saying how many were
+  // kept.
+  void Build();
   void Close();   // harmless when not open
   bool IsOpen() const;
 
@@ -174,5 +179,14 @@ void SetLazyOpen(bool on);
 // operation just fails with 37. nullptr removes it.
 using FatalErrorHandler = void (*)(const FileDef& file);
 void SetFatalErrorHandler(FatalErrorHandler handler);
+
+// Damage: a read that fails other than at the end of the key (a damaged
+// page, the disk failing to read) never passes for the end. The service hands
+// it to the handler, which tells the user and may BUILD the file; when the
+// handler returns true and the file is open and usable again, the read is
+// made again from where it stood. Otherwise (or without a handler) the read
+// fails with its error, and EOF / BOF report 1 with that error set.
+using DamageHandler = bool (*)(KeyedFile& file);
+void SetDamageHandler(DamageHandler handler);
 
 }  // namespace skelmar::files

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "platform/files/keyed_file.h"
+#include "platform/files/test_damage.h"
 #include "platform/files/test_record.h"
 #include "test_dir.h"
 
@@ -341,6 +343,124 @@ TEST_F(KeyedFileOpenTest, IndexNotMatchingRecordsFoundAfterUncleanEnd) {
   t.file.Open();
   EXPECT_EQ(ErrorCode(), 0);
   EXPECT_EQ(t.file.Records(), 5u);
+}
+
+// A cleanly closed file with n records named N0000.. in name order, the
+// record number one more than the index.
+void MakeNamedFile(TestFile& t, int n) {
+  t.file.Create();
+  t.file.BeginBatch();
+  for (int i = 0; i < n; ++i) {
+    char name[9];
+    std::snprintf(name, sizeof name, "N%04d", i);
+    t.Add(name, i, 1, "", "memo");
+  }
+  t.file.EndBatch();
+  t.file.Close();
+}
+
+int g_damageCalls = 0;
+bool RebuildOnDamage(files::KeyedFile& file) {
+  ++g_damageCalls;
+  file.Build();
+  return true;
+}
+
+class DamagedFileTest : public KeyedFileOpenTest {
+ protected:
+  void SetUp() override {
+    g_damageCalls = 0;
+    MakeNamedFile(t, kRecords);
+  }
+  void TearDown() override { files::SetDamageHandler(nullptr); }
+  static constexpr int kRecords = 2000;
+};
+
+// A damaged index page of a cleanly closed file: a read reaching it fails
+// with 36 and never passes for the end of the key; with a handler that
+// rebuilds, the read goes on and gives every record in order.
+TEST_F(DamagedFileTest, DamagedIndexPageNeverEndsTheListEarly) {
+  ASSERT_NE(DamageMiddleLeaf("TESTFILE.DAT", "BY_NAME"), 0);
+  t.file.Open();
+  ASSERT_EQ(ErrorCode(), 0) << files::ErrorDetail();
+  t.file.Set(t.byName);
+  Recnos read = t.ReadForward(10000);
+  EXPECT_LT(read.size(), static_cast<std::size_t>(kRecords));
+  EXPECT_EQ(ErrorCode(), 36);
+  EXPECT_NE(files::ErrorDetail().find("malformed"), std::string::npos) << files::ErrorDetail();
+
+  files::SetDamageHandler(RebuildOnDamage);
+  t.file.Set(t.byName);
+  Recnos part = t.ReadForward(kRecords / 4);  // up to a point, then the rest
+  t.file.Set(t.byNum);
+  t.file.Set(t.byName);
+  read = t.ReadForward(10000);
+  EXPECT_EQ(ErrorCode(), 0) << files::ErrorDetail();
+  EXPECT_EQ(g_damageCalls, 1);
+  ASSERT_EQ(read.size(), static_cast<std::size_t>(kRecords));
+  for (int i = 0; i < kRecords; ++i) ASSERT_EQ(read[i], static_cast<std::uint32_t>(i + 1));
+  EXPECT_EQ(t.file.Records(), static_cast<std::uint32_t>(kRecords));
+  t.file.Close();
+  EXPECT_EQ(Raw().Text("PRAGMA integrity_check"), "ok");
+}
+
+// A damaged page of the records themselves: the rebuild keeps every record
+// it can still read, with its number, and says how many it lost.
+TEST_F(DamagedFileTest, DamagedRecordPageKeepsWhatCanBeRead) {
+  ASSERT_NE(DamageMiddleLeaf("TESTFILE.DAT", "records"), 0);
+  files::SetDamageHandler(RebuildOnDamage);
+  t.file.Open();
+  ASSERT_EQ(ErrorCode(), 0);
+  t.file.Set(t.byName);
+  Recnos read = t.ReadForward(10000);
+  EXPECT_EQ(g_damageCalls, 1);
+  EXPECT_GT(read.size(), static_cast<std::size_t>(kRecords / 2));
+  EXPECT_LT(read.size(), static_cast<std::size_t>(kRecords));
+  EXPECT_EQ(t.file.Records(), read.size());
+  for (std::uint32_t r : read) {
+    t.file.Get(r);
+    char name[9];
+    std::snprintf(name, sizeof name, "N%04u", r - 1);
+    ASSERT_EQ(t.rec.NAME.str(), name);
+    EXPECT_EQ(t.memo.str(), "memo");
+  }
+  // The lost numbers are free again: the next ADD takes the lowest.
+  std::uint32_t lowestLost = 1;
+  while (std::find(read.begin(), read.end(), lowestLost) != read.end()) ++lowestLost;
+  EXPECT_EQ(t.Add("new"), lowestLost);
+  t.file.Close();
+  EXPECT_EQ(Raw().Text("PRAGMA integrity_check"), "ok");
+}
+
+// A file cut short after a clean end is refused at OPEN, not read short.
+TEST_F(DamagedFileTest, FileCutShortRefusedAtOpen) {
+  struct stat st;
+  ASSERT_EQ(::stat("TESTFILE.DAT", &st), 0);
+  ASSERT_EQ(::truncate("TESTFILE.DAT", st.st_size - 4096 * 3), 0);
+  t.file.Open();
+  EXPECT_EQ(ErrorCode(), 36);
+  EXPECT_FALSE(t.file.IsOpen());
+}
+
+// The open-time check of a cleanly closed file reads the first and last
+// entry of every key: damage there is found at OPEN, and BUILD repairs it.
+TEST_F(DamagedFileTest, DamageAtTheEdgeOfAKeyFoundAtOpen) {
+  std::vector<std::int64_t> leaves = LeafPages("TESTFILE.DAT", "BY_NUM");
+  ASSERT_GE(leaves.size(), 3u);
+  {
+    std::fstream f("TESTFILE.DAT", std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp((leaves.front() - 1) * 4096);
+    f.write("\x7f\x7f\x7f\x7f\x7f\x7f\x7f\x7f", 8);
+  }
+  t.file.Open();
+  EXPECT_EQ(ErrorCode(), 46);
+  EXPECT_NE(files::ErrorDetail().find("malformed"), std::string::npos) << files::ErrorDetail();
+  t.file.Build();
+  EXPECT_EQ(ErrorCode(), 0) << files::ErrorDetail();
+  t.file.Set(t.byNum);
+  EXPECT_EQ(t.ReadForward(10000).size(), static_cast<std::size_t>(kRecords));
+  t.file.Close();
+  EXPECT_EQ(Raw().Text("PRAGMA integrity_check"), "ok");
 }
 
 // A file or directory this run may not write is refused at OPEN. Root may
