@@ -84,6 +84,7 @@ std::string& ErrorDetailText() {
 constexpr int kApplicationId = 0x534b4d52;  // "SKMR"
 // 1: code page 437 text with a private collation; 2: UTF-8 text, NOCASE.
 constexpr int kFormatVersion = 2;
+constexpr const char* kMark = "SKELMAR";
 constexpr std::int64_t kMaxRecno = std::numeric_limits<std::int64_t>::max();
 
 // --- Owners of SQLite resources -------------------------------------------
@@ -1061,16 +1062,12 @@ struct KeyedFile::Impl {
 
   // Compares the stored schema with the program's: false with 27 or 36 set
   // when the file cannot be used, needsBuild when a key index differs.
-  bool marked = false;  // the file carries the program's mark
+  bool marked = false;          // the file carries the program's mark
+  bool headerUnmarked = false;  // ... in meta only (a reloaded dump)
   bool checkSchema() {
     marked = false;
     std::int64_t appId = 0;
     if (!query64("PRAGMA application_id", &appId)) return false;
-    if (appId != kApplicationId) {
-      SetError(kInvalidDataFile, "not a data file of this program");
-      return false;
-    }
-    marked = true;
     std::unordered_map<std::string, std::string> indexes;
     std::string table;
     bool haveFree = false, haveMeta = false;
@@ -1095,6 +1092,35 @@ struct KeyedFile::Impl {
         return false;
       }
     }
+    // The mark and the format version stand in the header, where SQLite
+    // tools show them, and in meta, which a dump and reload carries over.
+    std::string metaMark;
+    std::int64_t metaFormat = -1;
+    if (haveMeta) {
+      sqlite3_stmt* s = prepare("SELECT k, v FROM meta WHERE k IN ('mark', 'format')");
+      if (!s) return false;
+      ResetOnExit guard(s);
+      int rc;
+      while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        const unsigned char* k = sqlite3_column_text(s, 0);
+        if (!k) continue;
+        if (std::strcmp(reinterpret_cast<const char*>(k), "format") == 0) {
+          metaFormat = sqlite3_column_int64(s, 1);
+        } else if (const unsigned char* v = sqlite3_column_text(s, 1)) {
+          metaMark = reinterpret_cast<const char*>(v);
+        }
+      }
+      if (rc != SQLITE_DONE) {
+        fail(rc);
+        return false;
+      }
+    }
+    if (appId != kApplicationId && metaMark != kMark) {
+      SetError(kInvalidDataFile, "not a data file of this program");
+      return false;
+    }
+    marked = true;
+    headerUnmarked = appId != kApplicationId;
     if (table.empty() || !haveFree || !haveMeta) {
       // The mark without the tables, or without any record: a file whose
       // creation never finished, with nothing in it to lose.
@@ -1106,8 +1132,8 @@ struct KeyedFile::Impl {
       SetError(kInvalidDataFile, "the data file lacks its tables");
       return false;
     }
-    std::int64_t version = 0;
-    if (!query64("PRAGMA user_version", &version)) return false;
+    std::int64_t version = metaFormat;
+    if (version < 0 && !query64("PRAGMA user_version", &version)) return false;
     if (version != kFormatVersion) {
       SetError(kLayoutMismatch, "stored in another format version");
       return false;
@@ -1259,7 +1285,10 @@ struct KeyedFile::Impl {
     if (check && clean != 0 && !needsBuild && !surfaceCheck() && !damagedPage())
       return disconnectFalse();
     // The first write takes the file for this run.
-    if (!begin() || !getMeta("count", &count) || !setMeta("clean", 0) || !commit()) {
+    const std::string remark = "PRAGMA application_id=" + std::to_string(kApplicationId) +
+                               "; PRAGMA user_version=" + std::to_string(kFormatVersion);
+    if (!begin() || !getMeta("count", &count) || !setMeta("clean", 0) ||
+        (headerUnmarked && !exec(remark.c_str())) || !commit()) {
       rollback();
       if (!damagedPage()) return disconnectFalse();
     }
@@ -1338,11 +1367,14 @@ struct KeyedFile::Impl {
     if (!exec(sql.c_str())) return false;
     {
       sqlite3_stmt* s =
-          prepare("INSERT INTO meta VALUES('clean', 0), ('count', 0), ('layout', ?1)");
+          prepare("INSERT INTO meta VALUES('clean', 0), ('count', 0), ('layout', ?1), ('mark', ?2), "
+                  "('format', ?3)");
       if (!s) return false;
       ResetOnExit guard(s);
       std::string l = layout();
       sqlite3_bind_text(s, 1, l.c_str(), static_cast<int>(l.size()), SQLITE_TRANSIENT);
+      sqlite3_bind_text(s, 2, kMark, -1, SQLITE_STATIC);
+      sqlite3_bind_int(s, 3, kFormatVersion);
       if (!run(s)) return false;
     }
     if (!commit()) return false;

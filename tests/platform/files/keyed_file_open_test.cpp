@@ -150,7 +150,7 @@ TEST_F(KeyedFileOpenTest, DifferentLayoutRefused) {
   EXPECT_EQ(ErrorCode(), 0);
   t.file.Close();
   // A file of the earlier format (code page 437 text) is refused as well.
-  Raw().Exec("PRAGMA user_version=1");
+  Raw().Exec("PRAGMA user_version=1; DELETE FROM meta WHERE k IN ('mark', 'format')");
   t.file.Open();
   EXPECT_EQ(ErrorCode(), 27);
   EXPECT_NE(files::ErrorDetail().find("format"), std::string::npos);
