@@ -57,6 +57,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <string>
 #include <unordered_map>
@@ -265,11 +266,10 @@ void SetDamageHandler(DamageHandler handler) { g_damage = handler; }
 
 namespace {
 // clang-format off
-constexpr const char* kMinFreeSql     = "SELECT min(recno) FROM free";
 constexpr const char* kMaxRecnoSql    = "SELECT max(recno) FROM records";
-constexpr const char* kDeleteFreeSql  = "DELETE FROM free WHERE recno = ?1";
 constexpr const char* kDeleteRowSql   = "DELETE FROM records WHERE recno = ?1";
 constexpr const char* kInsertFreeSql  = "INSERT OR IGNORE INTO free VALUES(?1)";
+constexpr const char* kFreeSql        = "SELECT recno FROM free";
 constexpr const char* kSetMetaSql     = "UPDATE meta SET v = ?2 WHERE k = ?1";
 constexpr const char* kGetMetaSql     = "SELECT v FROM meta WHERE k = ?1";
 // clang-format on
@@ -328,9 +328,7 @@ struct KeyedFile::Impl {
     kGetRow,
     kInsertRow,
     kUpdateRow,
-    kMinFree,
     kMaxRecno,
-    kDeleteFree,
     kDeleteRow,
     kInsertFree,
     kSetMeta,
@@ -350,7 +348,11 @@ struct KeyedFile::Impl {
   std::vector<KeyStatements> keyStatements;  // by key + 1 (0: record number order)
   bool needsBuild = false;
   std::int64_t count = 0;      // records in the file
-  std::int64_t freeCount = 0;  // entries of the free list
+  // The numbers no record holds below the highest ever given: ADD takes the
+  // lowest. A min-heap in memory, stored in the table free by CLOSE, found
+  // anew from the records after an unclean end or a rebuild, so a DELETE
+  // writes nothing but the record.
+  std::vector<std::uint32_t> freeNumbers;
   std::uint32_t current = 0;
   int order = -1;             // key of the last SET; -1: record number order
   std::vector<char> snap;     // key values of the position's bounds
@@ -583,9 +585,7 @@ struct KeyedFile::Impl {
         case kGetRow:      return getSql();
         case kInsertRow:   return insertSql();
         case kUpdateRow:   return updateSql();
-        case kMinFree:     return kMinFreeSql;
         case kMaxRecno:    return kMaxRecnoSql;
-        case kDeleteFree:  return kDeleteFreeSql;
         case kDeleteRow:   return kDeleteRowSql;
         case kInsertFree:  return kInsertFreeSql;
         case kSetMeta:     return kSetMetaSql;
@@ -985,6 +985,66 @@ struct KeyedFile::Impl {
     return run(s);
   }
 
+  // --- Free numbers ---
+  void pushFree(std::uint32_t r) {
+    freeNumbers.push_back(r);
+    std::push_heap(freeNumbers.begin(), freeNumbers.end(), std::greater<>());
+  }
+  void popFree() {
+    std::pop_heap(freeNumbers.begin(), freeNumbers.end(), std::greater<>());
+    freeNumbers.pop_back();
+  }
+  void dropFree(std::uint32_t r) {
+    auto it = std::find(freeNumbers.begin(), freeNumbers.end(), r);
+    if (it == freeNumbers.end()) return;
+    freeNumbers.erase(it);
+    std::make_heap(freeNumbers.begin(), freeNumbers.end(), std::greater<>());
+  }
+  // Runs a query of record numbers, handing each to take.
+  template <typename Take>
+  bool eachNumber(const char* sql, Take take) {
+    sqlite3_stmt* s = prepare(sql);
+    if (!s) return false;
+    ResetOnExit guard(s);
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW)
+      take(static_cast<std::uint32_t>(sqlite3_column_int64(s, 0)));
+    if (rc != SQLITE_DONE) {
+      fail(rc);
+      return false;
+    }
+    return true;
+  }
+  // As CLOSE stored them.
+  bool loadFree() {
+    freeNumbers.clear();
+    if (!eachNumber(kFreeSql, [&](std::uint32_t r) { freeNumbers.push_back(r); })) return false;
+    std::make_heap(freeNumbers.begin(), freeNumbers.end(), std::greater<>());
+    return true;
+  }
+  // From the records: the gaps below the highest number (in ascending order,
+  // which is a heap already).
+  bool findFree() {
+    freeNumbers.clear();
+    std::uint32_t expect = 1;
+    return eachNumber("SELECT recno FROM records ORDER BY recno", [&](std::uint32_t r) {
+      while (expect < r) freeNumbers.push_back(expect++);
+      expect = r + 1;
+    });
+  }
+  // Inside CLOSE's transaction.
+  bool storeFree() {
+    if (!exec("DELETE FROM free")) return false;
+    sqlite3_stmt* s = fixedStatement(kInsertFree);
+    if (!s) return false;
+    for (std::uint32_t r : freeNumbers) {
+      ResetOnExit guard(s);
+      sqlite3_bind_int64(s, 1, r);
+      if (!run(s)) return false;
+    }
+    return true;
+  }
+
   // The settings file: a blank record 1 when the file holds none.
   bool ensureRecordOne() {
     if (!def.keepsRecordOne || count != 0) return true;
@@ -998,6 +1058,7 @@ struct KeyedFile::Impl {
       return false;
     }
     count = 1;
+    dropFree(1);
     return true;
   }
 
@@ -1213,21 +1274,6 @@ struct KeyedFile::Impl {
       if (!query64(countSql(static_cast<int>(k), 0), &inIndex)) return false;
       if (inIndex != sqlite3_column_int64(all.get(), static_cast<int>(k) + 1)) needsBuild = true;
     }
-    std::int64_t both = 0;
-    if (!needsBuild) {
-      Statement fs;
-      sqlite3_stmt* s = nullptr;
-      rc = sqlite3_prepare_v2(
-          db.get(), "SELECT count(*) FROM free WHERE recno IN (SELECT recno FROM records)", -1, &s,
-          nullptr);
-      fs = Statement(s);
-      if (rc != SQLITE_OK || sqlite3_step(s) != SQLITE_ROW) {
-        fail(rc == SQLITE_OK ? sqlite3_errcode(db.get()) : rc);
-        return false;
-      }
-      both = sqlite3_column_int64(s, 0);
-      if (both != 0) needsBuild = true;
-    }
     return true;
   }
 
@@ -1294,7 +1340,7 @@ struct KeyedFile::Impl {
     }
     if (check && clean == 0 && !needsBuild && !deepCheck() && !damagedPage())
       return disconnectFalse();
-    if (!needsBuild && !query64("SELECT count(*) FROM free", &freeCount) && !damagedPage())
+    if (!needsBuild && !(clean != 0 ? loadFree() : findFree()) && !damagedPage())
       return disconnectFalse();
     if (needsBuild) {
       if (check)
@@ -1536,15 +1582,15 @@ struct KeyedFile::Impl {
         return false;
       }
     std::int64_t total = 0;
-    if (!exec("DELETE FROM free WHERE recno IN (SELECT recno FROM records)") ||
-        !query64("SELECT count(*) FROM records", &total) || !setMeta("count", total) || !commit()) {
+    if (!query64("SELECT count(*) FROM records", &total) || !setMeta("count", total) ||
+        !commit()) {
       rollback();
       return false;
     }
     dropStatements();
     count = total;
     needsBuild = false;
-    if (!query64("SELECT count(*) FROM free", &freeCount)) return false;
+    if (!findFree()) return false;
     return ensureRecordOne();
   }
 
@@ -1674,7 +1720,8 @@ void KeyedFile::Close() {
   if (!m.needsBuild) {
     int saved = g_errorCode;
     std::string detail = ErrorDetailText();
-    if (m.begin() && m.setMeta("count", m.count) && m.setMeta("clean", 1) && m.commit())
+    if (m.begin() && m.storeFree() && m.setMeta("count", m.count) && m.setMeta("clean", 1) &&
+        m.commit())
       SetError(saved, detail);
     else
       m.rollback();
@@ -1898,31 +1945,16 @@ void KeyedFile::Add() {
   if (!m.usable()) return;
   SetError(0);
   if (!m.begin()) return;
-  std::int64_t r = -1;
-  bool reused = false;
-  // The lowest deleted number, or (none deleted) one past the highest, which
+  // The lowest free number, or (none free) one past the highest, which
   // SQLite gives a row inserted without a number.
-  if (m.freeCount > 0) {
-    if (!m.query64(m.fixedStatement(Impl::kMinFree), &r)) return m.rollback();
-    reused = r > 0;
-  }
-  if (!m.insert(reused ? r : 0, static_cast<const char*>(record_),
-                static_cast<const char*>(memo_))) {
+  const bool reused = !m.freeNumbers.empty();
+  std::int64_t r = reused ? m.freeNumbers.front() : 0;
+  if (!m.insert(r, static_cast<const char*>(record_), static_cast<const char*>(memo_)))
     return m.rollback();
-  }
-  if (reused) {
-    sqlite3_stmt* s = m.fixedStatement(Impl::kDeleteFree);
-    if (!s) return m.rollback();
-    ResetOnExit guard(s);
-    sqlite3_bind_int64(s, 1, r);
-    if (!m.run(s)) return m.rollback();
-  } else {
-    r = sqlite3_last_insert_rowid(m.db.get());
-  }
+  if (!reused) r = sqlite3_last_insert_rowid(m.db.get());
   if (!m.commit()) return m.rollback();
   ++m.count;
-  if (reused) --m.freeCount;
-  if (!reused && m.freeCount > 0) m.freeCount = 0;  // the list held no usable number
+  if (reused) m.popFree();
   m.current = static_cast<std::uint32_t>(r);
 }
 
@@ -1939,16 +1971,9 @@ void KeyedFile::Delete() {
   Impl& m = *impl_;
   if (!m.beginOnCurrent()) return;
   if (!m.runOnCurrent(Impl::kDeleteRow)) return;
-  {
-    sqlite3_stmt* s = m.fixedStatement(Impl::kInsertFree);
-    if (!s) return m.rollback();
-    ResetOnExit guard(s);
-    sqlite3_bind_int64(s, 1, m.current);
-    if (!m.run(s)) return m.rollback();
-  }
   if (!m.commit()) return m.rollback();
   --m.count;
-  ++m.freeCount;
+  m.pushFree(m.current);
   m.current = 0;
 }
 
@@ -2001,8 +2026,8 @@ std::vector<KeyedFile::Plan> KeyedFile::QueryPlans() {
   Impl& m = *impl_;
   std::vector<Plan> out;
   if (!m.isOpen()) return out;
-  std::vector<std::string> sqls = {m.getSql(),   m.insertSql(),  m.updateSql(), kMinFreeSql,
-                                   kMaxRecnoSql, kDeleteFreeSql, kDeleteRowSql, kInsertFreeSql,
+  std::vector<std::string> sqls = {m.getSql(),     m.insertSql(),    m.updateSql(),
+                                   kMaxRecnoSql,   kDeleteRowSql,    kInsertFreeSql,
                                    kSetMetaSql,  kGetMetaSql};
   for (int k = -1; k < static_cast<int>(def_.keys.size()); ++k) {
     int n = static_cast<int>(m.parts(k).size());

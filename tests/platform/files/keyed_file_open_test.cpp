@@ -200,6 +200,32 @@ TEST_F(KeyedFileOpenTest, DamagedKeysRebuilt) {
   EXPECT_EQ(ByName(), (Recnos{5, 4, 3, 2, 1}));
 }
 
+// Deleted numbers are taken again lowest first, after a clean CLOSE (stored
+// by it) and after an end without one (found from the records).
+TEST_F(KeyedFileOpenTest, FreeNumbersOutliveTheRun) {
+  for (bool clean : {true, false}) {
+    MakeFile();
+    int code = InChild([this, clean] {
+      t.file.Open();
+      for (std::uint32_t r : {4u, 2u, 5u}) {
+        t.file.Get(r);
+        t.file.Delete();
+      }
+      if (clean) t.file.Close();
+      return ErrorCode();
+    });
+    ASSERT_EQ(code, 0) << clean;
+    t.file.Open();
+    ASSERT_EQ(ErrorCode(), 0) << clean;
+    EXPECT_EQ(t.file.Records(), 2u) << clean;
+    EXPECT_EQ(t.Add("x"), 2u) << clean;
+    EXPECT_EQ(t.Add("y"), 4u) << clean;
+    EXPECT_EQ(t.Add("z"), 5u) << clean;
+    EXPECT_EQ(t.Add("w"), 6u) << clean;
+    t.file.Close();
+  }
+}
+
 // A file whose creation never finished holds nothing to lose: OPEN takes it
 // as missing (2), so the start creates it anew; one with records is not.
 TEST_F(KeyedFileOpenTest, UnfinishedFileTakenAsMissing) {
