@@ -2,24 +2,33 @@
 //
 // Storage. Each record file is one SQLite database holding
 //   records(recno INTEGER PRIMARY KEY, one column per field, _memo)
-//   free(recno)     numbers of deleted records, reused lowest first by ADD
-//   meta(k, v)      layout signature, record count at the last CLOSE,
-//                   clean-shutdown mark
+//   free(recno)     numbers no record holds, as the last CLOSE left them
+//   meta(k, v)      layout signature, the program's mark and format version
+//                   (also in the header, but a dump carries only tables),
+//                   record count at the last CLOSE, clean-shutdown mark
 // and one partial index per key, named as the key, over the key's columns
 // WHERE at least one component is not empty (key rule 4). Strings are stored
 // as UTF-8 without their trailing blanks (stored_text.h) and compared with
-// SQLite's built-in NOCASE collation, which folds exactly a-z to A-Z; a value
-// that is a prefix of another sorts first, so the order is the one of the
-// padded fields (key rule 2) but for the two cases the header lists. Numbers
-// are INTEGER (DECIMAL as value x 10 000). Equal key values follow in rowid
-// order, which every index carries as its last column (key rule 1). The
-// unique key is a UNIQUE partial index (rule 5: blanks never collide). So any
-// SQLite tool can read, check, dump and reload the files; SCANDATA also holds
-// the view "frequencies" for reading it by hand.
+// SQLite's built-in NOCASE collation; a value that is a prefix of another
+// sorts first, so the order is the one of the padded fields (key rule 2) but
+// for the three cases the header lists. Numbers are INTEGER (DECIMAL as value
+// x 10 000). Equal key values follow in rowid order, which every index
+// carries as its last column (key rule 1). The unique key is a UNIQUE partial
+// index (rule 5: blanks never collide). So any SQLite tool can read, check,
+// dump and reload the files; SCANDATA also holds the view "frequencies" for
+// reading it by hand.
 //
-// The record count is kept in memory, stored only by CLOSE, and counted anew
-// after an unclean end; the free list is read only when it has entries, so
-// an ADD to a file without deleted records is one INSERT.
+// Derived data stays in memory while the file is open: the record count and
+// the free numbers (a min-heap; ADD takes the lowest), both stored by CLOSE
+// and found anew from the records after an unclean end. So ADD, PUT and
+// DELETE each write the record and nothing else.
+//
+// Creation. CREATE builds the whole file under the name + "-new" in the same
+// directory, makes it durable and renames it into place: a file is absent or
+// whole. OPEN takes a zero-length file, or one with the mark but without its
+// tables or any record, as missing (2), so the start creates it anew. A
+// dangling symbolic link in place of the file is refused (3); the target of
+// a link that exists is used.
 //
 // Reads. A position in key order is a pair of bounds: where NEXT goes on and
 // where PREVIOUS goes on, each a key value plus record number, open (from the
@@ -41,10 +50,14 @@
 //
 // Damage. OPEN compares the stored table and index definitions with the
 // program's (a few microseconds): a different layout gives 27, a missing or
-// changed index 46. After an unclean end (the clean mark was not set by
-// CLOSE) it also counts every key's index entries against the records that
-// belong in it, and the record count and free list against the records.
-// BUILD drops and recreates every index and repairs the count and free list.
+// changed index 46. A cleanly closed file is further checked only where that
+// is cheap: the first and last entry of the records and of every key are
+// read. After an unclean end OPEN counts every key's index entries against
+// the records that belong in it. A damaged page met on the way gives 46. A
+// read that fails later (a damaged page elsewhere) goes to the damage
+// handler, never passing for the end of the key. BUILD drops and recreates
+// every index; when the file cannot be read for it, BUILD copies every record
+// that can still be read into a new file that replaces the damaged one.
 #include "platform/files/keyed_file.h"
 
 #include <sqlite3.h>
@@ -1856,20 +1869,28 @@ void KeyedFile::Get(std::uint32_t recno) {
     SetError(kRecordNotFound, "record number 0");
     return;
   }
-  sqlite3_stmt* s = m.fixedStatement(Impl::kGetRow);
-  if (!s) return;
-  ResetOnExit guard(s);
-  sqlite3_bind_int64(s, 1, recno);
-  int rc = sqlite3_step(s);
-  if (rc == SQLITE_ROW) {
-    m.readRow(s, static_cast<char*>(record_), static_cast<char*>(memo_));
-    m.current = recno;
-  } else {
-    m.current = 0;
-    if (rc == SQLITE_DONE)
-      SetError(kRecordNotFound, "no record " + std::to_string(recno));
-    else
+  // A damaged page is handed to the damage handler and, after a repair,
+  // read once more.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    {
+      sqlite3_stmt* s = m.fixedStatement(Impl::kGetRow);
+      if (!s) return;
+      ResetOnExit guard(s);
+      sqlite3_bind_int64(s, 1, recno);
+      int rc = sqlite3_step(s);
+      if (rc == SQLITE_ROW) {
+        m.readRow(s, static_cast<char*>(record_), static_cast<char*>(memo_));
+        m.current = recno;
+        return;
+      }
+      m.current = 0;
+      if (rc == SQLITE_DONE) {
+        SetError(kRecordNotFound, "no record " + std::to_string(recno));
+        return;
+      }
       m.fail(rc);
+    }  // the statement is reset before a repair drops it
+    if (attempt > 0 || !m.damaged()) return;
   }
 }
 
@@ -1884,22 +1905,29 @@ void KeyedFile::Get(const Key& key) {
     SetError(kRecordNotFound, "empty key value");
     return;
   }
-  sqlite3_stmt* s =
-      m.ready(m.keyStatementsOf(key.index()).getKey, [&] { return m.getKeySql(key.index()); });
-  if (!s) return;
-  ResetOnExit guard(s);
-  const auto& p = m.parts(key.index());
-  for (std::size_t i = 0; i < p.size(); ++i) m.bindField(s, static_cast<int>(i) + 1, p[i], buf);
-  int rc = sqlite3_step(s);
-  if (rc == SQLITE_ROW) {
-    m.current = static_cast<std::uint32_t>(sqlite3_column_int64(s, 0));
-    m.readRow(s, static_cast<char*>(record_), static_cast<char*>(memo_));
-  } else {
-    m.current = 0;
-    if (rc == SQLITE_DONE)
-      SetError(kRecordNotFound, "no record with that key value");
-    else
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    {
+      sqlite3_stmt* s =
+          m.ready(m.keyStatementsOf(key.index()).getKey, [&] { return m.getKeySql(key.index()); });
+      if (!s) return;
+      ResetOnExit guard(s);
+      const auto& p = m.parts(key.index());
+      for (std::size_t i = 0; i < p.size(); ++i)
+        m.bindField(s, static_cast<int>(i) + 1, p[i], buf);
+      int rc = sqlite3_step(s);
+      if (rc == SQLITE_ROW) {
+        m.current = static_cast<std::uint32_t>(sqlite3_column_int64(s, 0));
+        m.readRow(s, static_cast<char*>(record_), static_cast<char*>(memo_));
+        return;
+      }
+      m.current = 0;
+      if (rc == SQLITE_DONE) {
+        SetError(kRecordNotFound, "no record with that key value");
+        return;
+      }
       m.fail(rc);
+    }  // as in GET by number
+    if (attempt > 0 || !m.damaged()) return;
   }
 }
 

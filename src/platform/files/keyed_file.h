@@ -8,7 +8,17 @@
 // Key rules, for every key:
 //  1. ascending by component, then by record number for equal values;
 //  2. strings compare over their full width, trailing blanks included, with
-//     a-z taken as A-Z and every other byte as it is;
+//     a-z taken as A-Z and every other byte as it is -- but for three cases,
+//     because the files store UTF-8 text without its trailing blanks and
+//     compare it with SQLite's built-in NOCASE (so every SQLite tool reads,
+//     orders, checks and reloads them):
+//       a. letters outside ASCII follow Unicode order, not code page 437
+//          order (9Ch "\u00a3" before 82h "\u00e9");
+//       b. a control byte below the blank (only Ctrl-V types one) sorts after
+//          the shorter text ("AB" before "AB\x01"), as NOCASE ranks a prefix
+//          first;
+//       c. NOCASE folds A-Z to a-z, so "[ \ ] ^ _ `" (5Bh-60h) sort before
+//          the letters instead of after them;
 //  3. BYTE components unsigned, DECIMAL components signed;
 //  4. a record whose key components are all empty (blank / zero) is absent
 //     from that key;

@@ -458,6 +458,23 @@ TEST_F(DamagedFileTest, DamagedRecordPageKeepsWhatCanBeRead) {
   EXPECT_EQ(Raw().Text("PRAGMA integrity_check"), "ok");
 }
 
+// GET by number meets the damage as well: handed on once, then every
+// record is either read or (lost with its page) not found.
+TEST_F(DamagedFileTest, GetOfADamagedRecordPageIsHandedOn) {
+  ASSERT_NE(DamageMiddleLeaf("TESTFILE.DAT", "records"), 0);
+  files::SetDamageHandler(RebuildOnDamage);
+  t.file.Open();
+  int found = 0;
+  for (std::uint32_t r = 1; r <= kRecords; ++r) {
+    t.file.Get(r);
+    ASSERT_TRUE(ErrorCode() == 0 || ErrorCode() == 35) << r << " " << files::ErrorDetail();
+    found += ErrorCode() == 0;
+  }
+  EXPECT_EQ(g_damageCalls, 1);
+  EXPECT_EQ(static_cast<std::uint32_t>(found), t.file.Records());
+  EXPECT_LT(found, kRecords);
+}
+
 // A file cut short after a clean end is refused at OPEN, not read short.
 TEST_F(DamagedFileTest, FileCutShortRefusedAtOpen) {
   struct stat st;
