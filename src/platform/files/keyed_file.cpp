@@ -159,7 +159,13 @@ class Connection {
   sqlite3* db_ = nullptr;
 };
 
-std::string Quote(const char* name) { return std::string("\"") + name + "\""; }
+// An SQL identifier: names read from a file (its index names) may hold
+// anything, so an embedded quote is doubled.
+std::string Quote(const char* name) {
+  std::string s = "\"";
+  for (const char* p = name; *p; ++p) s += *p == '"' ? std::string("\"\"") : std::string(1, *p);
+  return s + "\"";
+}
 
 bool FileExists(const char* name) {
   struct stat st;
@@ -366,6 +372,14 @@ struct KeyedFile::Impl {
   // anew from the records after an unclean end or a rebuild, so a DELETE
   // writes nothing but the record.
   std::vector<std::uint32_t> freeNumbers;
+  // The record count and free numbers when the batch began: a batch rolled
+  // back as a whole puts them back.
+  std::int64_t batchCount = 0;
+  std::vector<std::uint32_t> batchFree;
+  void restoreBatchStart() {
+    count = batchCount;
+    freeNumbers = batchFree;
+  }
   std::uint32_t current = 0;
   int order = -1;             // key of the last SET; -1: record number order
   std::vector<char> snap;     // key values of the position's bounds
@@ -2030,6 +2044,9 @@ void KeyedFile::BeginBatch() {
   if (!m.usable()) return;
   SetError(0);
   if (m.batch) return;
+  // What the batch's writes change in memory, for a batch that is abandoned.
+  m.batchCount = m.count;
+  m.batchFree = m.freeNumbers;
   // A bulk load touches index pages all over the file: give it room.
   m.exec("PRAGMA cache_size=-262144");
   if (m.begin()) m.batch = true;

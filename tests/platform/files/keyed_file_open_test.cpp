@@ -166,6 +166,8 @@ TEST_F(KeyedFileOpenTest, DamagedKeysRebuilt) {
       "DROP INDEX BY_NUM; CREATE INDEX BY_NUM ON records(\"NUM\") WHERE (\"NUM\" <> 0 OR \"NAME\" "
       "<> '')",
       "CREATE INDEX extra ON records(\"BANK\")",
+      // A name that would end the DROP and run SQL of its own if not quoted.
+      "CREATE INDEX \"x\"\"; DROP TABLE meta; --\" ON records(\"BANK\")",
   };
   MakeFile();
   for (const std::string& d : damage) {
