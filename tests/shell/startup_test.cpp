@@ -176,7 +176,8 @@ TEST_F(Startup, StartWhereNothingCanBeCreated) {
   EXPECT_EQ(end, SessionEnd::Failed);
   std::vector<std::string> messages = StopMessages(backend);
   ASSERT_FALSE(messages.empty());
-  EXPECT_NE(messages.front().find("'Can't Create SCANDATA "), std::string::npos) << messages[0];
+  EXPECT_NE(messages.front().find("'Can't Create SCANDATA ACCESS DENIED'"), std::string::npos)
+      << messages[0];
 }
 
 // A zero-length file, or one a killed first start left with the program's

@@ -1427,7 +1427,13 @@ struct KeyedFile::Impl {
   // An empty data file with its tables, keys and marks at path, on disk when
   // it returns; the connection is closed again.
   bool buildEmpty(const std::string& path) {
-    if (!connect(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, path.c_str())) return false;
+    if (!connect(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, path.c_str())) {
+      // The file is missing because it cannot be made: the directory refuses
+      // it (/proc says "no such file").
+      if (g_errorCode == kFileNotFound)
+        SetError(kAccessDenied, "no file can be created here: " + ErrorDetailText());
+      return false;
+    }
     std::string sql = "PRAGMA application_id=" + std::to_string(kApplicationId) +
                       "; PRAGMA user_version=" + std::to_string(kFormatVersion) +
                       "; PRAGMA journal_mode=OFF; PRAGMA synchronous=FULL"
