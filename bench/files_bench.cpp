@@ -233,8 +233,9 @@ class PlainFile {
                  "PRAGMA locking_mode=EXCLUSIVE; PRAGMA journal_mode=WAL; "
                  "PRAGMA synchronous=FULL; PRAGMA cache_size=-8192",
                  nullptr, nullptr, nullptr);
-    std::string cols = "NAME, SERVABVR, FREQ, CITY, COUNTY, STATE, MONITOR, DATE, BANK, CHANNEL, "
-                       "USER1, USER2, _memo";
+    std::string cols =
+        "NAME, SERVABVR, FREQ, CITY, COUNTY, STATE, MONITOR, DATE, BANK, CHANNEL, "
+        "USER1, USER2, _memo";
     Prepare(&insert_, "INSERT INTO records(" + cols +
                           ") VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)");
     Prepare(&update_,
@@ -478,7 +479,8 @@ int main(int argc, char** argv) {
     }
   }
   if (!g_writes.empty()) {
-    std::printf("\nWrites, each on disk when it returns, vs plain SQLite (same file and settings):\n");
+    std::printf(
+        "\nWrites, each on disk when it returns, vs plain SQLite (same file and settings):\n");
     for (const char* op : {"ADD", "PUT", "DELETE"}) {
       const WriteFigures& w = g_writes[op];
       if (w.writes == 0) continue;

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "platform/screen/screen.h"
+#include "store/records.h"
 #include "ui/bailout.h"
 #include "ui/globals.h"
 #include "ui/stop.h"
-#include "store/records.h"
 
 namespace skelmar {
 

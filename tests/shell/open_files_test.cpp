@@ -68,8 +68,7 @@ TEST_F(OpenFiles, DamagedKeyPageIsToldAndRebuiltNeverAShortList) {
   for (const auto& vs : backend.history()) {
     if (vs.rowText(12).find("'SCANDATA is damaged: Enter rebuilds it'") != std::string::npos)
       told = true;
-    if (vs.rowText(13).find("database disk image is malformed") != std::string::npos)
-      words = true;
+    if (vs.rowText(13).find("database disk image is malformed") != std::string::npos) words = true;
     if (vs.rowText(25).find("REBUILDING KEY  FILES FOR: SCANDATA") != std::string::npos)
       rebuilding = true;
   }

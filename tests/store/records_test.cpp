@@ -237,7 +237,8 @@ TEST_F(StoreTest, PrinterCodesKeepEveryByte) {
     PRTCTL.Clear(Fill::Blank);
     PRT.PRINTERNAME = "Raw " + std::to_string(start);
     for (int f = 0; f < 4; ++f)
-      for (int i = 0; i < 20; ++i) fields[f]->data[i] = static_cast<char>((start + f * 20 + i) % 256);
+      for (int i = 0; i < 20; ++i)
+        fields[f]->data[i] = static_cast<char>((start + f * 20 + i) % 256);
     const PrtctlRecord stored = PRT;
     PRTCTL.Add();
     ASSERT_EQ(ErrorCode(), 0) << files::ErrorDetail();

@@ -218,7 +218,8 @@ TEST_F(StockTools, PythonReadsEveryTextColumn) {
       "print(repr(sqlite3.connect('PRTCTL.DAT').execute('SELECT CPRESSON FROM records')"
       ".fetchone()[0]))\n";
   std::string out = Output("python3 -c \"$(cat <<'EOF'\n" + script + "EOF\n)\" 2>&1");
-  for (const char* f : kDiskNames) EXPECT_NE(out.find(std::string(f) + " ok"), std::string::npos) << out;
+  for (const char* f : kDiskNames)
+    EXPECT_NE(out.find(std::string(f) + " ok"), std::string::npos) << out;
   EXPECT_NE(out.find("(1, 'Café Niño', '162.5500', 'Española', 1, 'café on 162.55')"),
             std::string::npos)
       << out;

@@ -60,8 +60,8 @@
 // that can still be read into a new file that replaces the damaged one.
 #include "platform/files/keyed_file.h"
 
-#include <sqlite3.h>
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -366,7 +366,7 @@ struct KeyedFile::Impl {
   sqlite3_stmt* fixed[kFixedCount] = {};
   std::vector<KeyStatements> keyStatements;  // by key + 1 (0: record number order)
   bool needsBuild = false;
-  std::int64_t count = 0;      // records in the file
+  std::int64_t count = 0;  // records in the file
   // The numbers no record holds below the highest ever given: ADD takes the
   // lowest. A min-heap in memory, stored in the table free by CLOSE, found
   // anew from the records after an unclean end or a rebuild, so a DELETE
@@ -1119,8 +1119,8 @@ struct KeyedFile::Impl {
 
   // --- Opening ---
   bool connect(int flags, const char* path = nullptr) {
-    int rc = sqlite3_open_v2(path ? path : def.diskName, db.out(), flags | SQLITE_OPEN_NOMUTEX,
-                             nullptr);
+    int rc =
+        sqlite3_open_v2(path ? path : def.diskName, db.out(), flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
       fail(rc);
       db.reset();
@@ -1255,8 +1255,9 @@ struct KeyedFile::Impl {
 
   // A cleanly closed file: the cheap signs of damage, reading a few pages
   // and not the whole file: the first and last entry of the records and of
-  // every key can be read. (A file cut short SQLite refuses by itself.) A damaged page elsewhere is found
-  // when a read reaches it, and handed to the damage handler.
+  // every key can be read. (A file cut short SQLite refuses by itself.) A
+  // damaged page elsewhere is found when a read reaches it, and handed to
+  // the damage handler.
   bool surfaceCheck() {
     for (int k = -1; k < static_cast<int>(def.keys.size()); ++k)
       for (bool forward : {true, false}) {
@@ -1445,9 +1446,9 @@ struct KeyedFile::Impl {
     if (def.viewName) sql += "; " + viewSql();
     if (!exec(sql.c_str())) return false;
     {
-      sqlite3_stmt* s =
-          prepare("INSERT INTO meta VALUES('clean', 0), ('count', 0), ('layout', ?1), ('mark', ?2), "
-                  "('format', ?3)");
+      sqlite3_stmt* s = prepare(
+          "INSERT INTO meta VALUES('clean', 0), ('count', 0), ('layout', ?1), ('mark', ?2), "
+          "('format', ?3)");
       if (!s) return false;
       ResetOnExit guard(s);
       std::string l = layout();
@@ -1483,8 +1484,7 @@ struct KeyedFile::Impl {
       RemoveDatabaseFiles(building);
       return false;
     };
-    if (!buildEmpty(building) || !connect(SQLITE_OPEN_READWRITE, building.c_str()))
-      return failed();
+    if (!buildEmpty(building) || !connect(SQLITE_OPEN_READWRITE, building.c_str())) return failed();
     // Whole, when the damage is in the keys only. (The WHERE keeps SQLite
     // from copying the old key pages as they are.)
     {
@@ -1615,8 +1615,7 @@ struct KeyedFile::Impl {
         return false;
       }
     std::int64_t total = 0;
-    if (!query64("SELECT count(*) FROM records", &total) || !setMeta("count", total) ||
-        !commit()) {
+    if (!query64("SELECT count(*) FROM records", &total) || !setMeta("count", total) || !commit()) {
       rollback();
       return false;
     }
@@ -1705,7 +1704,10 @@ struct KeyedFile::Impl {
 };
 
 KeyedFile::KeyedFile(const FileDef& def, void* record, void* memo)
-    : def_(def), record_(record), memo_(memo), impl_(std::make_unique<Impl>(this, def, record, memo)) {
+    : def_(def),
+      record_(record),
+      memo_(memo),
+      impl_(std::make_unique<Impl>(this, def, record, memo)) {
   Clear(Fill::Blank);  // the buffers start blank
 }
 
@@ -1932,8 +1934,7 @@ void KeyedFile::Get(const Key& key) {
       if (!s) return;
       ResetOnExit guard(s);
       const auto& p = m.parts(key.index());
-      for (std::size_t i = 0; i < p.size(); ++i)
-        m.bindField(s, static_cast<int>(i) + 1, p[i], buf);
+      for (std::size_t i = 0; i < p.size(); ++i) m.bindField(s, static_cast<int>(i) + 1, p[i], buf);
       int rc = sqlite3_step(s);
       if (rc == SQLITE_ROW) {
         m.current = static_cast<std::uint32_t>(sqlite3_column_int64(s, 0));
@@ -2077,9 +2078,8 @@ std::vector<KeyedFile::Plan> KeyedFile::QueryPlans() {
   Impl& m = *impl_;
   std::vector<Plan> out;
   if (!m.isOpen()) return out;
-  std::vector<std::string> sqls = {m.getSql(),     m.insertSql(),    m.updateSql(),
-                                   kMaxRecnoSql,   kDeleteRowSql,    kInsertFreeSql,
-                                   kSetMetaSql,  kGetMetaSql};
+  std::vector<std::string> sqls = {m.getSql(),    m.insertSql(),  m.updateSql(), kMaxRecnoSql,
+                                   kDeleteRowSql, kInsertFreeSql, kSetMetaSql,   kGetMetaSql};
   for (int k = -1; k < static_cast<int>(def_.keys.size()); ++k) {
     int n = static_cast<int>(m.parts(k).size());
     for (bool forward : {true, false})

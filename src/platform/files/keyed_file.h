@@ -109,7 +109,7 @@ class KeyedFile {
   // the file is open and the error is 36, its detail saying how many were
   // kept.
   void Build();
-  void Close();   // harmless when not open
+  void Close();  // harmless when not open
   bool IsOpen() const;
 
   // --- Positioning ---

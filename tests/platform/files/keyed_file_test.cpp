@@ -92,8 +92,7 @@ TEST_F(KeyedFileTest, NameOrderDiffersFromPaddedBytesInThreeCases) {
     const char* second;
   };
   const Case cases[] = {
-      {"letters outside ASCII in Unicode order: \u00a3 (9Ch) before \u00e9 (82h)", "\x9c",
-       "\x82"},
+      {"letters outside ASCII in Unicode order: \u00a3 (9Ch) before \u00e9 (82h)", "\x9c", "\x82"},
       {"a control byte below the blank after the shorter text", "AB", "AB\x01"},
       {"[ \\ ] ^ _ ` before the letters (letters compare as lower case)", "[", "A"},
   };

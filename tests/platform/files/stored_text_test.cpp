@@ -18,8 +18,8 @@ TEST(StoredText, EveryByteRoundTrips) {
   EXPECT_EQ(utf8.substr(0, 128), all.substr(0, 128));
   EXPECT_EQ(utf8.substr(128, 4), "\xC3\x87\xC3\xBC");  // 80h, 81h: "\u00c7\u00fc"
   std::string back(260, 'x');
-  ReadStoredText(reinterpret_cast<const unsigned char*>(utf8.data()),
-                 static_cast<int>(utf8.size()), back.data(), 260);
+  ReadStoredText(reinterpret_cast<const unsigned char*>(utf8.data()), static_cast<int>(utf8.size()),
+                 back.data(), 260);
   EXPECT_EQ(back.substr(0, 256), all);
   EXPECT_EQ(back.substr(256), "    ");
 }
@@ -42,8 +42,7 @@ TEST(StoredText, ForeignTextReadsAsFarAsItCan) {
   for (const Case& c : cases) {
     std::string out(static_cast<std::size_t>(c.width), 'x');
     ReadStoredText(reinterpret_cast<const unsigned char*>(c.stored),
-                   static_cast<int>(std::char_traits<char>::length(c.stored)), out.data(),
-                   c.width);
+                   static_cast<int>(std::char_traits<char>::length(c.stored)), out.data(), c.width);
     EXPECT_EQ(out, c.read) << c.stored;
   }
 }
