@@ -1853,10 +1853,10 @@ void KeyedFile::Skip(int n) {
   if (!m.usable()) return;
   SetError(0);
   if (n > 0) {
+    // The position follows each record passed, so that a repair on the way
+    // goes on from there.
     Impl::Cursor& c = m.ensure(true);
-    std::int64_t last = -1;
-    for (int i = 0; i < n && m.fetch(c); ++i) last = m.take(c);
-    if (last >= 0) m.standOn(c, last);
+    for (int i = 0; i < n && m.fetch(c); ++i) m.standOn(c, m.take(c));
   } else if (n < 0) {
     // Back from the record NEXT would read: NEXT then reads the record |n|
     // places before it, or the first record when fewer are there.
@@ -1872,13 +1872,20 @@ void KeyedFile::Skip(int n) {
         break;
     }
     Impl::Cursor& c = m.bwd;
+    const Impl::Bound savedPrev = m.prev;
+    m.prev = back;  // where a repair before the first record passed goes on
     m.start(c, back);
     std::int64_t last = -1;
-    for (int i = 0; i < -n && m.fetch(c); ++i) last = m.take(c);
-    if (last >= 0)
+    for (int i = 0; i < -n && m.fetch(c); ++i) {
+      last = m.take(c);
+      m.standOn(c, last);
+    }
+    if (last >= 0) {
       m.standAt(last);
-    else
+    } else {
+      m.prev = savedPrev;
       m.invalidate(c);
+    }
   }
 }
 

@@ -432,6 +432,31 @@ TEST_F(DamagedFileTest, DamagedIndexPageNeverEndsTheListEarly) {
   EXPECT_EQ(Raw().Text("PRAGMA integrity_check"), "ok");
 }
 
+// SKIP over the damaged page lands where it would have on a whole file,
+// forward and back.
+TEST_F(DamagedFileTest, SkipOverADamagedPageLandsRight) {
+  for (int back : {0, 1}) {
+    MakeNamedFile(t, kRecords);
+    ASSERT_NE(DamageMiddleLeaf("TESTFILE.DAT", "BY_NAME"), 0);
+    files::SetDamageHandler(RebuildOnDamage);
+    g_damageCalls = 0;
+    t.file.Open();
+    t.file.Set(t.byName);
+    if (back) {
+      t.file.Clear(files::Fill::Highest);
+      t.file.Set(t.byName, t.byName);  // after the last
+      t.file.Skip(-1500);
+    } else {
+      t.file.Skip(1500);
+    }
+    t.file.Next();
+    EXPECT_EQ(ErrorCode(), 0) << back;
+    EXPECT_EQ(t.file.Pointer(), back ? 501u : 1501u) << back;
+    EXPECT_EQ(g_damageCalls, 1) << back;
+    t.file.Close();
+  }
+}
+
 // A damaged page of the records themselves: the rebuild keeps every record
 // it can still read, with its number, and says how many it lost.
 TEST_F(DamagedFileTest, DamagedRecordPageKeepsWhatCanBeRead) {
