@@ -372,14 +372,7 @@ struct KeyedFile::Impl {
   // anew from the records after an unclean end or a rebuild, so a DELETE
   // writes nothing but the record.
   std::vector<std::uint32_t> freeNumbers;
-  // The record count and free numbers when the batch began: a batch rolled
-  // back as a whole puts them back.
-  std::int64_t batchCount = 0;
-  std::vector<std::uint32_t> batchFree;
-  void restoreBatchStart() {
-    count = batchCount;
-    freeNumbers = batchFree;
-  }
+  std::vector<std::uint32_t> freeAtBatch;  // the free numbers when the batch began
   std::uint32_t current = 0;
   int order = -1;             // key of the last SET; -1: record number order
   std::vector<char> snap;     // key values of the position's bounds
@@ -926,6 +919,7 @@ struct KeyedFile::Impl {
   // Each write is a transaction of its own; inside a batch it is a savepoint
   // of the batch's transaction, so a refused write still stores nothing.
   bool batch = false;
+  std::int64_t countAtBatch = 0;  // the record count when the batch began
   bool begin() {
     invalidate(fwd);
     invalidate(bwd);
@@ -1800,6 +1794,16 @@ void KeyedFile::Set(const Key& key, const Key&, std::uint32_t recno) {
   m.standAt(recno);
 }
 
+void KeyedFile::Set() {
+  Impl& m = *impl_;
+  if (!m.usable()) return;
+  SetError(0);
+  m.invalidate(m.fwd);
+  m.invalidate(m.bwd);
+  m.order = -1;
+  m.next = m.prev = Impl::Bound{};
+}
+
 void KeyedFile::Set(const Key& key, std::uint32_t position) {
   Impl& m = *impl_;
   if (!m.usable()) return;
@@ -2058,11 +2062,14 @@ void KeyedFile::BeginBatch() {
   if (!m.usable()) return;
   SetError(0);
   if (m.batch) return;
-  // What the batch's writes change in memory, for a batch that is abandoned.
-  m.batchCount = m.count;
-  m.batchFree = m.freeNumbers;
-  // A bulk load touches index pages all over the file: give it room.
+  // A bulk load touches index pages all over the file: give it room. Each
+  // write of the batch is a savepoint, whose journal of changed pages is kept
+  // in memory rather than in a temporary file.
   m.exec("PRAGMA cache_size=-262144");
+  m.exec("PRAGMA temp_store=MEMORY");
+  // What the batch's writes change in memory, for a batch that is given up.
+  m.countAtBatch = m.count;
+  m.freeAtBatch = m.freeNumbers;
   if (m.begin()) m.batch = true;
 }
 
@@ -2072,6 +2079,20 @@ void KeyedFile::EndBatch() {
   m.batch = false;
   SetError(0);
   if (m.commit()) m.exec("PRAGMA cache_size=-8192");
+}
+
+void KeyedFile::AbandonBatch() {
+  Impl& m = *impl_;
+  if (!m.isOpen() || !m.batch) return;
+  m.batch = false;
+  SetError(0);
+  m.invalidate(m.fwd);
+  m.invalidate(m.bwd);
+  m.current = 0;
+  if (!m.exec("ROLLBACK")) return;
+  m.exec("PRAGMA cache_size=-8192");
+  m.count = m.countAtBatch;
+  m.freeNumbers = m.freeAtBatch;
 }
 
 void KeyedFile::Cache(const Key&, double) { SetError(0); }

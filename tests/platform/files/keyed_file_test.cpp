@@ -441,5 +441,25 @@ TEST_F(KeyedFileTest, NotOpenAndLazyOpen) {
   files::SetLazyOpen(false);
 }
 
+// A batch given up leaves the file, its record count and its free numbers
+// as they were when it began.
+TEST_F(KeyedFileTest, AbandonedBatchLeavesEverythingAsItWas) {
+  AddNames({"A", "B", "C", "D"});
+  t.file.Get(2);
+  t.file.Delete();  // 2 is free
+  t.file.BeginBatch();
+  ASSERT_EQ(t.Add("E"), 2u);
+  t.file.Get(3);
+  t.file.Delete();
+  ASSERT_EQ(t.Add("F"), 3u);
+  EXPECT_EQ(t.Add("G"), 5u);
+  t.file.AbandonBatch();
+  EXPECT_EQ(t.file.Records(), 3u);
+  t.file.Set(t.byName);
+  EXPECT_EQ(t.ReadForward(), (Recnos{1, 3, 4}));
+  EXPECT_EQ(t.Add("H"), 2u);
+  EXPECT_EQ(t.Add("I"), 5u);
+}
+
 }  // namespace
 }  // namespace skelmar::testutil
