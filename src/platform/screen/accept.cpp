@@ -135,6 +135,10 @@ class TextEditor {
       int k = pending ? pending : ReadFieldKey(w_, n_);
       pending = 0;
       if (k == kGone) return Outcome::Gone;
+      // Typing into the last column leaves the cursor on it, as if after
+      // it: a Backspace straight after takes that character away.
+      const bool pastEnd = pastEnd_;
+      pastEnd_ = false;
       if (Alerted(k)) {
         StoreLenient();
         return Outcome::Forward;
@@ -203,7 +207,14 @@ class TextEditor {
         }
         case keys::Backspace:
           fresh_ = false;
-          if (pos_ > 0) {
+          if (pastEnd && buf_[Idx(cap_ - 1)] != ' ') {
+            std::string c = buf_;
+            c[Idx(cap_ - 1)] = ' ';
+            if (Accepts(c))
+              buf_ = c;
+            else
+              Beep();
+          } else if (pos_ > 0) {
             std::string c = buf_;
             c.erase(Idx(pos_ - 1), 1);
             c += ' ';
@@ -325,6 +336,7 @@ class TextEditor {
     pos_ = p + 1;
     if (pos_ >= cap_) {
       pos_ = cap_ - 1;
+      pastEnd_ = true;
       if (it_.has(kAutoAdvance)) return Complete();
     }
     return false;
@@ -479,6 +491,7 @@ class TextEditor {
   std::string buf_, start_;
   int pos_ = 0;
   bool fresh_ = false;  // number/date: the first character typed replaces the value
+  bool pastEnd_ = false;  // the last key typed filled the last column
 };
 
 // ------------------------------------------------------------ menus ---
@@ -630,6 +643,12 @@ class ListBar {
       int key = ReadFieldKey(w_, n_);
       if (key == kGone) return Outcome::Gone;
       Unpaint();
+      if (w_.listKeyHook) {
+        const std::uint32_t id = w_.id;
+        const std::function<void(int)> hook = w_.listKeyHook;  // a copy: the hook may replace it
+        hook(key);
+        if (!Alive(id)) return Outcome::Gone;
+      }
       if (Alerted(key)) return Outcome::Forward;
       switch (key) {
         case keys::Up:

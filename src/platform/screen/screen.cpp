@@ -815,6 +815,10 @@ void ShowHelpTopic(std::string_view topic) {
     Beep();
 }
 
+void OnListKey(std::function<void(int key)> hook) {
+  if (WindowState* w = Top()) w->listKeyHook = std::move(hook);
+}
+
 void SetHelpHook(std::function<void(const std::string& topic)> hook) {
   Svc().helpHook = std::move(hook);
 }

@@ -215,6 +215,12 @@ void SetInsertMode(bool on);
 void Help();
 void Help(int field);
 void ShowHelpTopic(std::string_view topic);
+// A procedure the list bar of the top window calls with every key it reads,
+// before it acts on the key: also with the keys it handles itself (a move
+// within the page) and those it ignores. The window keeps it until it closes;
+// empty: none.
+void OnListKey(std::function<void(int key)> hook);
+
 // The help hook (the help window); empty: none (F1 then only beeps).
 void SetHelpHook(std::function<void(const std::string& topic)> hook);
 // The help id F1 would show now (field's, else window's).

@@ -42,6 +42,9 @@ struct WindowState {
   bool complete = false;
   int choice = 0;
   int redirect = 0;  // a field selected while ACCEPT runs
+
+  // Called by the list bar with each key it reads (OnListKey).
+  std::function<void(int key)> listKeyHook;
 };
 
 struct Service {

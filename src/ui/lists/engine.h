@@ -565,6 +565,14 @@ void Browse<Entry>::Run(screen::Window& window, HitMap& hitMap) {
     }
   } leave{*this};
 
+  if (cfg_.locator) {
+    // Any key on the list other than typing empties "Jump to", also one the
+    // list bar handles within the page (Down after typing).
+    screen::OnListKey([this](int k) {
+      if (!LocatorTyping(k)) LocatorEmpty(locatorCount_, cfg_.locator->display);
+    });
+  }
+
   bar_.reset();
   if (cfg_.scrollBar) {
     bar_.emplace(*cfg_.scrollBar, at, listRow_, cfg_.list.height);

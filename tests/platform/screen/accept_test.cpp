@@ -355,6 +355,10 @@ TEST_F(ScreenAccept, EditingKeysOfATextEntry) {
       {"one",        {V, '7', 'a'},                     "\x07" "aone", 0},
       {"one",        {V, '3', '0', '0'},                "one",        1},
       {"one",        {V, k::Right, 'X'},                "oXne",       0},  // no digits: nothing typed
+      // Typed to the last column, the cursor stands after what was typed.
+      {"",           {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j', k::Backspace}, "abcdefghi", 0},
+      {"abcdefgh",   {k::End, 'i', 'j', k::Backspace, k::Backspace},               "abcdefgh",  0},
+      {"abcdefgh",   {k::End, 'i', 'j', k::Left, k::Backspace},                    "abcdefgij", 0},
   };
   // clang-format on
   for (const auto& c : cases) {
@@ -371,6 +375,16 @@ TEST_F(ScreenAccept, EditingKeysOfATextEntry) {
     EXPECT_EQ(gName.str(), c.result) << "start '" << c.start << "'";
     EXPECT_EQ(backend.bells(), c.bells) << "start '" << c.start << "' result " << gName.str();
   }
+}
+
+TEST_F(ScreenAccept, BackspaceAfterFillingAShortFieldTakesTheLastLetterTyped) {
+  Window w(kForm);
+  Select(3);
+  backend.keys("mo").key(k::Backspace).key(k::Enter);
+  Accept();
+  EXPECT_EQ(Field(), 3);
+  EXPECT_EQ(gState.str(), "M");
+  EXPECT_EQ(backend.bells(), 0);
 }
 
 // --- Typing numbers and dates ---
