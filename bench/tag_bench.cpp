@@ -244,7 +244,7 @@ void BM_TagAllAndFirstPage(benchmark::State& state) {
 // --- The tag column of one page ---
 
 // The mark as a search of the list from its first entry finds it.
-std::string SearchedMark(files::KeyedFile& file, MemoryTable<std::uint32_t>& tags) {
+std::string SearchedMark(files::KeyedFile& file, RecordNumberList& tags) {
   for (std::size_t i = 1; i <= tags.Records(); ++i) {
     tags.Get(i);
     if (tags.entry == file.Pointer()) return std::string(1, kCheckMark);
