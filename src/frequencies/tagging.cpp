@@ -124,7 +124,7 @@ void TAGALL(files::KeyedFile& file, const files::Key& key, bool skipFirstEmpty) 
   };
   showCount();
   TagList.Free();
-  file.RecordNumbers(key, [&](std::uint32_t recno, bool firstEmpty) {
+  file.RecordNumbers(key, skipFirstEmpty, [&](std::uint32_t recno, bool firstEmpty) {
     ++gCount;
     if (gCount % kPollEvery == 1) {
       showCount();
@@ -134,7 +134,10 @@ void TAGALL(files::KeyedFile& file, const files::Key& key, bool skipFirstEmpty) 
         return false;
       }
     }
-    if (!(skipFirstEmpty && firstEmpty)) Append(TagList, recno);
+    if (!(skipFirstEmpty && firstEmpty)) {
+      TagList.entry = recno;
+      TagList.AddNew();  // a key holds each record once
+    }
     return true;
   });
   if (files::ErrorCode() != 0) TagList.Free();  // a failed read tags nothing

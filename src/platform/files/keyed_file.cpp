@@ -1614,16 +1614,21 @@ void KeyedFile::Clear(Fill fill) {
 }
 
 void KeyedFile::RecordNumbers(
-    const Key& key, const std::function<bool(std::uint32_t recno, bool firstEmpty)>& each) {
+    const Key& key, bool askFirstEmpty,
+    const std::function<bool(std::uint32_t recno, bool firstEmpty)>& each) {
   Impl& m = *impl_;
   if (!m.usable()) return;
   if (!m.ours(key, this)) return;
   SetError(0);
   const int k = key.index();
   const int first = m.parts(k).front();
-  const std::string sql = "SELECT recno, " + m.col(first) +
-                          (def_.fields[first].type == FieldType::String ? " = ''" : " = 0") +
-                          m.from(k) + " WHERE " + m.present(k) + m.orderBy(k, false);
+  // Text is stored without trailing blanks: a blank one has length 0.
+  const std::string firstEmpty =
+      !askFirstEmpty ? std::string("0")
+      : def_.fields[first].type == FieldType::String ? "length(" + m.col(first) + ") = 0"
+                                                     : m.col(first) + " = 0";
+  const std::string sql = "SELECT recno, " + firstEmpty + m.from(k) + " WHERE " + m.present(k) +
+                          m.orderBy(k, false);
   sqlite3_stmt* s = m.prepare(sql);
   if (!s) return;
   int rc;

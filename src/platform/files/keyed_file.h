@@ -126,11 +126,11 @@ class KeyedFile {
   bool Duplicate(const Key& key);
 
   // Every record a key holds (key rule 4), in key order, read from the key's
-  // index alone: `each` gets the record number and whether the record's first
-  // key component is empty (blank or 0), and returns false to stop. The
-  // buffer, the current record and the position of NEXT and PREVIOUS stay as
-  // they were.
-  void RecordNumbers(const Key& key,
+  // index alone: `each` gets the record number and, with askFirstEmpty,
+  // whether the record's first key component is empty (blank or 0; without
+  // it always false), and returns false to stop. The buffer, the current
+  // record and the position of NEXT and PREVIOUS stay as they were.
+  void RecordNumbers(const Key& key, bool askFirstEmpty,
                      const std::function<bool(std::uint32_t recno, bool firstEmpty)>& each);
 
   // A batch of writes (an import, a bulk load): the writes between the two

@@ -21,6 +21,7 @@ void RecordNumberList::Free() {
   std::vector<std::uint32_t>().swap(order_);
   std::vector<std::uint32_t>().swap(slots_);
   live_ = 0;
+  indexed_ = 0;
   current_ = kNone;
   files::SetError(0);
 }
@@ -37,9 +38,20 @@ void RecordNumberList::Get(std::size_t n) {
   files::SetError(0);
 }
 
+void RecordNumberList::AddNew() {
+  files::SetError(0);
+  if (entry == 0) return;
+  if (order_.size() == order_.capacity())
+    order_.reserve(std::max<std::size_t>(kMinSlots, order_.capacity() + order_.capacity() / 2));
+  order_.push_back(entry);
+  ++live_;
+  current_ = order_.size() - 1;
+}
+
 void RecordNumberList::Add() {
   files::SetError(0);
   if (entry == 0) return;
+  CatchUp();
   if (const std::size_t slot = Slot(entry); slot != kNone) {
     current_ = slots_[slot] - 1;
     return;
@@ -49,6 +61,7 @@ void RecordNumberList::Add() {
     order_.reserve(std::max<std::size_t>(kMinSlots, order_.capacity() + order_.capacity() / 2));
   order_.push_back(entry);
   Insert(static_cast<std::uint32_t>(order_.size() - 1));
+  indexed_ = order_.size();
   ++live_;
   current_ = order_.size() - 1;
 }
@@ -58,6 +71,7 @@ void RecordNumberList::Delete() {
     files::SetError(kEntryNotAvailable);
     return;
   }
+  CatchUp();
   EraseSlot(Slot(order_[current_]));
   order_[current_] = 0;
   --live_;
@@ -78,6 +92,7 @@ std::size_t RecordNumberList::Pointer() const {
 }
 
 bool RecordNumberList::Find(std::uint32_t recno) {
+  CatchUp();
   const std::size_t slot = recno == 0 ? kNone : Slot(recno);
   if (slot == kNone) {
     // As a search to the end: the last entry is current.
@@ -152,6 +167,15 @@ void RecordNumberList::Rehash(std::size_t slots) {
   std::vector<std::uint32_t>(slots, 0).swap(slots_);
   for (std::size_t p = 0; p < order_.size(); ++p)
     if (order_[p] != 0) Insert(static_cast<std::uint32_t>(p));
+  indexed_ = order_.size();
+}
+
+void RecordNumberList::CatchUp() {
+  if (indexed_ == order_.size()) return;
+  if (live_ * 5 > slots_.size() * 4) return Rehash(std::max(kMinSlots, live_ * 2));
+  for (std::size_t p = indexed_; p < order_.size(); ++p)
+    if (order_[p] != 0) Insert(static_cast<std::uint32_t>(p));
+  indexed_ = order_.size();
 }
 
 void RecordNumberList::Squeeze() {
@@ -170,6 +194,7 @@ void RecordNumberList::Squeeze() {
 
 void RecordNumberList::TrimEnd() {
   while (!order_.empty() && order_.back() == 0) order_.pop_back();
+  indexed_ = std::min(indexed_, order_.size());
 }
 
 }  // namespace skelmar

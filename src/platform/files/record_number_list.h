@@ -37,6 +37,10 @@ class RecordNumberList {
   // the list holds already stays where it is and becomes current; 0 (no
   // record) is never entered.
   void Add();
+  // ADD of a number the list does not hold (tag all, which reads each record
+  // once): appended without looking for it, and the lookup of the numbers
+  // added so is built in one go when the list is next searched or changed.
+  void AddNew();
   // DELETE the current entry (the one last fetched, added or found); 31 when
   // there is none.
   void Delete();
@@ -48,7 +52,10 @@ class RecordNumberList {
   // current (as after a search from the first entry to the end). Sets no
   // error.
   bool Find(std::uint32_t recno);
-  bool Holds(std::uint32_t recno) const { return Slot(recno) != kNone; }
+  bool Holds(std::uint32_t recno) {
+    CatchUp();
+    return Slot(recno) != kNone;
+  }
 
   // The record numbers in the order of the list.
   std::vector<std::uint32_t> InOrder() const;
@@ -66,10 +73,12 @@ class RecordNumberList {
   void Rehash(std::size_t slots);
   void Squeeze();  // takes the holes out of order_
   void TrimEnd();  // drops holes at the end of order_
+  void CatchUp();  // puts the entries of AddNew into the set
 
   std::vector<std::uint32_t> order_;  // record numbers; 0 is a deleted entry
   std::vector<std::uint32_t> slots_;  // position + 1 in order_; 0 is an empty slot
   std::size_t live_ = 0;              // entries that are not holes
+  std::size_t indexed_ = 0;           // order_[0, indexed_) is in the set
   std::size_t current_ = kNone;       // position in order_ of the current entry
 };
 

@@ -215,6 +215,12 @@ void SetInsertMode(bool on);
 void Help();
 void Help(int field);
 void ShowHelpTopic(std::string_view topic);
+// The variable whose display item is a window's message line (a form's title
+// line). When an entry field refuses a key it says why in that line, without
+// changing the variable; the line shows the variable again with the next key
+// the field takes. An empty Var: no message line (a refusal only beeps).
+void SetMessageLine(const Var& v);
+
 // A procedure the list bar of the top window calls with every key it reads,
 // before it acts on the key: also with the keys it handles itself (a move
 // within the page) and those it ignores. The window keeps it until it closes;

@@ -12,7 +12,8 @@
 namespace skelmar {
 namespace {
 
-// The list against a plain vector doing the same: adds, finds, deletes of
+// The list against a plain vector doing the same: adds (checked and
+// unchecked), finds, deletes of
 // the current entry and reads by number in a random mix, with record numbers
 // from a small range so that runs of the hash set collide and wrap, and
 // deletes early in the list leave holes to be squeezed out.
@@ -26,9 +27,12 @@ TEST(RecordNumberList, KeepsOrderCurrentEntryAndAnswersAsAPlainListWould) {
     const std::uint32_t op = pick(100);
     if (op <= 45) {  // add
       const std::uint32_t r = pick(3000);
-      list.entry = r;
-      list.Add();
       auto it = std::find(model.begin(), model.end(), r);
+      list.entry = r;
+      if (it == model.end() && pick(2) == 1)
+        list.AddNew();  // known not to be held: indexed later, in one go
+      else
+        list.Add();
       if (it == model.end()) {
         model.push_back(r);
         current = model.size();
