@@ -251,6 +251,7 @@ void BM_ToggleWithAllTaggedAgainstNone(benchmark::State& state) {
   StartScreen();
   TAGALL(SCANDATA, SCA.BY_NAME);
   const std::vector<std::uint32_t> byName = TagList.InOrder();
+  TagList.Find(0);  // looked up once, as the page after tag all does
   RecordNumberList full;
   std::swap(full, TagList);  // every entry tagged
   RecordNumberList none;
@@ -286,6 +287,7 @@ void BM_ToggleWithAllTaggedAgainstNone(benchmark::State& state) {
   g_toggleFull = onFull / ops;
   g_toggleEmpty = onNone / ops;
   state.counters["tags"] = static_cast<double>(full.Records());
+  g_tagged = full.Records();
   UntagAll();
 }
 

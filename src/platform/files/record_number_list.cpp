@@ -1,6 +1,7 @@
 #include "platform/files/record_number_list.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "platform/files/keyed_file.h"
 #include "platform/files/memory_table.h"
@@ -10,10 +11,13 @@ namespace skelmar {
 namespace {
 
 constexpr std::size_t kMinSlots = 16;
+constexpr std::uint32_t kTomb = 0xFFFFFFFFu;  // a slot whose entry was deleted
 
 // Record numbers are mostly dense, so they are spread over the set by a
-// multiplicative hash before they are scaled to its size.
+// multiplicative hash before they are scaled to its size; a second one gives
+// the fingerprint kept in the slot.
 std::uint32_t Spread(std::uint32_t recno) { return recno * 0x9E3779B1u; }
+std::uint32_t Mix(std::uint32_t recno) { return recno * 0x85EBCA77u; }
 
 }  // namespace
 
@@ -21,6 +25,7 @@ void RecordNumberList::Free() {
   std::vector<std::uint32_t>().swap(order_);
   std::vector<std::uint32_t>().swap(slots_);
   live_ = 0;
+  tombs_ = 0;
   indexed_ = 0;
   current_ = kNone;
   files::SetError(0);
@@ -38,9 +43,7 @@ void RecordNumberList::Get(std::size_t n) {
   files::SetError(0);
 }
 
-void RecordNumberList::AddNew() {
-  files::SetError(0);
-  if (entry == 0) return;
+void RecordNumberList::Append() {
   if (order_.size() == order_.capacity())
     order_.reserve(std::max<std::size_t>(kMinSlots, order_.capacity() + order_.capacity() / 2));
   order_.push_back(entry);
@@ -48,22 +51,26 @@ void RecordNumberList::AddNew() {
   current_ = order_.size() - 1;
 }
 
+void RecordNumberList::AddNew() {
+  files::SetError(0);
+  if (entry == 0) return;
+  Append();
+}
+
 void RecordNumberList::Add() {
   files::SetError(0);
   if (entry == 0) return;
   CatchUp();
   if (const std::size_t slot = Slot(entry); slot != kNone) {
-    current_ = slots_[slot] - 1;
+    current_ = (slots_[slot] & PositionMask()) - 1;
     return;
   }
-  if ((live_ + 1) * 5 > slots_.size() * 4) Rehash(std::max(kMinSlots, (live_ + 1) * 2));
-  if (order_.size() == order_.capacity())
-    order_.reserve(std::max<std::size_t>(kMinSlots, order_.capacity() + order_.capacity() / 2));
-  order_.push_back(entry);
-  Insert(static_cast<std::uint32_t>(order_.size() - 1));
+  Append();
+  if ((live_ + tombs_) * 5 > slots_.size() * 4 || order_.size() >= PositionMask())
+    Rehash(std::max(kMinSlots, live_ * 2));
+  else
+    Insert(static_cast<std::uint32_t>(order_.size() - 1));
   indexed_ = order_.size();
-  ++live_;
-  current_ = order_.size() - 1;
 }
 
 void RecordNumberList::Delete() {
@@ -72,14 +79,17 @@ void RecordNumberList::Delete() {
     return;
   }
   CatchUp();
-  EraseSlot(Slot(order_[current_]));
+  slots_[Slot(order_[current_])] = kTomb;
+  ++tombs_;
   order_[current_] = 0;
   --live_;
   current_ = kNone;
   TrimEnd();
-  if ((order_.size() - live_) * 4 > live_) Squeeze();  // holes: at most a quarter
-  if (slots_.size() > kMinSlots * 4 && live_ * 8 < slots_.size())
+  if ((order_.size() - live_) * 4 > live_) {
+    Squeeze();  // holes: at most a quarter
+  } else if (slots_.size() > kMinSlots * 4 && live_ * 8 < slots_.size()) {
     Rehash(std::max(kMinSlots, live_ * 2));
+  }
   files::SetError(0);
 }
 
@@ -93,16 +103,21 @@ std::size_t RecordNumberList::Pointer() const {
 
 bool RecordNumberList::Find(std::uint32_t recno) {
   CatchUp();
-  const std::size_t slot = recno == 0 ? kNone : Slot(recno);
+  const std::size_t slot = Slot(recno);
   if (slot == kNone) {
     // As a search to the end: the last entry is current.
     current_ = order_.empty() ? kNone : order_.size() - 1;
     if (current_ != kNone) entry = order_[current_];
     return false;
   }
-  current_ = slots_[slot] - 1;
+  current_ = (slots_[slot] & PositionMask()) - 1;
   entry = recno;
   return true;
+}
+
+bool RecordNumberList::Holds(std::uint32_t recno) {
+  CatchUp();
+  return Slot(recno) != kNone;
 }
 
 std::vector<std::uint32_t> RecordNumberList::InOrder() const {
@@ -118,6 +133,17 @@ std::size_t RecordNumberList::MemoryBytes() const {
 }
 
 // ------------------------------------------------------------ the set ---
+// A slot holds the entry's position + 1 in its low positionBits_ bits (0: an
+// empty slot) and a fingerprint of its record number above them, so a search
+// passes over other numbers' slots without reading the order (kTomb: deleted).
+
+std::uint32_t RecordNumberList::PositionMask() const {
+  return positionBits_ >= 32 ? kTomb : (std::uint32_t{1} << positionBits_) - 1;
+}
+
+std::uint32_t RecordNumberList::Fingerprint(std::uint32_t recno) const {
+  return positionBits_ >= 32 ? 0 : Mix(recno) >> positionBits_;
+}
 
 std::size_t RecordNumberList::Home(std::uint32_t recno) const {
   return static_cast<std::size_t>((static_cast<std::uint64_t>(Spread(recno)) * slots_.size()) >>
@@ -126,45 +152,32 @@ std::size_t RecordNumberList::Home(std::uint32_t recno) const {
 
 std::size_t RecordNumberList::Slot(std::uint32_t recno) const {
   if (slots_.empty() || recno == 0) return kNone;
+  const std::uint32_t mask = PositionMask();
+  const std::uint32_t print = Fingerprint(recno);
   std::size_t i = Home(recno);
   for (;;) {
     const std::uint32_t s = slots_[i];
     if (s == 0) return kNone;
-    if (order_[s - 1] == recno) return i;
+    if (s != kTomb && (s >> positionBits_) == print && order_[(s & mask) - 1] == recno) return i;
     if (++i == slots_.size()) i = 0;
   }
 }
 
 void RecordNumberList::Insert(std::uint32_t position) {
-  std::size_t i = Home(order_[position]);
-  while (slots_[i] != 0)
+  const std::uint32_t recno = order_[position];
+  std::size_t i = Home(recno);
+  while (slots_[i] != 0 && slots_[i] != kTomb)
     if (++i == slots_.size()) i = 0;
-  slots_[i] = position + 1;
-}
-
-// Removes a slot and moves later slots of the same run back into the gap, so
-// that every entry stays reachable from its home slot.
-void RecordNumberList::EraseSlot(std::size_t slot) {
-  const std::size_t n = slots_.size();
-  std::size_t gap = slot;
-  std::size_t j = slot;
-  for (;;) {
-    slots_[gap] = 0;
-    for (;;) {
-      if (++j == n) j = 0;
-      if (slots_[j] == 0) return;
-      const std::size_t home = Home(order_[slots_[j] - 1]);
-      // The entry at j may stay when its home lies cyclically in (gap, j].
-      const bool stays = gap <= j ? (gap < home && home <= j) : (gap < home || home <= j);
-      if (!stays) break;
-    }
-    slots_[gap] = slots_[j];
-    gap = j;
-  }
+  if (slots_[i] == kTomb) --tombs_;
+  slots_[i] = (Fingerprint(recno) << positionBits_) | (position + 1);
 }
 
 void RecordNumberList::Rehash(std::size_t slots) {
+  // Room in a slot for every position the order can reach before it grows
+  // (and one value spare for kTomb).
+  positionBits_ = std::max(16, static_cast<int>(std::bit_width(order_.capacity() + 2)));
   std::vector<std::uint32_t>(slots, 0).swap(slots_);
+  tombs_ = 0;
   for (std::size_t p = 0; p < order_.size(); ++p)
     if (order_[p] != 0) Insert(static_cast<std::uint32_t>(p));
   indexed_ = order_.size();
@@ -172,7 +185,8 @@ void RecordNumberList::Rehash(std::size_t slots) {
 
 void RecordNumberList::CatchUp() {
   if (indexed_ == order_.size()) return;
-  if (live_ * 5 > slots_.size() * 4) return Rehash(std::max(kMinSlots, live_ * 2));
+  if ((live_ + tombs_) * 5 > slots_.size() * 4 || order_.capacity() + 2 > PositionMask())
+    return Rehash(std::max(kMinSlots, live_ * 2));
   for (std::size_t p = indexed_; p < order_.size(); ++p)
     if (order_[p] != 0) Insert(static_cast<std::uint32_t>(p));
   indexed_ = order_.size();

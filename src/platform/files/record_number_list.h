@@ -8,11 +8,13 @@
 // in constant time, however long the list is.
 //
 // Cost and memory. The entries are a vector of 32-bit numbers in their order
-// and an open-addressing hash set of entry positions beside it (linear
-// probing, kept between half and four fifths full), so an entry costs 10 to
-// 16 bytes. Find, ADD and DELETE take constant time on average; a DELETE
-// leaves a hole in the order, and the holes are squeezed out in one pass once
-// they are more than a quarter of the entries, or before GET n reads by number
+// and an open-addressing hash set of 32-bit slots beside it (linear probing,
+// kept between half and four fifths full; a slot holds the entry's position
+// and a fingerprint of its number), so an entry costs 10 to 16 bytes. Find,
+// ADD and DELETE take constant time on average, touching one or two cache
+// lines of the set and one entry of the order; a DELETE leaves a hole in the
+// order, and the holes are squeezed out in one pass once they are more than a
+// quarter of the entries, or before GET n reads by number
 // (walking the list from its first entry, as Change and Delete do, then costs
 // one pass in all). FREE gives the memory back.
 #pragma once
@@ -52,10 +54,7 @@ class RecordNumberList {
   // current (as after a search from the first entry to the end). Sets no
   // error.
   bool Find(std::uint32_t recno);
-  bool Holds(std::uint32_t recno) {
-    CatchUp();
-    return Slot(recno) != kNone;
-  }
+  bool Holds(std::uint32_t recno);
 
   // The record numbers in the order of the list.
   std::vector<std::uint32_t> InOrder() const;
@@ -65,21 +64,25 @@ class RecordNumberList {
  private:
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
-  // The slot of the hash set holding recno's position, kNone when absent.
+  void Append();  // the entry buffer onto the order, as the current entry
+  // The slot of the set holding recno's position, kNone when absent.
   std::size_t Slot(std::uint32_t recno) const;
   std::size_t Home(std::uint32_t recno) const;
+  std::uint32_t PositionMask() const;
+  std::uint32_t Fingerprint(std::uint32_t recno) const;
   void Insert(std::uint32_t position);  // position (from 0) into order_
-  void EraseSlot(std::size_t slot);
   void Rehash(std::size_t slots);
+  void CatchUp();  // puts the entries of AddNew into the set
   void Squeeze();  // takes the holes out of order_
   void TrimEnd();  // drops holes at the end of order_
-  void CatchUp();  // puts the entries of AddNew into the set
 
   std::vector<std::uint32_t> order_;  // record numbers; 0 is a deleted entry
-  std::vector<std::uint32_t> slots_;  // position + 1 in order_; 0 is an empty slot
+  std::vector<std::uint32_t> slots_;  // fingerprint and position + 1 (see the .cpp)
   std::size_t live_ = 0;              // entries that are not holes
+  std::size_t tombs_ = 0;             // slots of deleted entries
   std::size_t indexed_ = 0;           // order_[0, indexed_) is in the set
   std::size_t current_ = kNone;       // position in order_ of the current entry
+  int positionBits_ = 16;             // low bits of a slot that hold the position
 };
 
 }  // namespace skelmar
