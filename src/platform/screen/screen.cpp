@@ -842,8 +842,9 @@ void ShowHelpTopic(std::string_view topic) {
 
 void SetMessageLine(const Var& v) { Svc().messageVar = v; }
 
-void OnListKey(std::function<void(int key)> hook) {
-  if (WindowState* w = Top()) w->listKeyHook = std::move(hook);
+void Window::OnListKey(std::function<void(int key)> hook) {
+  for (const auto& w : Svc().stack)
+    if (w->id == id_) w->listKeyHook = std::move(hook);
 }
 
 void SetHelpHook(std::function<void(const std::string& topic)> hook) {

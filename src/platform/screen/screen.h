@@ -79,6 +79,11 @@ class Window {
   // The window's rectangle on the screen (empty when closed).
   Rect rect() const;
   const ScreenDef* def() const;
+  // A procedure the window's list bar calls with every key it reads, before
+  // it acts on the key: also with the keys it handles itself (a move within
+  // the page) and those it ignores. Kept until the window closes or another
+  // is given; empty: none.
+  void OnListKey(std::function<void(int key)> hook);
 
  private:
   std::uint32_t id_ = 0;
@@ -220,12 +225,6 @@ void ShowHelpTopic(std::string_view topic);
 // changing the variable; the line shows the variable again with the next key
 // the field takes. An empty Var: no message line (a refusal only beeps).
 void SetMessageLine(const Var& v);
-
-// A procedure the list bar of the top window calls with every key it reads,
-// before it acts on the key: also with the keys it handles itself (a move
-// within the page) and those it ignores. The window keeps it until it closes;
-// empty: none.
-void OnListKey(std::function<void(int key)> hook);
 
 // The help hook (the help window); empty: none (F1 then only beeps).
 void SetHelpHook(std::function<void(const std::string& topic)> hook);
