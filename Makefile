@@ -3,7 +3,7 @@ BUILD      ?= build
 ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps configure run test test-asan bench format clean
+.PHONY: all deps configure run test test-asan monkey bench format clean
 
 all: $(BUILD)/skelmar
 
@@ -30,6 +30,18 @@ test-asan: deps
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS)
+
+# A long random-input run (the Monkey test) under ASan and UBSan; choose its
+# length and stream with MONKEY_EVENTS and MONKEY_SEED.
+MONKEY_EVENTS ?= 200000
+MONKEY_SEED   ?= $(shell date +%s)
+monkey: deps
+	cmake -S . -B $(ASAN_BUILD) -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=Debug -DSKELMAR_SANITIZE=ON -DSKELMAR_BENCH=OFF
+	cmake --build $(ASAN_BUILD) -j $(JOBS) --target skelmar_tests
+	@echo "monkey: $(MONKEY_EVENTS) events, seed $(MONKEY_SEED)"
+	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  SKELMAR_MONKEY_EVENTS=$(MONKEY_EVENTS) SKELMAR_MONKEY_SEED=$(MONKEY_SEED) \
+	  ./skelmar_tests --gtest_filter='Monkey.*'
 
 bench: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)

@@ -120,6 +120,11 @@ TmuxSession::TmuxSession(const std::string& command, const Options& o) {
   add({"new-session", "-d", "-s", "main", "-x", std::to_string(o.cols), "-y",
        std::to_string(o.rows)});
   if (!o.dir.empty()) args.insert(args.end(), {"-c", o.dir});
+  // The program sees a UTF-8 locale, whatever the tests run in, unless the
+  // test names one.
+  bool locale = false;
+  for (const auto& e : o.env) locale = locale || e.rfind("LC_ALL=", 0) == 0;
+  if (!locale) args.insert(args.end(), {"-e", "LC_ALL=C.UTF-8"});
   for (const auto& e : o.env) args.insert(args.end(), {"-e", e});
   args.push_back(command);
   int st = -1;

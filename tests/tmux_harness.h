@@ -27,7 +27,7 @@ class TmuxSession {
     int cols = 80;
     int rows = 25;
     std::string dir;               // working directory of the command ("": the current one)
-    std::vector<std::string> env;  // "NAME=value" for the command
+    std::vector<std::string> env;  // "NAME=value" for the command (LC_ALL is C.UTF-8 unless given)
     std::string extendedKeys;      // tmux's extended-keys option ("on", "always"; "": default)
     std::string term = "xterm-256color";  // TERM inside the session
   };

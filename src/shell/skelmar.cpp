@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,14 +14,15 @@
 #include "platform/screen/screen.h"
 #include "platform/term/headless_backend.h"
 #include "platform/term/ncurses_backend.h"
+#include "platform/term/signals.h"
+#include "shell/main_loop.h"
+#include "shell/open_files.h"
 #include "ui/bailout.h"
 #include "ui/globals.h"
 #include "ui/help_window.h"
 #include "ui/idle.h"
-#include "shell/main_loop.h"
 #include "ui/mouse_layer.h"
 #include "ui/stop.h"
-#include "shell/open_files.h"
 
 namespace skelmar {
 
@@ -114,20 +114,35 @@ void SKELMAR() {
   exitHook.Run();
 }
 
+namespace {
+int gEndingSignal = 0;
+std::string gFailure;  // what an unexpected failure said, for standard error
+}  // namespace
+
 SessionEnd RunSession() {
   SessionEnd end = SessionEnd::Normal;
+  gEndingSignal = 0;
+  gFailure.clear();
+  ForgetStopBox();
   try {
     SKELMAR();
   } catch (const BailoutRestart&) {
+    const bool afterStop = StopBoxJustClosed();
     screen::AbandonWindows();
     BAILOUT();
-    end = SessionEnd::Bailout;
+    end = afterStop ? SessionEnd::Failed : SessionEnd::Bailout;
   } catch (const ProgramStop&) {
     end = SessionEnd::Stopped;
-  } catch (const screen::ProgramTerminated&) {
+  } catch (const screen::ProgramTerminated& t) {
     end = SessionEnd::Terminated;
+    gEndingSignal = t.signal;
   } catch (const term::ScriptEnded&) {
     end = SessionEnd::ScriptEnded;
+  } catch (const std::exception& e) {
+    // Nothing the program can go past: the windows are left, the files closed.
+    screen::AbandonWindows();
+    gFailure = e.what();
+    end = SessionEnd::Failed;
   }
   screen::SetIdleHook(nullptr);
   files::SetFatalErrorHandler(nullptr);
@@ -135,14 +150,26 @@ SessionEnd RunSession() {
   return end;
 }
 
-namespace {
+int EndingSignal() { return gEndingSignal; }
 
-// A crash still gives the terminal back before the program dies.
-void OnFatalSignal(int sig) {
-  term::RestoreTerminalFromSignal();
-  std::signal(sig, SIG_DFL);
-  std::raise(sig);
+const std::string& SessionFailure() { return gFailure; }
+
+int ExitStatus(SessionEnd end, int signal) {
+  switch (end) {
+    case SessionEnd::Normal:
+    case SessionEnd::Bailout:
+    case SessionEnd::ScriptEnded:
+      return 0;
+    case SessionEnd::Failed:
+    case SessionEnd::Stopped:
+      return 1;
+    case SessionEnd::Terminated:
+      return signal > 0 ? 128 + signal : 1;
+  }
+  return 1;
 }
+
+namespace {
 
 void PrintUsage() {
   std::puts(
@@ -181,12 +208,27 @@ int RunProgram(int argc, char** argv) {
     term::RestoreTerminal();
     std::abort();
   });
-  for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) std::signal(sig, OnFatalSignal);
   term::Install(backend.get());
+  // The back end now turns every ending signal into an orderly end; one that
+  // came during start-up has waited for this.
+  term::UnblockEndingSignals();
   SessionEnd end = RunSession();
+  int signal = EndingSignal();
+  // A signal from here on waits until the terminal is back and then has its
+  // usual effect; one that came while the files were closing ends it too.
+  term::BlockEndingSignals();
+  if (end != SessionEnd::Terminated || signal == 0) {
+    if (const int late = backend->TakeEndingSignal(); late > 0) {
+      end = SessionEnd::Terminated;
+      signal = late;
+    }
+  }
   term::Install(nullptr);
   backend->Shutdown();
-  return end == SessionEnd::Terminated ? 1 : 0;
+  if (!gFailure.empty()) std::fprintf(stderr, "skelmar: %s\n", gFailure.c_str());
+  if (end == SessionEnd::Terminated && signal > 0) return term::EndBySignal(signal);
+  term::UnblockEndingSignals();
+  return ExitStatus(end, signal);
 }
 
 }  // namespace skelmar

@@ -34,8 +34,8 @@ std::uint8_t HotLetterHue = 4;
 std::int32_t ReportPage = 0;
 std::int32_t ReportLine = 0;
 std::string ReportDevice;
-std::int16_t ReportTarget = 0;
-std::int16_t PrinterPort = 0;
+FixedString<2> ReportTarget = Blank<2>();
+std::int16_t PrinterPort = 1;
 std::string TempDirectory;
 
 std::uint8_t CacheSwitch = 1;
@@ -75,7 +75,8 @@ void ResetGlobals() {
   HotLetterHue = 4;
   ReportPage = ReportLine = 0;
   ReportDevice.clear();
-  ReportTarget = PrinterPort = 0;
+  ReportTarget.clear();
+  PrinterPort = 1;
   TempDirectory.clear();
   CacheSwitch = 1;
   TagList.Free();

@@ -100,9 +100,9 @@ extern std::uint8_t HotLetterHue;  // 4, red
 // --- Reports ---
 extern std::int32_t ReportPage;
 extern std::int32_t ReportLine;
-extern std::string ReportDevice;
-extern std::int16_t ReportTarget;
-extern std::int16_t PrinterPort;
+extern std::string ReportDevice;       // the full path of a chosen file is never cut
+extern FixedString<2> ReportTarget;    // "Sc", "Pr" or "Fi"
+extern std::int16_t PrinterPort;       // 1: the printer SKELMAR_PRINTER names
 extern std::string TempDirectory;
 
 // --- Browses ---

@@ -144,6 +144,7 @@ struct Layer {
 
   bool marksDrawn = false;
   int marksRow = 1, marksCol = 1;
+  int marksDepth = -1;  // the open windows when BULLET drew the marks: theirs is the top one
 
   std::array<bool, kNamedCount> named{};
 
@@ -885,13 +886,19 @@ void BULLET(int row, int col, int) {
   l.marksDrawn = true;
   l.marksRow = row;
   l.marksCol = col;
+  l.marksDepth = screen::OpenWindows();
   MouseLayerState.marksShown = 1;
   DrawMarks(row, col);
 }
 
 void REBULLET() {
   Layer& l = L();
-  if (l.marksDrawn) DrawMarks(l.marksRow, l.marksCol);
+  if (!l.marksDrawn) return;
+  const int open = screen::OpenWindows();
+  if (open < l.marksDepth) l.marksDrawn = false;  // their window has closed
+  // A window opened over theirs covers them: they are not drawn through it.
+  if (open != l.marksDepth) return;
+  DrawMarks(l.marksRow, l.marksCol);
 }
 
 void SCROLLBAR(ScrollBarDesc& bar) {

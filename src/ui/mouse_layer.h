@@ -187,7 +187,10 @@ int KeystrokeCode(std::uint16_t keystroke);
 // the four columns before the region. The third value is accepted for the
 // callers that pass it and selects nothing.
 void BULLET(int row, int col, int = 0);
-// Draws the marks again where BULLET drew them last.
+// Draws the marks again where BULLET drew them last. The marks belong to the
+// window that was on top when BULLET drew them: while another window is open
+// over it they are left alone (the window over them would show them through),
+// and once it has closed they are forgotten.
 void REBULLET();
 
 // The scroll bar description (13 bytes in the original layout).

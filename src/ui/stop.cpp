@@ -1,7 +1,9 @@
 #include "ui/stop.h"
 
 #include <array>
+#include <optional>
 
+#include "platform/screen/keyboard.h"
 #include "platform/screen/keys.h"
 #include "platform/screen/screen.h"
 #include "platform/screen/virtual_screen.h"
@@ -12,8 +14,14 @@ namespace skelmar {
 namespace {
 
 constexpr int kTop = 10, kLeft = 16, kRows = 7, kCols = 50;
+constexpr int kTextCol = kLeft + 2, kTextWidth = kCols - 4;  // 46 columns inside the frame
+constexpr int kFirstInside = kTop + 1, kLastInside = kTop + kRows - 2;
 constexpr std::uint8_t kHue = 0x4F;  // white on red, as every notice
 constexpr std::uint8_t kFullBlock = 219, kUpperHalf = 223, kLowerHalf = 220;
+constexpr const char* kKeysLine = "Press Esc to quit program, Enter to continue";
+
+// KeysTaken() when a box was last closed with Enter.
+std::optional<std::uint32_t> gClosedAt;
 
 void Put(int row, int col, const std::string& s, std::uint8_t hue) {
   for (std::size_t i = 0; i < s.size(); ++i)
@@ -33,7 +41,33 @@ std::string VersionText() { return std::string("Skelmar ") + SKELMAR_VERSION; }
 std::string StopMessageLine(const std::string& message) {
   std::string text = message.empty() ? "NO REASON GIVEN" : message;
   std::string quoted = "'" + text + "'";
-  return Centred(quoted.substr(0, 46), 46);
+  return Centred(quoted.substr(0, kTextWidth), kTextWidth);
+}
+
+std::vector<std::string> StopDetailLines(const std::string& detail) {
+  std::vector<std::string> lines;
+  const std::size_t width = kTextWidth;
+  std::size_t pos = detail.find_first_not_of(' ');
+  while (pos != std::string::npos && pos < detail.size()) {
+    std::size_t len = std::min(width, detail.size() - pos);
+    if (pos + len < detail.size() && detail[pos + len] != ' ') {
+      // Break before the word that does not fit; a word longer than the line
+      // is broken where the line ends.
+      std::size_t sp = detail.rfind(' ', pos + len);
+      if (sp != std::string::npos && sp > pos) len = sp - pos;
+    }
+    std::string line = detail.substr(pos, len);
+    line.erase(line.find_last_not_of(' ') + 1);
+    lines.push_back(line);
+    pos = detail.find_first_not_of(' ', pos + len);
+  }
+  if (lines.size() > kMaxStopDetailLines) {
+    lines.resize(kMaxStopDetailLines);
+    std::string& last = lines.back();
+    if (last.size() > width - 3) last.resize(width - 3);
+    last += "...";
+  }
+  return lines;
 }
 
 void STOP(const std::string& message, const std::string& detail) {
@@ -54,11 +88,19 @@ void STOP(const std::string& message, const std::string& detail) {
     vs.put(kTop + r, kLeft, kFullBlock, kHue);
     vs.put(kTop + r, kLeft + kCols - 1, kFullBlock, kHue);
   }
-  Put(kTop, kLeft + 2, Centred(" Program Stop  " + VersionText() + " ", kCols - 4), kHue);
-  Put(kTop + 2, kLeft + 2, StopMessageLine(message), kHue);
-  if (!detail.empty()) Put(kTop + 3, kLeft + 2, Centred(detail.substr(0, 46), 46), kHue);
-  Put(kTop + 4, kLeft + 2, Centred("Press Esc to quit program, Enter to continue", kCols - 4),
-      kHue);
+  Put(kTop, kTextCol, Centred(" Program Stop  " + VersionText() + " ", kTextWidth), kHue);
+
+  // The five rows inside the frame: the message on row 12, what the system
+  // said wrapped below it, and the keys a row further down. A detail of more
+  // lines than fit moves the message up to row 11 and the keys down to row 15.
+  const std::vector<std::string> details = StopDetailLines(detail);
+  const int n = static_cast<int>(details.size());
+  const int messageRow = n >= 3 ? kFirstInside : kFirstInside + 1;
+  const int keysRow = n <= 1 ? kLastInside - 1 : kLastInside;
+  Put(messageRow, kTextCol, StopMessageLine(message), kHue);
+  for (int i = 0; i < n; ++i)
+    Put(messageRow + 1 + i, kTextCol, Centred(details[i], kTextWidth), kHue);
+  Put(keysRow, kTextCol, Centred(kKeysLine, kTextWidth), kHue);
   vs.cursorVisible = false;
 
   for (;;) {
@@ -66,6 +108,7 @@ void STOP(const std::string& message, const std::string& detail) {
     if (key == keys::Esc) throw ProgramStop{};
     if (key == keys::Enter || key == keys::CtrlEnter) break;
   }
+  gClosedAt = screen::KeysTaken();
 
   for (int r = 0; r < kRows; ++r)
     for (int c = 0; c < kCols; ++c) vs.at(kTop + r, kLeft + c) = saved[r][c];
@@ -73,5 +116,9 @@ void STOP(const std::string& message, const std::string& detail) {
   vs.cursorCol = curCol;
   vs.cursorVisible = curVisible;
 }
+
+bool StopBoxJustClosed() { return gClosedAt && *gClosedAt == screen::KeysTaken(); }
+
+void ForgetStopBox() { gClosedAt.reset(); }
 
 }  // namespace skelmar

@@ -18,10 +18,11 @@
 #include "platform/files/error_map.h"
 #include "platform/host/help_file.h"
 #include "platform/screen/screen.h"
+#include "store/records.h"
 #include "ui/globals.h"
+#include "ui/help_window.h"
 #include "ui/mouse_layer.h"
 #include "ui/shell_fixture.h"
-#include "store/records.h"
 
 namespace skelmar::testing {
 namespace {
@@ -489,6 +490,22 @@ TEST_F(AddBankTest, SpaceOrAClickOnMonitoredFlipsIt) {
     ASSERT_TRUE(ReadOnlyEntry());
     EXPECT_EQ(SCA.MONITOR.view(), c.monitor);
   }
+}
+
+// The marks belong to the form's window: the help window opened over it
+// (F1 on Date) shows no "[X]" of the ticked box beneath.
+TEST_F(AddBankTest, HelpOverATickedMonitoredShowsNoMarkThroughIt) {
+  InstallHelp();
+  EmptyFile();
+  EXPECT_FALSE(Run(1, kToMonitored + K({' ', k::Enter})));
+  ASSERT_EQ(shownText(12, 38, 3), "[X]");
+  EmptyFile();
+  EXPECT_FALSE(Run(1, kToMonitored + K({' ', k::Enter, k::F(1)})));
+  EXPECT_EQ(shownText(12, 46, 9).find("Monitored"),
+            std::string::npos);  // the help window is over it
+  for (int r = 1; r <= 25; ++r)
+    EXPECT_EQ(backend.shown().rowText(r).find("[X]"), std::string::npos)
+        << r << ": " << backend.shown().rowText(r);
 }
 
 // --- Deleting ---

@@ -10,9 +10,9 @@
 #include "platform/screen/keys.h"
 #include "platform/screen/screen.h"
 #include "program_fixture.h"
-#include "ui/stop.h"
 #include "shell/open_files.h"
 #include "store/records.h"
+#include "ui/stop.h"
 
 namespace skelmar::testing {
 namespace {
@@ -116,7 +116,8 @@ TEST_F(Startup, DamagedKeysAreRebuiltAndEveryRecordIsReadAfterwards) {
 TEST_F(Startup, AFileThatIsNotADatabaseStopsTheProgram) {
   { std::ofstream("SCANDATA.DAT") << "This is a letter to my scanner club, not a database.\n"; }
   backend.key(keys::Enter);  // go on: the program cannot, and ends
-  EXPECT_EQ(Run(), SessionEnd::Bailout);
+  EXPECT_EQ(Run(), SessionEnd::Failed);
+  EXPECT_EQ(ExitStatus(SessionEnd::Failed, 0), 1);
   const auto& vs = backend.shown();
   EXPECT_NE(vs.rowText(12).find("'INVALID DATA FILE in SCANDATA'"), std::string::npos) << vs.text();
   EXPECT_NE(vs.rowText(14).find("Press Esc to quit program, Enter to continue"), std::string::npos);
@@ -138,7 +139,7 @@ TEST_F(Startup, AFileLeftNotOpenEndsTheProgramAtItsFirstUse) {
   backend.key(keys::Enter);  // past "Can't Create SCANDATA ..."
   backend.key(keys::Enter);  // past the fatal error
   backend.key(keys::CtrlEsc);
-  EXPECT_EQ(Run(), SessionEnd::Bailout);
+  EXPECT_EQ(Run(), SessionEnd::Failed);  // ended by the second box
   std::vector<std::string> messages;
   for (const auto& vs : backend.history()) {
     std::string r = Trim(vs.rowText(12));
@@ -221,9 +222,62 @@ TEST_F(Startup, StopBoxLayout) {
   EXPECT_EQ(vs.at(12, 30).attr, 0x4F);
   // After Enter the screen beneath is back.
   EXPECT_EQ(screen::Vs().at(12, 30).ch, '.');
+  // A restart at BAILOUT now is the box's doing (exit status 1); after
+  // another key it is the user's.
+  EXPECT_TRUE(StopBoxJustClosed());
+  backend.key('a');
+  screen::ReadKey();
+  EXPECT_FALSE(StopBoxJustClosed());
   // No message, and a message too long for the box.
   EXPECT_NE(StopMessageLine("").find("'NO REASON GIVEN'"), std::string::npos);
   EXPECT_EQ(StopMessageLine(std::string(60, 'x')), "'" + std::string(45, 'x'));
+}
+
+// What the system said is wrapped over the box's free rows, so every word
+// shows; the message and the keys line keep their rows while it fits.
+TEST_F(Startup, StopBoxShowsTheDetailWhole) {
+  struct Case {
+    const char* detail;
+    int messageRow, keysRow;
+    std::vector<std::string> rows;  // rows below the message, trimmed
+  };
+  const std::string longWord(50, 'w');
+  // clang-format off
+  const Case cases[] = {
+    {"the file is in use by another run of the program", 12, 15,
+     {"the file is in use by another run of the", "program"}},
+    {"the file or its directory cannot be written", 12, 14,
+     {"the file or its directory cannot be written"}},
+    {"SQLite said: database disk image is malformed while reading page 4711 of SCANDATA.DAT", 12, 15,
+     {"SQLite said: database disk image is malformed", "while reading page 4711 of SCANDATA.DAT"}},
+    {"one two three four five six seven eight nine ten eleven twelve thirteen fourteen fifteen "
+     "sixteen seventeen", 11, 15,
+     {"one two three four five six seven eight nine", "ten eleven twelve thirteen fourteen fifteen",
+      "sixteen seventeen"}},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.detail);
+    screen::ResetService();
+    backend.key(keys::Enter);
+    STOP("ACCESS DENIED in SCANDATA", c.detail);
+    const auto& vs = backend.shown();
+    auto inside = [&](int row) {
+      std::string t = Trim(vs.rowText(row).substr(17, 46));
+      return t.substr(std::min(t.size(), t.find_first_not_of(' ')));
+    };
+    EXPECT_EQ(inside(c.messageRow), "'ACCESS DENIED in SCANDATA'");
+    for (std::size_t i = 0; i < c.rows.size(); ++i)
+      EXPECT_EQ(inside(c.messageRow + 1 + static_cast<int>(i)), c.rows[i]);
+    EXPECT_NE(vs.rowText(c.keysRow).find("Press Esc to quit program, Enter to continue"),
+              std::string::npos);
+    EXPECT_EQ(vs.at(16, 40).ch, 220);  // the frame is whole
+  }
+  // A word longer than the line is broken; a detail beyond three lines ends in "...".
+  EXPECT_EQ(StopDetailLines(longWord), (std::vector<std::string>{std::string(46, 'w'), "wwww"}));
+  const std::vector<std::string> tooLong = StopDetailLines(std::string(200, 'x'));
+  ASSERT_EQ(tooLong.size(), 3u);
+  EXPECT_EQ(tooLong[2], std::string(43, 'x') + "...");
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <deque>
 #include <map>
 
+#include "platform/screen/keys.h"
+#include "platform/screen/screen.h"
 #include "platform/screen/virtual_screen.h"
 
 namespace skelmar::screen {
@@ -67,7 +69,7 @@ bool PumpInput(int timeoutCs) {
     case term::InputEvent::Kind::Resize:
       return true;
     case term::InputEvent::Kind::Terminate:
-      throw ProgramTerminated();
+      throw ProgramTerminated(ev.key);
     case term::InputEvent::Kind::Timeout:
       break;
   }
@@ -93,6 +95,12 @@ int ReadKey() {
     }
     int key = kb.buffer.front();
     kb.buffer.pop_front();
+    if (key == keys::Ctrl('Z') && !Alerted(key)) {
+      // Ctrl-Z suspends the program, as in any terminal program, unless the
+      // screen has armed it as a key of its own.
+      term::Current().Suspend();
+      continue;
+    }
     auto a = kb.aliases.find(key);
     if (a != kb.aliases.end()) key = a->second;
     if (kb.translate) {

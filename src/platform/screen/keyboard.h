@@ -16,9 +16,13 @@
 
 namespace skelmar::screen {
 
-// Thrown out of any wait when the back end reports SIGINT, SIGTERM or SIGHUP.
+// Thrown out of any wait when the back end reports an ending signal (or that
+// the terminal has gone); signal 0: the user ended the program where no
+// screen can work (a terminal too small).
 struct ProgramTerminated : std::runtime_error {
-  ProgramTerminated() : std::runtime_error("the program was told to end") {}
+  explicit ProgramTerminated(int sig = 0)
+      : std::runtime_error("the program was told to end"), signal(sig) {}
+  int signal;
 };
 
 // Mirrors the virtual screen to the back end.
@@ -36,6 +40,9 @@ bool KeyWaiting();
 
 // Takes the next key, waiting for one (idle hook, see above). The alias of the
 // key is applied; KeyCode() then gives it, and KeysTaken() grows by one.
+// Ctrl-Z is not delivered unless the screen has armed it (Alert): it suspends
+// the program through the back end (the shell's prompt comes back; `fg`
+// shows the screen again) and the wait goes on.
 int ReadKey();
 
 // The key code last taken by ReadKey (KEYCODE); 0 before any.

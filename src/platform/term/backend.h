@@ -27,10 +27,10 @@ struct InputEvent {
     Key,        // key: a key code of the system's table (below 256: the character)
     Mouse,      // mouse: a mouse report
     Resize,     // the terminal changed size (the back end has redrawn)
-    Terminate,  // SIGINT, SIGTERM or SIGHUP arrived: the program must end now
+    Terminate,  // an ending signal arrived, or the terminal has gone: the program must end now
   };
   Kind kind = Kind::Timeout;
-  int key = 0;
+  int key = 0;  // Terminate: the signal (0: the user ended the program where no screen works)
   MouseEvent mouse{};
 };
 
@@ -44,6 +44,9 @@ class Backend {
   virtual InputEvent Wait(int timeoutCs) = 0;
   // A short sound: the terminal bell.
   virtual void Bell() {}
+  // Gives the terminal back to the shell and stops the program until it is
+  // continued (Ctrl-Z), then shows the screen again.
+  virtual void Suspend() {}
   // Restores the terminal (safe to call more than once; not from a signal
   // handler, which uses the back end's own async-signal-safe restore).
   virtual void Shutdown() {}

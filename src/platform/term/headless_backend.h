@@ -46,8 +46,10 @@ class HeadlessBackend : public Backend {
   const screen::VirtualScreen& shown() const { return shown_; }
   InputEvent Wait(int timeoutCs) override;
   void Bell() override { ++bells_; }
+  void Suspend() override { ++suspends_; }
 
   int bells() const { return bells_; }
+  int suspends() const { return suspends_; }
   int presents() const { return presents_; }
   void resetBells() { bells_ = 0; }
 
@@ -60,6 +62,7 @@ class HeadlessBackend : public Backend {
   host::TestClock* clock_;
   std::deque<Step> script_;
   int bells_ = 0;
+  int suspends_ = 0;
   int presents_ = 0;
   int idleTimeouts_ = 0;
   screen::VirtualScreen shown_;

@@ -19,17 +19,22 @@
 #include "platform/screen/keys.h"
 #include "platform/term/cp437.h"
 #include "platform/term/key_decoder.h"
+#include "platform/term/signals.h"
 
 // curses defines many short macros (erase, clear, move, refresh ...) that would
 // clash with the standard library; the functions serve as well.
 #define NCURSES_NOMACROS 1
 #include <curses.h>
+#include <term.h>
 
 namespace skelmar::term {
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// How long a terminal asked to resize itself has to answer.
+constexpr int kSizeAnswerMs = 200;
 
 // What the back end switches on in the terminal, and how it is switched off.
 // modifyOtherKeys level 1 makes xterm and tmux send Ctrl-Enter, Ctrl-Esc,
@@ -52,15 +57,37 @@ int gTtyFd = -1;
 struct termios gSavedTermios;
 bool gHaveTermios = false;
 
-constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGTSTP};
-struct sigaction gOldActions[std::size(kSignals)];
+// The signals the back end handles while it holds the terminal: every ending
+// signal (signals.h), the size change, the suspension and the return from it.
+std::vector<int> HandledSignals() {
+  std::vector<int> v = EndingSignals();
+  v.insert(v.end(), {SIGWINCH, SIGTSTP, SIGCONT});
+  return v;
+}
+struct sigaction gOldActions[NSIG];
+bool gHaveOld[NSIG] = {};
 
-void OnSignal(int sig) {
+// The pipe carries the signal's number. A fault the program raised itself
+// cannot wait for the main loop: the terminal is restored here and the signal
+// ends the program (see signals.h).
+void OnSignal(int sig, siginfo_t* info, void*) {
   int saved = errno;
-  char c = sig == SIGWINCH ? 'W' : sig == SIGTSTP ? 'S' : 'T';
+  const bool fromOutside = info != nullptr && info->si_code <= 0 && info->si_pid != ::getpid();
+  if (IsFaultSignal(sig) && !fromOutside) {
+    RestoreTerminalFromSignal();
+    ::signal(sig, SIG_DFL);
+    ::raise(sig);  // a real fault ends the program when the handler returns to it
+    errno = saved;
+    return;
+  }
+  if (sig == SIGPIPE && !fromOutside) {
+    errno = saved;  // the program's own write to a closed pipe: the write fails with EPIPE
+    return;
+  }
   if (gSigPipe[1] >= 0) {
+    char c = static_cast<char>(sig);
     ssize_t n = ::write(gSigPipe[1], &c, 1);
-    (void)n;  // a full pipe already holds a note of this signal
+    (void)n;  // a full pipe already holds a note of a signal
   }
   errno = saved;
 }
@@ -90,7 +117,26 @@ constexpr short kVgaToCurses[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COL
 
 std::string TooSmallMessage(int cols, int rows) {
   return "Skelmar needs a terminal of at least 80 x 25; this one is " + std::to_string(cols) +
-         " x " + std::to_string(rows) + ". Please enlarge it.";
+         " x " + std::to_string(rows) + ". Please enlarge it, or press q, Esc or Ctrl-C to quit.";
+}
+
+// Perceived lightness of a colour of the 16 (VGA palette), 0 .. 255.
+int Lightness(int colour) {
+  static constexpr int kRgb[16][3] = {
+      {0, 0, 0},     {0, 0, 170},     {0, 170, 0},    {0, 170, 170},  {170, 0, 0},   {170, 0, 170},
+      {170, 85, 0},  {170, 170, 170}, {85, 85, 85},   {85, 85, 255},  {85, 255, 85}, {85, 255, 255},
+      {255, 85, 85}, {255, 85, 255},  {255, 255, 85}, {255, 255, 255}};
+  const int* c = kRgb[colour & 15];
+  return (299 * c[0] + 587 * c[1] + 114 * c[2]) / 1000;
+}
+
+int MonochromeAttrs(std::uint8_t attr) {
+  const int fg = attr & 0x0F;
+  const int bg = ((attr >> 4) & 0x07) | ((attr & 0x80) ? 0x08 : 0);
+  int a = A_NORMAL;
+  if (Lightness(bg) > Lightness(fg)) a |= A_REVERSE;
+  if ((fg & 8) || (fg & 7) == 4) a |= A_BOLD;
+  return a;
 }
 
 struct NcursesBackend::Impl {
@@ -110,8 +156,11 @@ struct NcursesBackend::Impl {
   bool mouse = true;
   bool extendedKeys = true;
   bool active = false;
-  bool terminated = false;
+  int endSignal =
+      -1;  // >= 0: the program must end (0: the user asked to, where nothing else works)
   bool tooSmall = false;
+  bool utf8 = true;     // the locale's character set is UTF-8: the glyphs themselves
+  bool colours = true;  // false: NO_COLOR, or a terminal without colours
   int rows = 0, cols = 0;
 
   KeyDecoder decoder;
@@ -131,7 +180,9 @@ struct NcursesBackend::Impl {
   void Redraw();
   void Draw();
   void ShowTooSmall();
+  void AskForSize();
   void Suspend();
+  void Resume();
   bool Deliver(InputEvent& ev);
   void Shutdown();
 };
@@ -151,9 +202,28 @@ bool NcursesBackend::Impl::Init(const Options& o, std::string* error) {
   if (inFd < 0 || outFd < 0) return fail("no terminal to use");
 
   // Only the character type follows the user's locale: numbers and dates are
-  // the program's own business. The glyphs need UTF-8.
+  // the program's own business. The glyphs need UTF-8; another character set
+  // gets the terminal's line drawing and ASCII (Cp437ToNarrow).
   std::setlocale(LC_CTYPE, "");
-  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+  utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  const char* noColor = std::getenv("NO_COLOR");
+  colours = noColor == nullptr || *noColor == '\0';
+
+  // A terminal that cannot place the cursor cannot show the screen: refused
+  // before anything is written to it.
+  {
+    const char* type = o.termType ? o.termType : std::getenv("TERM");
+    const std::string name = type ? type : "";
+    int status = 0;
+    if (name.empty()) return fail("TERM is not set");
+    if (setupterm(name.c_str(), outFd, &status) != OK)
+      return fail("the terminal type \"" + name + "\" is unknown");
+    char* cup = tigetstr("cup");
+    const bool addressable = cup != nullptr && cup != reinterpret_cast<char*>(-1) && *cup != '\0' &&
+                             tigetflag("hc") <= 0;
+    del_curterm(cur_term);
+    if (!addressable) return fail("the terminal \"" + name + "\" cannot move the cursor");
+  }
 
   if (catchSignals) {
     if (::pipe(gSigPipe) != 0) return fail(std::string("pipe: ") + std::strerror(errno));
@@ -164,11 +234,10 @@ bool NcursesBackend::Impl::Init(const Options& o, std::string* error) {
     // Installed before ncurses starts, so that it leaves these signals to us.
     struct sigaction sa;
     std::memset(&sa, 0, sizeof sa);
-    sa.sa_handler = OnSignal;
+    sa.sa_sigaction = OnSignal;
     sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESTART;
-    for (std::size_t i = 0; i < std::size(kSignals); ++i)
-      ::sigaction(kSignals[i], &sa, &gOldActions[i]);
+    sa.sa_flags = SA_RESTART | SA_SIGINFO;
+    for (int sig : HandledSignals()) gHaveOld[sig] = ::sigaction(sig, &sa, &gOldActions[sig]) == 0;
   }
 
   gHaveTermios = ::tcgetattr(outFd, &gSavedTermios) == 0;
@@ -231,8 +300,21 @@ bool NcursesBackend::Impl::Init(const Options& o, std::string* error) {
   refresh();  // clears the terminal and empties ncurses' output buffer
   SwitchModes(true);
   ReadSize();
+  if (tooSmall) AskForSize();
   if (tooSmall) ShowTooSmall();
   return true;
+}
+
+// Asks the terminal to make itself at least 80 x 25 (the xterm window
+// operation, which several terminals honour) and gives it a moment to answer
+// with a size change.
+void NcursesBackend::Impl::AskForSize() {
+  const std::string ask = "\x1b[8;" + std::to_string(std::max(rows, screen::kRows)) + ";" +
+                          std::to_string(std::max(cols, screen::kCols)) + "t";
+  WriteAll(outFd, ask);
+  if (gSigPipe[0] < 0) return;
+  struct pollfd p = {gSigPipe[0], POLLIN, 0};
+  if (::poll(&p, 1, kSizeAnswerMs) > 0) ReadSize();  // the note stays for Wait, which redraws
 }
 
 // Attribute byte: background x 16 + foreground, +8 bright, +128 blink.
@@ -243,7 +325,7 @@ bool NcursesBackend::Impl::Init(const Options& o, std::string* error) {
 // colours a non-black background is drawn in reverse.
 void NcursesBackend::Impl::SetUpColours() {
   int n = 0;
-  if (has_colors() && start_color() == OK) {
+  if (colours && has_colors() && start_color() == OK) {
     // Pair 0, used for nothing on the screen, stays the terminal's own colours:
     // what lies beyond the 80 x 25 area then looks like the rest of the terminal.
     use_default_colors();
@@ -271,7 +353,7 @@ void NcursesBackend::Impl::SetUpColours() {
     int bg = ((a >> 4) & 0x07) | ((a & 0x80) ? 0x08 : 0);
     Look& look = looks[a];
     if (n == 0) {
-      look.attrs = (bg != 0 ? A_REVERSE : A_NORMAL) | ((fg & 8) ? A_BOLD : A_NORMAL);
+      look.attrs = static_cast<attr_t>(MonochromeAttrs(static_cast<std::uint8_t>(a)));
       continue;
     }
     int f = fg, b = bg;
@@ -387,8 +469,17 @@ void NcursesBackend::Impl::Draw() {
       while (c <= screen::kCols && !(shownValid && wanted.at(r, c) == shown.at(r, c))) {
         const screen::Cell& cell = wanted.at(r, c);
         const Look& look = looks[cell.attr];
-        wchar_t wc[2] = {look.blank ? L' ' : static_cast<wchar_t>(Cp437ToUnicode(cell.ch)), 0};
-        setcchar(&run[n++], wc, look.attrs, look.pair, nullptr);
+        wchar_t wc[2] = {L' ', 0};
+        attr_t attrs = look.attrs;
+        if (look.blank) {
+        } else if (utf8) {
+          wc[0] = static_cast<wchar_t>(Cp437ToUnicode(cell.ch));
+        } else {
+          const NarrowGlyph g = Cp437ToNarrow(cell.ch);
+          wc[0] = static_cast<wchar_t>(static_cast<unsigned char>(g.ch));
+          if (g.lineDrawing) attrs |= A_ALTCHARSET;
+        }
+        setcchar(&run[n++], wc, attrs, look.pair, nullptr);
         shown.at(r, c) = cell;
         ++c;
       }
@@ -419,18 +510,29 @@ void NcursesBackend::Impl::Suspend() {
   ::sigaction(SIGTSTP, &sa, &old);
   ::raise(SIGTSTP);  // stops here until continued
   ::sigaction(SIGTSTP, &old, nullptr);
+  Resume();
+  ReadSize();
+  Redraw();
+}
+
+// The program's terminal modes again, after a stop.
+void NcursesBackend::Impl::Resume() {
   reset_prog_mode();
   keypad(stdscr, TRUE);
   refresh();
   SwitchModes(true);
-  ReadSize();
-  Redraw();
 }
 
 // Whether an event goes to the program: nothing while the terminal is too
 // small to show the screen; mouse reports beyond the screen are kept to it.
 bool NcursesBackend::Impl::Deliver(InputEvent& ev) {
-  if (tooSmall) return false;
+  if (tooSmall) {
+    // Nothing reaches the program; these keys end it (the message says so).
+    if (ev.kind == InputEvent::Kind::Key &&
+        (ev.key == keys::Esc || ev.key == 'q' || ev.key == 'Q' || ev.key == keys::Ctrl('C')))
+      endSignal = 0;
+    return false;
+  }
   if (ev.kind != InputEvent::Kind::Mouse) return true;
   MouseEvent& m = ev.mouse;
   if (m.row > screen::kRows || m.col > screen::kCols) {
@@ -453,8 +555,8 @@ void NcursesBackend::Impl::Shutdown() {
     scr = nullptr;
   }
   if (gSigPipe[0] >= 0) {
-    for (std::size_t i = 0; i < std::size(kSignals); ++i)
-      ::sigaction(kSignals[i], &gOldActions[i], nullptr);
+    for (int sig : HandledSignals())
+      if (gHaveOld[sig]) ::sigaction(sig, &gOldActions[sig], nullptr);
     for (int& fd : gSigPipe) {
       ::close(fd);
       fd = -1;
@@ -489,6 +591,20 @@ void NcursesBackend::Shutdown() {
   if (gActive == this) gActive = nullptr;
 }
 
+int NcursesBackend::TakeEndingSignal() {
+  Impl& m = *impl_;
+  if (m.endSignal > 0) return m.endSignal;
+  if (gSigPipe[0] < 0) return 0;
+  char notes[64];
+  ssize_t n;
+  while ((n = ::read(gSigPipe[0], notes, sizeof notes)) > 0)
+    for (ssize_t i = 0; i < n; ++i) {
+      const int sig = static_cast<unsigned char>(notes[i]);
+      if (sig != SIGWINCH && sig != SIGCONT && sig != SIGTSTP && m.endSignal < 0) m.endSignal = sig;
+    }
+  return m.endSignal > 0 ? m.endSignal : 0;
+}
+
 int NcursesBackend::TerminalRows() const { return impl_->rows; }
 int NcursesBackend::TerminalCols() const { return impl_->cols; }
 bool NcursesBackend::TooSmall() const { return impl_->tooSmall; }
@@ -504,6 +620,10 @@ void NcursesBackend::Bell() {
   if (impl_->active) beep();
 }
 
+void NcursesBackend::Suspend() {
+  if (impl_->active) impl_->Suspend();
+}
+
 InputEvent NcursesBackend::Wait(int timeoutCs) {
   Impl& m = *impl_;
   InputEvent ev;
@@ -517,13 +637,15 @@ InputEvent NcursesBackend::Wait(int timeoutCs) {
   };
   bool polled = false;
   for (;;) {
-    if (m.terminated || !m.active) {
+    if (m.endSignal >= 0 || !m.active) {
       ev = InputEvent{};
       ev.kind = InputEvent::Kind::Terminate;
+      ev.key = m.endSignal >= 0 ? m.endSignal : SIGHUP;
       return ev;
     }
-    while (m.decoder.Next(ev))
+    while (m.endSignal < 0 && m.decoder.Next(ev))
       if (m.Deliver(ev)) return ev;
+    if (m.endSignal >= 0) continue;
 
     const auto now = Clock::now();
     if (m.decoder.Pending() && now >= m.lastByte + escDelay) {
@@ -542,26 +664,35 @@ InputEvent NcursesBackend::Wait(int timeoutCs) {
     int r = ::poll(fds, nfds, waitMs);
     polled = true;
     if (r < 0) {
-      if (errno != EINTR) m.terminated = true;
+      if (errno != EINTR) m.endSignal = SIGHUP;
       continue;
     }
     if (r == 0) continue;
 
     if (nfds == 2 && (fds[1].revents & POLLIN)) {
-      bool resized = false, suspend = false;
+      bool resized = false, suspend = false, resumed = false;
       char notes[64];
       ssize_t n;
       while ((n = ::read(gSigPipe[0], notes, sizeof notes)) > 0)
         for (ssize_t i = 0; i < n; ++i) {
-          if (notes[i] == 'T') m.terminated = true;
-          if (notes[i] == 'W') resized = true;
-          if (notes[i] == 'S') suspend = true;
+          const int sig = static_cast<unsigned char>(notes[i]);
+          if (sig == SIGWINCH)
+            resized = true;
+          else if (sig == SIGCONT)
+            resumed = true;
+          else if (sig == SIGTSTP)
+            suspend = true;
+          else if (m.endSignal < 0)
+            m.endSignal = sig;
         }
-      if (m.terminated) continue;
-      if (suspend || resized) {
+      if (m.endSignal >= 0) continue;
+      if (suspend || resized || resumed) {
         if (suspend) {
           m.Suspend();
         } else {
+          // Continued after a stop the program did not ask for (SIGSTOP):
+          // the shell may have changed the terminal's modes meanwhile.
+          if (resumed) m.Resume();
           m.ReadSize();
           m.Redraw();
         }
@@ -577,7 +708,7 @@ InputEvent NcursesBackend::Wait(int timeoutCs) {
         m.decoder.Feed(std::string_view(buf, static_cast<std::size_t>(n)));
         m.lastByte = Clock::now();
       } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
-        m.terminated = true;  // the terminal has gone (hang-up)
+        m.endSignal = SIGHUP;  // the terminal has gone (hang-up)
       }
     }
   }

@@ -3,8 +3,16 @@
 // reports by the key decoder.
 //
 // The 80 x 25 screen is drawn at the top left of the terminal. A smaller
-// terminal shows a message asking for a larger one instead, and the screen
-// comes back when it is enlarged. Only cells that changed are redrawn.
+// terminal is first asked to resize itself (CSI 8 ; 25 ; 80 t); when it does
+// not, it shows a message asking for a larger one instead, and the screen
+// comes back when it is enlarged. There q, Esc and Ctrl-C end the program
+// (Wait reports Terminate with signal 0). Only cells that changed are redrawn.
+//
+// A terminal without cursor addressing (TERM=dumb) is refused. With NO_COLOR
+// set, or on a terminal without colours, the attributes are drawn in reverse
+// and bold video: reverse where the background is lighter than the text, bold
+// for a bright or red text. A locale whose character set is not UTF-8 gets the
+// terminal's line drawing and ASCII in place of the glyphs.
 #pragma once
 
 #include <cstdio>
@@ -21,7 +29,7 @@ class NcursesBackend : public Backend {
     std::FILE* in = nullptr;         // the terminal keys come from (nullptr: stdin)
     std::FILE* out = nullptr;        // the terminal drawn on (nullptr: stdout)
     const char* termType = nullptr;  // nullptr: $TERM
-    bool catchSignals = true;        // SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGTSTP
+    bool catchSignals = true;        // the ending signals, SIGWINCH, SIGTSTP, SIGCONT
     bool mouse = true;               // ask for mouse reports
     bool extendedKeys = true;        // ask for modifyOtherKeys and the kitty protocol
   };
@@ -38,7 +46,13 @@ class NcursesBackend : public Backend {
   void Present(const screen::VirtualScreen& vs) override;
   InputEvent Wait(int timeoutCs) override;
   void Bell() override;
+  void Suspend() override;
   void Shutdown() override;
+
+  // An ending signal that arrived since the last Wait (0: none), taken from
+  // the back end's notes: one that came while the program was already on
+  // its way out still decides how it ends.
+  int TakeEndingSignal();
 
   // The terminal's size as last seen, and whether it is too small to show
   // the screen.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include "screen_fixture.h"
 
 namespace skelmar::screen {
@@ -63,10 +65,34 @@ struct EndingBackend : term::Backend {
 };
 
 TEST_F(ScreenKeyboard, ASignalFromTheBackEndEndsAnyWait) {
-  EndingBackend ending;
+  struct SignalBackend : EndingBackend {
+    term::InputEvent Wait(int t) override {
+      term::InputEvent ev = EndingBackend::Wait(t);
+      ev.key = SIGQUIT;
+      return ev;
+    }
+  } ending;
   term::Install(&ending);
-  EXPECT_THROW(ReadKey(), ProgramTerminated);
+  try {
+    ReadKey();
+    ADD_FAILURE() << "no ProgramTerminated";
+  } catch (const ProgramTerminated& t) {
+    EXPECT_EQ(t.signal, SIGQUIT);  // the program ends by the same signal
+  }
   term::Install(&backend);
+}
+
+// Ctrl-Z suspends through the back end and is not delivered, unless the
+// screen has armed it as its own key.
+TEST_F(ScreenKeyboard, CtrlZSuspendsUnlessTheScreenArmedIt) {
+  backend.key(keys::Ctrl('Z')).key('a');
+  EXPECT_EQ(ReadKey(), 'a');
+  EXPECT_EQ(backend.suspends(), 1);
+  EXPECT_EQ(KeysTaken(), 1u);
+  Alert(keys::Ctrl('Z'));
+  backend.key(keys::Ctrl('Z'));
+  EXPECT_EQ(ReadKey(), keys::Ctrl('Z'));
+  EXPECT_EQ(backend.suspends(), 1);
 }
 
 }  // namespace

@@ -6,10 +6,15 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <regex>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/screen/keys.h"
 #include "platform/term/cp437.h"
@@ -101,7 +106,30 @@ std::string WithoutSequences(std::string_view s) {
 
 InputEvent::Kind KindOf(const InputEvent& e) { return e.kind; }
 
+// An environment variable set for one scope.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    ::setenv(name, value, 1);
+  }
+  ~ScopedEnv() {
+    if (old_)
+      ::setenv(name_, old_->c_str(), 1);
+    else
+      ::unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+// The glyphs need a UTF-8 locale, whatever the one the tests run in.
+constexpr const char* kUtf8 = "C.UTF-8";
+
 TEST(NcursesBackend, CellBytesNeverReachTheTerminalAsControlCharacters) {
+  ScopedEnv utf8("LC_ALL", kUtf8);
   Pty pty(80, 25);
   ASSERT_TRUE(pty.ok());
   auto b = NcursesBackend::Start(pty.Options());
@@ -123,6 +151,7 @@ TEST(NcursesBackend, CellBytesNeverReachTheTerminalAsControlCharacters) {
 }
 
 TEST(NcursesBackend, OnlyChangedCellsAreWritten) {
+  ScopedEnv utf8("LC_ALL", kUtf8);
   Pty pty(80, 25);
   ASSERT_TRUE(pty.ok());
   auto b = NcursesBackend::Start(pty.Options());
@@ -208,7 +237,7 @@ TEST(NcursesBackend, HangUpEndsTheProgram) {
 }
 
 TEST(NcursesBackend, SignalsEndTheWaitAndAreHandedBack) {
-  for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGRTMIN}) {
     struct sigaction before;
     ::sigaction(sig, nullptr, &before);
     Pty pty(80, 25);
@@ -216,7 +245,13 @@ TEST(NcursesBackend, SignalsEndTheWaitAndAreHandedBack) {
     auto b = NcursesBackend::Start(pty.Options(true));
     ASSERT_TRUE(b);
     ::raise(sig);
-    EXPECT_EQ(KindOf(b->Wait(-1)), InputEvent::Kind::Terminate) << sig;
+    if (sig == SIGUSR2) {
+      EXPECT_EQ(b->TakeEndingSignal(), sig);  // also without a wait, on the way out
+      EXPECT_EQ(b->TakeEndingSignal(), sig);
+    }
+    const InputEvent ev = b->Wait(-1);
+    EXPECT_EQ(ev.kind, InputEvent::Kind::Terminate) << sig;
+    EXPECT_EQ(ev.key, sig);
     b.reset();
     struct sigaction after;
     ::sigaction(sig, nullptr, &after);
@@ -230,10 +265,13 @@ TEST(NcursesBackend, SmallTerminalShowsAMessageUntilEnlarged) {
   auto b = NcursesBackend::Start(pty.Options(true));
   ASSERT_TRUE(b);
   EXPECT_TRUE(b->TooSmall());
-  std::string out = WithoutSequences(pty.Output());
+  std::string raw = pty.Output();
+  EXPECT_NE(raw.find("\x1b[8;25;80t"), std::string::npos);  // first it asks the terminal to grow
+  std::string out = WithoutSequences(raw);
   EXPECT_NE(out.find("Skelmar needs a terminal of at least 80 x 25;"), std::string::npos) << out;
   EXPECT_NE(out.find("this one is 60 x 20."), std::string::npos) << out;
-  EXPECT_NE(out.find("Please enlarge it."), std::string::npos) << out;
+  EXPECT_NE(out.find("Please enlarge it, or press q, Esc or Ctrl-C to quit."), std::string::npos)
+      << out;
 
   screen::VirtualScreen vs;
   for (char c : std::string_view("HELLO")) vs.put(25, 76 + (c == 'H' ? 0 : 1), c, 0x07);
@@ -300,6 +338,136 @@ TEST(NcursesBackend, FatalSignalPathRestoresTheTerminal) {
   struct termios after;
   ASSERT_EQ(::tcgetattr(pty.slaveFd(), &after), 0);
   EXPECT_EQ(after.c_lflag, before.c_lflag);
+}
+
+// On the "Please enlarge it" screen q, Esc and Ctrl-C end the program; the
+// terminal is asked to grow only as far as it must.
+TEST(NcursesBackend, SmallTerminalEndsOnQEscOrCtrlC) {
+  for (const char* key : {"q", "\x1b", "\x03"}) {
+    Pty pty(100, 24);
+    ASSERT_TRUE(pty.ok());
+    auto b = NcursesBackend::Start(pty.Options(true));
+    ASSERT_TRUE(b);
+    EXPECT_NE(pty.Output().find("\x1b[8;25;100t"), std::string::npos);
+    pty.Type("a");
+    EXPECT_EQ(KindOf(b->Wait(5)), InputEvent::Kind::Timeout);
+    pty.Type(key);
+    InputEvent ev = b->Wait(-1);
+    EXPECT_EQ(ev.kind, InputEvent::Kind::Terminate) << int(key[0]);
+    EXPECT_EQ(ev.key, 0);
+  }
+}
+
+TEST(NcursesBackend, TerminalWithoutCursorAddressingIsRefused) {
+  for (const char* type : {"dumb", "no-such-terminal-type"}) {
+    struct sigaction before;
+    ::sigaction(SIGINT, nullptr, &before);
+    Pty pty(80, 25);
+    ASSERT_TRUE(pty.ok());
+    NcursesBackend::Options o = pty.Options(true);
+    o.termType = type;
+    std::string why;
+    EXPECT_EQ(NcursesBackend::Start(o, &why), nullptr) << type;
+    EXPECT_NE(why.find(type), std::string::npos) << why;
+    EXPECT_EQ(why.find('\n'), std::string::npos);
+    EXPECT_EQ(pty.Output(), "") << type;  // nothing was sent to it
+    struct sigaction now;
+    ::sigaction(SIGINT, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, before.sa_handler);  // and nothing was left behind
+  }
+  Pty pty(80, 25);
+  NcursesBackend::Options o = pty.Options();
+  o.termType = "dumb";
+  std::string why;
+  NcursesBackend::Start(o, &why);
+  EXPECT_NE(why.find("cannot move the cursor"), std::string::npos) << why;
+}
+
+// The SGR parameters of every attribute sequence in terminal output.
+std::vector<std::string> SgrParameters(const std::string& out) {
+  std::vector<std::string> v;
+  static const std::regex sgr("\x1b\\[([0-9;]*)m");
+  for (auto it = std::sregex_iterator(out.begin(), out.end(), sgr); it != std::sregex_iterator();
+       ++it)
+    v.push_back((*it)[1]);
+  return v;
+}
+
+bool HasColour(const std::string& params) {
+  std::stringstream ss(params);
+  std::string p;
+  while (std::getline(ss, p, ';')) {
+    if (p.empty()) continue;
+    int n = std::stoi(p);
+    if ((n >= 30 && n <= 49) || (n >= 90 && n <= 107)) return true;
+  }
+  return false;
+}
+
+bool HasParameter(const std::string& params, const std::string& want) {
+  std::stringstream ss(params);
+  std::string p;
+  while (std::getline(ss, p, ';'))
+    if (p == want) return true;
+  return false;
+}
+
+TEST(NcursesBackend, NoColorDrawsReverseAndBoldInsteadOfColours) {
+  ScopedEnv noColor("NO_COLOR", "1");
+  Pty pty(80, 25);
+  ASSERT_TRUE(pty.ok());
+  auto b = NcursesBackend::Start(pty.Options());
+  ASSERT_TRUE(b);
+  struct Case {
+    std::uint8_t attr;
+    bool reverse, bold;
+  };
+  // clang-format off
+  const Case cases[] = {
+    {0x70, true,  false},  // a list row: black on light grey
+    {0x0F, false, true},   // the bar: white on black
+    {0x1F, false, true},   // the frame: white on blue
+    {0x74, true,  true},   // a hot letter: red on light grey
+    {0x07, false, false},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    screen::VirtualScreen vs;
+    vs.fill(screen::Cell{' ', 0x07});
+    b->Present(vs);
+    pty.Output();
+    vs.put(1, 1, 'A', c.attr);
+    b->Present(vs);
+    const std::vector<std::string> sgr = SgrParameters(pty.Output());
+    bool reverse = false, bold = false;
+    for (const std::string& p : sgr) {
+      EXPECT_FALSE(HasColour(p)) << std::hex << int(c.attr) << ": " << p;
+      reverse = reverse || HasParameter(p, "7");
+      bold = bold || HasParameter(p, "1");
+    }
+    EXPECT_EQ(reverse, c.reverse) << std::hex << int(c.attr);
+    EXPECT_EQ(bold, c.bold) << std::hex << int(c.attr);
+  }
+}
+
+TEST(NcursesBackend, ALocaleThatIsNotUtf8GetsLineDrawingAndAscii) {
+  ScopedEnv lc("LC_ALL", "C");
+  Pty pty(80, 25);
+  ASSERT_TRUE(pty.ok());
+  auto b = NcursesBackend::Start(pty.Options());
+  ASSERT_TRUE(b);
+  pty.Output();
+  screen::VirtualScreen vs;
+  for (int i = 0; i < 256; ++i) vs.put(1 + i / 64, 1 + i % 64, static_cast<std::uint8_t>(i), 0x07);
+  b->Present(vs);
+  const std::string out = pty.Output();
+  b.reset();
+  std::setlocale(LC_CTYPE, "");
+  for (unsigned char c : out) ASSERT_LT(c, 0x80) << "a byte that is not ASCII was written";
+  EXPECT_NE(out.find("\x1b(0"), std::string::npos);  // the line-drawing set
+  const std::string text = WithoutSequences(out);
+  EXPECT_NE(text.find("ABCDEFG"), std::string::npos);
+  EXPECT_NE(text.find("CueaaaaceeeiiiAAE"), std::string::npos);  // 0x80 ..: the base letters
 }
 
 }  // namespace

@@ -1,0 +1,393 @@
+#include "output/destination.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <random>
+
+#include "platform/files/error_map.h"
+#include "platform/files/keyed_file.h"
+#include "platform/host/printer_port.h"
+#include "platform/screen/keyboard.h"
+#include "platform/screen/screen.h"
+#include "ui/forms/accept_step.h"
+#include "ui/globals.h"
+#include "ui/menus.h"
+#include "ui/mouse_layer.h"
+#include "ui/stop.h"
+#include "ui/window_helpers.h"
+
+namespace skelmar::output {
+
+namespace {
+
+constexpr int kOptions = 3;  // shadow column and row
+constexpr int kNotice = 0x4F;
+constexpr int kTempTries = 100;
+
+// What the ready check found, for the printer-not-ready window.
+std::string gPrinterFound;
+
+std::function<int()> gTempNumber;
+
+int RandomTempNumber() {
+  static std::mt19937 gen{std::random_device{}()};
+  return std::uniform_int_distribution<int>(1000, 9999)(gen);
+}
+
+std::string Trim(std::string_view s) {
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return std::string(s);
+}
+
+std::string Upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+screen::ScreenDef MakeSendTo() {
+  using namespace screen;
+  ScreenDef def = Screen(9, 55).At(10, 14).Hue(kNotice);
+  // clang-format off
+  def.Items({
+      BlockFrame(1, 1, 8, 54),
+      Text(3, 4, "Send Report to:"),
+      Text(6, 17, "Help          Ok         Cancel"),
+      Entry(6, 49),                                                   // 1
+      Menu(3, 24, ReportTarget, {                                     // 2
+          Option("Screen", 3, 24).Selected(0x70).Hot('S'),
+          Option("Printer", 3, 35).Selected(0x70).Hot('P'),
+          Option("File", 3, 47).Selected(0x70).Hot('F'),
+      }).Pic("@s2"),
+      Entry(3, 1),                                                    // 3
+      SeeThrough(1, 55, 9, 1),
+      SeeThrough(9, 1, 1, 55),
+  });
+  // clang-format on
+  return def;
+}
+
+screen::ScreenDef MakeFileName() {
+  using namespace screen;
+  ScreenDef def = Screen(9, 55).At(10, 14).Hue(0x3F).Help("FS");
+  // clang-format off
+  def.Items({
+      BlockFrame(1, 1, 8, 54),
+      Text(3, 4, "File Name for Report:"),
+      Text(6, 13, "Help          Ok         Cancel"),
+      Entry(7, 46),                                                                   // 1
+      Entry(3, 25, "@s25", ReportDevice).Hue(0x71).Selected(0x70).LeftJustify(),     // 2
+      Entry(3, 45),                                                                   // 3
+      SeeThrough(1, 55, 9, 1),
+      SeeThrough(9, 1, 1, 55),
+  });
+  // clang-format on
+  return def;
+}
+
+screen::ScreenDef MakeOverwrite() {
+  using namespace screen;
+  ScreenDef def = Screen(13, 54).At(8, 14).Hue(kNotice);
+  // clang-format off
+  def.Items({
+      BlockFrame(1, 1, 12, 53),
+      Text(3, 4, "The File Name you have selected already exists."),
+      Text(4, 4, "If you use this filename, your report will"),
+      Text(5, 4, "overwrite the previous data."),
+      Text(7, 4, "Are you sure you want to do this?"),
+      Text(10, 17, "Yes"),
+      Text(10, 35, "No"),
+      SeeThrough(1, 54, 13, 1),
+      SeeThrough(13, 1, 1, 54),
+  });
+  // clang-format on
+  return def;
+}
+
+screen::ScreenDef MakeInvalidName() {
+  using namespace screen;
+  ScreenDef def = Screen(8, 36).At(10, 23).Hue(kNotice);
+  def.Items({
+      Text(2, 4, "That filename is invalid."),
+      Text(3, 4, "You must select another name."),
+  });
+  return def;
+}
+
+screen::ScreenDef MakeNotReady() {
+  using namespace screen;
+  ScreenDef def = Screen(12, 50).At(7, 17).Hue(kNotice).Help("PR");
+  // clang-format off
+  def.Items({
+      BlockFrame(1, 1, 11, 49),
+      Text(3, 5, "The Printer"),
+      Text(3, 17, "LPT").Hue(0x70),
+      Display(3, 20, "@n1", PrinterPort).Hue(0x70),
+      Text(3, 22, "is not ready."),
+      Text(5, 5, "Make sure it is connected and turned on,"),
+      Text(6, 5, "and the \"Ready\" or \"On-Line\" light is on."),
+      Display(7, 5, 42, gPrinterFound),                        // what the check found
+      Text(9, 7, "Ignore error"),
+      Text(9, 27, "Ok"),
+      Text(9, 37, "Cancel"),
+      Entry(3, 21),                                            // 1
+      Pause(10, 2),                                            // 2
+      Entry(3, 21),                                            // 3
+      SeeThrough(1, 50, 12, 1),
+      SeeThrough(12, 1, 1, 50),
+  });
+  // clang-format on
+  return def;
+}
+
+// Shows a notice until a key is pressed; returns the key.
+int Notice(const screen::ScreenDef& def, HitMap hitMap) {
+  screen::Window w = OPENSCREEN(def, kOptions, hitMap);
+  return MOUSEASK();
+}
+
+// Step 3 of the file-name dialog for the name typed. True when the name is
+// taken (ReportDevice then holds its full path).
+bool TakeFileName() {
+  const std::string name = Trim(ReportDevice);
+  struct stat st{};
+  const bool exists = !name.empty() && ::stat(name.c_str(), &st) == 0;
+  if (exists && !S_ISDIR(st.st_mode) && ValidFileName(name)) {
+    const int key = Notice(OverwriteScreen(), OverwriteHitMap());
+    const bool yes = key == keys::Enter || key == keys::CtrlEnter || key == 'y' || key == 'Y';
+    if (!yes) return false;
+  } else {
+    // Created exclusively: a name that appeared meanwhile, or a link planted
+    // under it, is never written through.
+    const int fd = exists || !ValidFileName(name)
+                       ? -1
+                       : ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+      screen::Beep();
+      Notice(InvalidNameScreen(), {});
+      return false;
+    }
+    ::close(fd);
+  }
+  char full[PATH_MAX];
+  ReportDevice = ::realpath(name.c_str(), full) ? std::string(full) : name;
+  // The old file (or the empty one just made) goes; the report writes it
+  // anew. A file the program holds open (a record file) is kept: the report
+  // then refuses it with error 51.
+  if (!FileOpenInProgram(ReportDevice)) ::unlink(ReportDevice.c_str());
+  return true;
+}
+
+// The file-name dialog; true when a name was confirmed.
+bool FileNameDialog() {
+  DialogCancelled = 1;
+  ReportDevice.clear();
+  HitMap hitMap = FileNameHitMap();
+  screen::Window w = OPENSCREEN(FileNameScreen(), kOptions, hitMap);
+  std::int16_t jump = 0;
+  for (;;) {
+    ClearAcceptStep();
+    const int r = ACCEPT_TEST(jump);
+    if (r == 1) return false;
+    if (r == 2 || LastField != 3) continue;
+    if (TakeFileName()) {
+      DialogCancelled = 0;
+      return true;
+    }
+    screen::Select(2);
+  }
+}
+
+// A new temporary file; false after 100 names that were all taken.
+bool MakeTempFile() {
+  std::string dir = Trim(TempDirectory);
+  if (!dir.empty() && dir.back() != '/') dir += '/';
+  for (int i = 0; i < kTempTries; ++i) {
+    const int n = gTempNumber ? gTempNumber() : RandomTempNumber();
+    const std::string name = dir + "RPT" + std::to_string(n) + ".TMP";
+    if (EXISTFILE(name)) {
+      files::SetError(files::kAccessDenied, "the file exists");
+      continue;
+    }
+    const int fd =
+        ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+      const files::MappedError m = files::MapErrno(errno);
+      files::SetError(m.code, m.detail);
+      continue;
+    }
+    ::close(fd);
+    ReportDevice = name;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool ValidFileName(std::string_view name) {
+  static constexpr std::string_view kAllowed = "#$%&'()!-.:@_`{}/";
+  if (name.empty()) return false;
+  for (char c : name) {
+    const auto u = static_cast<unsigned char>(c);
+    if (!std::isalnum(u) && kAllowed.find(c) == std::string_view::npos) return false;
+  }
+  return true;
+}
+
+void SetTempNumberSource(std::function<int()> source) { gTempNumber = std::move(source); }
+
+const screen::ScreenDef& SendToScreen() {
+  static const screen::ScreenDef def = MakeSendTo();
+  return def;
+}
+const screen::ScreenDef& FileNameScreen() {
+  static const screen::ScreenDef def = MakeFileName();
+  return def;
+}
+const screen::ScreenDef& OverwriteScreen() {
+  static const screen::ScreenDef def = MakeOverwrite();
+  return def;
+}
+const screen::ScreenDef& InvalidNameScreen() {
+  static const screen::ScreenDef def = MakeInvalidName();
+  return def;
+}
+const screen::ScreenDef& NotReadyScreen() {
+  static const screen::ScreenDef def = MakeNotReady();
+  return def;
+}
+
+HitMap SendToHitMap() {
+  // clang-format off
+  return {
+      // row col field             item height width
+      {3,  24, 2,                 1,   1,     6},   // Screen
+      {3,  35, 2,                 2,   1,     7},   // Printer
+      {3,  47, 2,                 3,   1,     4},   // File
+      {6,  17, regions::kButton,  0,   1,     4},   // Help
+      {6,  31, regions::kButton,  0,   1,     2},   // Ok
+      {6,  42, regions::kButton,  0,   1,     6},   // Cancel
+  };
+  // clang-format on
+}
+
+HitMap FileNameHitMap() {
+  // clang-format off
+  return {
+      // row col field             item height width
+      {3,  25, 2,                 0,   1,    25},   // the name
+      {6,  13, regions::kButton,  0,   1,     4},   // Help
+      {6,  27, regions::kButton,  0,   1,     2},   // Ok
+      {6,  38, regions::kButton,  0,   1,     6},   // Cancel
+  };
+  // clang-format on
+}
+
+HitMap OverwriteHitMap() {
+  // clang-format off
+  return {
+      // row col field             item height width
+      {10, 17, regions::kButton,  0,   1,     3},   // Yes
+      {10, 35, regions::kButton,  0,   1,     2},   // No
+  };
+  // clang-format on
+}
+
+HitMap NotReadyHitMap() {
+  // clang-format off
+  return {
+      // row col field             item height width
+      {9,   7, regions::kButton,  0,   1,    12},   // Ignore error
+      {9,  27, regions::kButton,  0,   1,     2},   // Ok
+      {9,  37, regions::kButton,  0,   1,     6},   // Cancel
+  };
+  // clang-format on
+}
+
+int MTVASK(bool fileOnly) {
+  if (fileOnly) return FileNameDialog() ? 1 : 0;
+  HitMap hitMap = SendToHitMap();
+  screen::Window w = OPENSCREEN(SendToScreen(), kOptions, hitMap);
+  screen::Display();
+  BULLET(screen::Row(), screen::Col());
+  std::int16_t jump = 0;
+  for (;;) {
+    screen::Update();
+    ClearAcceptStep();
+    const int r = ACCEPT_TEST(jump);
+    if (r == 1) return 0;
+    if (r == 2) continue;
+    ASSIGNMENU(2, ReportTarget);
+    if (LastField == 2) {
+      const std::string target = Upper(ReportTarget.str());
+      if (target == "SC") {
+        if (MakeTempFile()) return 1;
+        STOP(files::Error() + " CREATING TEMP FILE", files::ErrorDetail());
+        screen::Select(2);  // the user chooses again (the next field would go on)
+      } else if (target == "FI") {
+        if (FileNameDialog()) return 1;
+        screen::Select(2);
+      } else if (target == "PR") {
+        ReportDevice = "LPT" + std::to_string(PrinterPort);
+        if (MTVRDY()) return 1;
+        screen::Select(2);
+      }
+    } else if (LastField == 3) {
+      DialogCancelled = 0;
+      return 1;
+    }
+  }
+}
+
+int MTVRDY() {
+  for (;;) {
+    const host::PrinterStatus status = host::PrinterReady(PrinterPort);
+    if (status.ready) return 1;
+    gPrinterFound = status.detail.substr(0, 42);
+    screen::Beep(150, 16);
+    HitMap hitMap = NotReadyHitMap();
+    screen::Window w = OPENSCREEN(NotReadyScreen(), kOptions, hitMap);
+    screen::Display();
+    CommandWord.clear();
+    std::int16_t jump = 0;
+    for (;;) {
+      ClearAcceptStep();
+      const int r = ACCEPT_TEST(jump);
+      if (r == 1) return 0;
+      if (r == 2) continue;
+      if (LastKey == events::kCommand && CommandWordUpper.str().rfind('I', 0) == 0) return 1;
+      if (LastField == 3) {
+        DialogCancelled = 0;
+        break;  // check again
+      }
+    }
+  }
+}
+
+bool ProbeDestination(int bodyLength) {
+  const int port = PrinterPortOf(ReportDevice);
+  if (port != 0 && host::ChoosePrinter(port).queue()) return true;
+  Structure carriageReturn = Image({CR});
+  Report probe(bodyLength, nullptr, nullptr, nullptr, nullptr, &ReportDevice);
+  probe.Print(carriageReturn);
+  probe.Close();
+  return !probe.failed();
+}
+
+bool ShowReportFailure(const Report& report) {
+  if (!report.failed()) return false;
+  std::string name = report.target();
+  // The end of a long path says most: the box shows 44 characters.
+  if (name.size() > 30) name = "..." + name.substr(name.size() - 27);
+  STOP("CANNOT WRITE " + name, report.errorDetail());
+  return true;
+}
+
+}  // namespace skelmar::output

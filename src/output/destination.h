@@ -1,0 +1,76 @@
+// Where a report goes: the destination dialog MTVASK with its file-name
+// dialog, overwrite warning and invalid-name window, the printer-ready check
+// MTVRDY, the probe of the chosen destination, and the STOP box for a report
+// that could not be written.
+//
+// A report procedure runs them in this order (the run frame in src/reports/):
+//
+//   ReportTarget = "Sc";
+//   if (!MTVASK()) return;                  // cancelled: nothing written
+//   ProgressWindow progress;                // report_pause.h
+//   ...clear the record buffer...
+//   ProbeDestination(59);                   // 77 for the pocket report
+//   Report report(...);                     // report_writer.h
+//   report.Open();   ...   while (...) { if (REPORTPAUSE()) break; ... }
+//   report.Close();
+//   if (ShowReportFailure(report)) ...      // STOP named the file; not shown
+//
+// MTVASK sets ReportTarget ("Sc", "Pr", "Fi") and ReportDevice:
+//   Screen   a new temporary file TempDirectory + "RPT" + 4 digits + ".TMP",
+//            created here exclusively (mode 0600), so no other file is ever
+//            written through that name; the viewer deletes it.
+//   Printer  "LPT" + PrinterPort, once MTVRDY says the printer is ready (or
+//            the user chose "Ignore error").
+//   File     the full path of the file the user named (case kept, never cut).
+// The viewer's save asks for the file only: MTVASK(true).
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "output/report_writer.h"
+#include "platform/screen/definition.h"
+#include "ui/hit_map.h"
+
+namespace skelmar::output {
+
+// 1 go on, 0 cancelled (ReportDevice untouched when cancelled in the first
+// window).
+int MTVASK(bool fileOnly = false);
+
+// 1 the printer is ready (or the user ignores the error), 0 cancelled.
+int MTVRDY();
+
+// The probe: the destination opened by a report without header or footer,
+// one CR printed, closed again. A printer that is a CUPS queue gets no job of
+// one CR (it could eject a blank page): the ready check stood in for it.
+// False when the destination could not be written (the report's own opening
+// then fails the same way and says so).
+bool ProbeDestination(int bodyLength);
+
+// A report that failed (could not be created, a write failed): the STOP box
+// names the file and says what the system said. True when it failed.
+bool ShowReportFailure(const Report& report);
+
+// File names the dialog takes: letters, digits, # $ % & ' ( ) ! - . : @ _ `
+// { } and "/" between directories. Blank, "+", "*" and anything else are
+// refused (the invalid-name window).
+bool ValidFileName(std::string_view name);
+
+// The four digits of the next temporary name (1000 to 9999, random); tests
+// set a sequence of their own. An empty function restores the random one.
+void SetTempNumberSource(std::function<int()> source);
+
+// The screens, as declared (for tests and help).
+const screen::ScreenDef& SendToScreen();
+const screen::ScreenDef& FileNameScreen();
+const screen::ScreenDef& OverwriteScreen();
+const screen::ScreenDef& InvalidNameScreen();
+const screen::ScreenDef& NotReadyScreen();
+HitMap SendToHitMap();
+HitMap FileNameHitMap();
+HitMap OverwriteHitMap();
+HitMap NotReadyHitMap();
+
+}  // namespace skelmar::output

@@ -1,0 +1,330 @@
+#include "platform/host/printer_port.h"
+
+#include <cups/cups.h>
+#include <fcntl.h>
+#include <linux/lp.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/term/cp437.h"
+
+namespace skelmar::host {
+
+namespace {
+
+constexpr const char* kDefaultDevice = "/dev/usb/lp0";
+
+std::string SystemSays(int err) { return std::strerror(err); }
+
+bool IsCharDevice(const std::string& path) {
+  struct stat st{};
+  return ::stat(path.c_str(), &st) == 0 && S_ISCHR(st.st_mode);
+}
+
+// The name of the CUPS default destination, or "" when no server answers
+// with one.
+std::string CupsDefault() {
+  cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
+  if (dest == nullptr) return {};
+  std::string name = dest->name;
+  cupsFreeDests(1, dest);
+  return name;
+}
+
+PrinterChoice Queue(PrinterChoice::Kind kind, std::string queue) {
+  PrinterChoice c;
+  c.kind = kind;
+  c.name = std::move(queue);
+  if (c.name.empty()) {
+    c.name = CupsDefault();
+    if (c.name.empty()) {
+      c.kind = PrinterChoice::Kind::None;
+      c.reason = "no CUPS default destination";
+    }
+  }
+  return c;
+}
+
+PrinterStatus QueueStatus(const std::string& queue) {
+  char uri[HTTP_MAX_URI];
+  httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0,
+                   "/printers/%s", queue.c_str());
+  ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+  static const char* const kWanted[] = {"printer-state", "printer-is-accepting-jobs"};
+  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr,
+                kWanted);
+  ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+  PrinterStatus s;
+  if (response == nullptr || ippGetStatusCode(response) > IPP_STATUS_OK_CONFLICTING) {
+    const ipp_status_t status = cupsLastError();
+    if (status == IPP_STATUS_ERROR_NOT_FOUND)
+      s.detail = "no such queue " + queue;
+    else
+      s.detail = "queue " + queue + ": " + cupsLastErrorString();
+    ippDelete(response);
+    return s;
+  }
+  ipp_attribute_t* state = ippFindAttribute(response, "printer-state", IPP_TAG_ENUM);
+  ipp_attribute_t* accepting =
+      ippFindAttribute(response, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
+  if (state != nullptr && ippGetInteger(state, 0) == IPP_PSTATE_STOPPED)
+    s.detail = "queue " + queue + " is stopped";
+  else if (accepting != nullptr && !ippGetBoolean(accepting, 0))
+    s.detail = "queue " + queue + " does not accept jobs";
+  else
+    s.ready = true;
+  ippDelete(response);
+  return s;
+}
+
+PrinterStatus DeviceStatus(const std::string& path) {
+  PrinterStatus s;
+  const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    s.detail = errno == ENOENT || errno == ENXIO || errno == ENODEV
+                   ? "no such device " + path
+                   : path + ": " + SystemSays(errno);
+    return s;
+  }
+  int status = 0;
+  if (::ioctl(fd, LPGETSTATUS, &status) != 0) {
+    s.detail = "no printer status from " + path + " (" + SystemSays(errno) + ")";
+  } else if ((status & LP_PBUSY) == 0) {  // the busy line is inverted
+    s.detail = "the printer at " + path + " is busy";
+  } else if (status & LP_POUTPA) {
+    s.detail = "the printer at " + path + " is out of paper";
+  } else if ((status & LP_PERRORP) == 0) {  // inverted as well
+    s.detail = "the printer at " + path + " reports an error";
+  } else if ((status & LP_PSELECD) == 0) {
+    s.detail = "the printer at " + path + " is not selected (off line)";
+  } else {
+    s.ready = true;
+  }
+  ::close(fd);
+  return s;
+}
+
+PrinterStatus FileStatus(const std::string& path) {
+  PrinterStatus s;
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    s.detail = path + ": " + SystemSays(errno);
+    return s;
+  }
+  ::close(fd);
+  s.ready = true;
+  return s;
+}
+
+}  // namespace
+
+PrinterChoice ChoosePrinter(int port) {
+  PrinterChoice c;
+  if (port != 1) {
+    c.reason = "no printer on port " + std::to_string(port);
+    return c;
+  }
+  const char* env = std::getenv("SKELMAR_PRINTER");
+  const std::string v = env ? env : "";
+  if (env == nullptr || v.empty()) {
+    std::string queue = CupsDefault();
+    if (!queue.empty()) {
+      c.kind = PrinterChoice::Kind::CupsRaw;
+      c.name = queue;
+    } else if (IsCharDevice(kDefaultDevice)) {
+      c.kind = PrinterChoice::Kind::Device;
+      c.name = kDefaultDevice;
+    } else {
+      c.reason = "SKELMAR_PRINTER is not set, no CUPS default destination, no " +
+                 std::string(kDefaultDevice);
+    }
+    return c;
+  }
+  if (v == "cups") return Queue(PrinterChoice::Kind::CupsRaw, {});
+  if (v.rfind("cups:", 0) == 0) return Queue(PrinterChoice::Kind::CupsRaw, v.substr(5));
+  if (v.rfind("cups-text:", 0) == 0) return Queue(PrinterChoice::Kind::CupsText, v.substr(10));
+  c.name = v;
+  // A device path that names nothing is a printer that is not there, never
+  // a file to be made under /dev.
+  struct stat st{};
+  const bool exists = ::stat(v.c_str(), &st) == 0;
+  c.kind = (exists && S_ISCHR(st.st_mode)) || (!exists && v.rfind("/dev/", 0) == 0)
+               ? PrinterChoice::Kind::Device
+               : PrinterChoice::Kind::File;
+  return c;
+}
+
+PrinterStatus PrinterReady(int port) {
+  const PrinterChoice c = ChoosePrinter(port);
+  switch (c.kind) {
+    case PrinterChoice::Kind::CupsRaw:
+    case PrinterChoice::Kind::CupsText:
+      return QueueStatus(c.name);
+    case PrinterChoice::Kind::Device:
+      return DeviceStatus(c.name);
+    case PrinterChoice::Kind::File:
+      return FileStatus(c.name);
+    case PrinterChoice::Kind::None:
+      break;
+  }
+  return PrinterStatus{false, c.reason};
+}
+
+std::string TextJobBytes(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size() + bytes.size() / 4);
+  for (char ch : bytes) {
+    const auto b = static_cast<std::uint8_t>(ch);
+    if (b == '\n' || b == '\f')
+      out.push_back(ch);
+    else if (b >= 32)
+      term::AppendUtf8(out, term::Cp437ToUnicode(b));
+  }
+  return out;
+}
+
+struct PrinterJob::Impl {
+  int fd = -1;
+  bool rawTerminal = false;
+  termios saved{};
+  int job = 0;  // CUPS job id once created
+  std::string pending;
+
+  ~Impl() {
+    if (fd >= 0) {
+      if (rawTerminal) ::tcsetattr(fd, TCSADRAIN, &saved);
+      ::close(fd);
+    }
+  }
+};
+
+PrinterJob::PrinterJob(int port, std::string title)
+    : choice_(ChoosePrinter(port)), title_(std::move(title)), impl_(std::make_unique<Impl>()) {
+  if (choice_.kind == PrinterChoice::Kind::None) error_ = choice_.reason;
+}
+
+PrinterJob::~PrinterJob() { End(); }
+
+namespace {
+
+bool WriteAll(int fd, std::string_view bytes, std::string& error) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      error = SystemSays(errno);
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+constexpr std::size_t kQueueChunk = 64 * 1024;
+
+}  // namespace
+
+bool PrinterJob::Write(std::string_view bytes, bool control) {
+  if (failed()) return false;
+  Impl& im = *impl_;
+  switch (choice_.kind) {
+    case PrinterChoice::Kind::None:
+      return false;
+    case PrinterChoice::Kind::Device:
+    case PrinterChoice::Kind::File: {
+      if (im.fd < 0) {
+        const bool device = choice_.kind == PrinterChoice::Kind::Device;
+        const int flags = device ? O_WRONLY | O_CLOEXEC | O_NOCTTY
+                                 : O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC;
+        im.fd = ::open(choice_.name.c_str(), flags, 0644);
+        if (im.fd < 0) {
+          error_ = choice_.name + ": " + SystemSays(errno);
+          return false;
+        }
+        if (device && ::tcgetattr(im.fd, &im.saved) == 0) {
+          termios raw = im.saved;
+          ::cfmakeraw(&raw);
+          im.rawTerminal = ::tcsetattr(im.fd, TCSADRAIN, &raw) == 0;
+        }
+      }
+      std::string why;
+      if (!WriteAll(im.fd, bytes, why)) error_ = choice_.name + ": " + why;
+      return !failed();
+    }
+    case PrinterChoice::Kind::CupsRaw:
+    case PrinterChoice::Kind::CupsText:
+      break;
+  }
+  const bool text = choice_.kind == PrinterChoice::Kind::CupsText;
+  if (text && control) return true;
+  if (text)
+    im.pending += TextJobBytes(bytes);
+  else
+    im.pending.append(bytes);
+  if (im.pending.size() < kQueueChunk) return true;
+  if (im.job == 0) {
+    im.job = cupsCreateJob(CUPS_HTTP_DEFAULT, choice_.name.c_str(), title_.c_str(), 0, nullptr);
+    if (im.job == 0 ||
+        cupsStartDocument(CUPS_HTTP_DEFAULT, choice_.name.c_str(), im.job, title_.c_str(),
+                          text ? CUPS_FORMAT_TEXT : CUPS_FORMAT_RAW, 1) != HTTP_STATUS_CONTINUE) {
+      error_ = "queue " + choice_.name + ": " + cupsLastErrorString();
+      im.job = im.job == 0 ? -1 : im.job;
+      return false;
+    }
+  }
+  if (cupsWriteRequestData(CUPS_HTTP_DEFAULT, im.pending.data(), im.pending.size()) !=
+      HTTP_STATUS_CONTINUE) {
+    error_ = "queue " + choice_.name + ": " + cupsLastErrorString();
+    return false;
+  }
+  im.pending.clear();
+  return true;
+}
+
+bool PrinterJob::End() {
+  Impl& im = *impl_;
+  if (choice_.queue()) {
+    if (!failed() && (im.job > 0 || !im.pending.empty())) {
+      // Whatever is still held goes out first (a short report is sent whole here).
+      if (im.job == 0) {
+        im.job =
+            cupsCreateJob(CUPS_HTTP_DEFAULT, choice_.name.c_str(), title_.c_str(), 0, nullptr);
+        const bool text = choice_.kind == PrinterChoice::Kind::CupsText;
+        if (im.job == 0 || cupsStartDocument(CUPS_HTTP_DEFAULT, choice_.name.c_str(), im.job,
+                                             title_.c_str(),
+                                             text ? CUPS_FORMAT_TEXT : CUPS_FORMAT_RAW,
+                                             1) != HTTP_STATUS_CONTINUE) {
+          error_ = "queue " + choice_.name + ": " + cupsLastErrorString();
+        }
+      }
+      if (!failed() && !im.pending.empty() &&
+          cupsWriteRequestData(CUPS_HTTP_DEFAULT, im.pending.data(), im.pending.size()) !=
+              HTTP_STATUS_CONTINUE)
+        error_ = "queue " + choice_.name + ": " + cupsLastErrorString();
+      if (!failed() && cupsFinishDocument(CUPS_HTTP_DEFAULT, choice_.name.c_str()) != IPP_STATUS_OK)
+        error_ = "queue " + choice_.name + ": " + cupsLastErrorString();
+    }
+    // A job that failed half-way is not left to print what it got.
+    if (failed() && im.job > 0) cupsCancelJob2(CUPS_HTTP_DEFAULT, choice_.name.c_str(), im.job, 0);
+    im.pending.clear();
+    im.job = -1;  // ended: later writes start no new job
+    if (!failed()) error_.clear();
+    return !failed();
+  }
+  if (im.fd >= 0) {
+    if (im.rawTerminal) ::tcsetattr(im.fd, TCSADRAIN, &im.saved);
+    im.rawTerminal = false;
+    if (::close(im.fd) != 0 && !failed()) error_ = choice_.name + ": " + SystemSays(errno);
+    im.fd = -1;
+  }
+  return !failed();
+}
+
+}  // namespace skelmar::host

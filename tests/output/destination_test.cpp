@@ -1,0 +1,269 @@
+// The destination dialog: the first window, the file-name dialog with its
+// overwrite warning and invalid-name window, temporary files for the screen,
+// and the printer-ready check with the printer-not-ready window.
+#include "output/destination.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/host/private_cups.h"
+#include "ui/shell_fixture.h"
+
+namespace skelmar::output {
+namespace {
+
+namespace k = keys;
+namespace fs = std::filesystem;
+
+// SKELMAR_PRINTER for one test.
+struct PrinterVar {
+  explicit PrinterVar(const std::string& v) { ::setenv("SKELMAR_PRINTER", v.c_str(), 1); }
+  ~PrinterVar() { ::unsetenv("SKELMAR_PRINTER"); }
+};
+
+class Destination : public testing::ShellFixture {
+ protected:
+  void SetUp() override {
+    ShellFixture::SetUp();
+    backend.keepHistory();
+    ReportTarget = "Sc";
+    ReportDevice = "before";
+  }
+  void TearDown() override {
+    SetTempNumberSource({});
+    ShellFixture::TearDown();
+  }
+
+  // Runs MTVASK against the script; -1 when the script ended while it waited.
+  int Ask(bool fileOnly = false) {
+    try {
+      return MTVASK(fileOnly);
+    } catch (const term::ScriptEnded&) {
+      return -1;
+    }
+  }
+  // How many screens shown had text at row, col.
+  int TimesShown(int row, int col, const std::string& text) const {
+    int n = 0;
+    bool was = false;
+    for (const screen::VirtualScreen& vs : backend.history()) {
+      const bool is = vs.rowText(row).substr(static_cast<std::size_t>(col - 1), text.size()) == text;
+      if (is && !was) ++n;
+      was = is;
+    }
+    return n;
+  }
+  void TypeName(const std::string& name) { backend.keys("f").keys(name).key(k::Enter); }
+
+  static constexpr int kSendRow = 10, kSendCol = 14;      // "Send Report to:" and the file name
+  static constexpr int kNotReadyRow = 7, kNotReadyCol = 17;
+};
+
+TEST_F(Destination, EscInTheFirstWindowWritesNothingAndKeepsTheDevice) {
+  backend.key(k::Esc);
+  EXPECT_EQ(Ask(), 0);
+  EXPECT_EQ(ReportDevice, "before");
+  EXPECT_TRUE(fs::is_empty(dir.path()));
+  EXPECT_EQ(TimesShown(kSendRow + 2, kSendCol + 3, "Send Report to:"), 1);
+}
+
+TEST_F(Destination, ScreenTakesANewTemporaryFileAndNeverAnExistingName) {
+  std::ofstream("RPT1234.TMP") << "someone's";
+  fs::create_symlink("victim", "RPT2345.TMP");  // a link planted under the next name
+  std::vector<int> numbers = {1234, 2345, 3456};
+  std::size_t next = 0;
+  SetTempNumberSource([&] { return numbers[next++]; });
+  backend.key(k::Enter);  // the bar starts on "Screen"
+  EXPECT_EQ(Ask(), 1);
+  EXPECT_EQ(ReportDevice, "RPT3456.TMP");
+  EXPECT_EQ(ReportTarget.str(), "Sc");
+  struct stat st{};
+  ASSERT_EQ(::stat("RPT3456.TMP", &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_FALSE(fs::exists("victim"));
+  std::ifstream in("RPT1234.TMP");
+  std::string kept;
+  std::getline(in, kept);
+  EXPECT_EQ(kept, "someone's");
+}
+
+TEST_F(Destination, NoFreeTemporaryNameStopsAndTheUserChoosesAgain) {
+  std::ofstream("RPT1000.TMP") << "";
+  SetTempNumberSource([] { return 1000; });
+  backend.key(k::Enter).key(k::Enter).key(k::Esc);  // Screen, STOP's Enter, then Esc
+  EXPECT_EQ(Ask(), 0);
+  bool stopShown = false;
+  for (const screen::VirtualScreen& vs : backend.history())
+    stopShown = stopShown || vs.rowText(12).find(" CREATING TEMP FILE") != std::string::npos;
+  EXPECT_TRUE(stopShown);
+}
+
+TEST_F(Destination, FileThenEscReturnsToTheFirstWindow) {
+  backend.keys("f").key(k::Esc);  // the file-name window, left
+  TypeName("out.txt");             // chosen again from the first window
+  EXPECT_EQ(Ask(), 1);
+  EXPECT_EQ(TimesShown(kSendRow + 2, kSendCol + 3, "File Name for Report:"), 2);
+  EXPECT_EQ(ReportTarget.str(), "Fi");
+  EXPECT_EQ(ReportDevice, dir.path() + "/out.txt");
+  EXPECT_FALSE(fs::exists("out.txt"));  // the report writer creates it
+  EXPECT_EQ(DialogCancelled, 0);
+}
+
+TEST_F(Destination, ExistingNameAnsweredNoThenYes) {
+  std::ofstream("old.txt") << "old report";
+  TypeName("old.txt");
+  backend.key('n');        // no: back to the name
+  backend.key(k::Enter);   // the same name again
+  backend.key('Y');        // yes
+  EXPECT_EQ(Ask(), 1);
+  EXPECT_EQ(TimesShown(10, 17, "The File Name you have selected already exists."), 2);
+  EXPECT_EQ(ReportDevice, dir.path() + "/old.txt");
+  EXPECT_FALSE(fs::exists("old.txt"));  // the old file is gone before the report writes it
+}
+
+TEST_F(Destination, NamesWithABlankPlusOrStarAreRefused) {
+  for (const std::string name : {"my file", "a+b", "a*b"}) {
+    backend.clearScript();
+    TypeName(name);
+    backend.key(k::Enter);  // the key that closes the invalid-name window
+    backend.resetBells();
+    EXPECT_EQ(Ask(), -1) << name;  // still waiting in the file-name window
+    EXPECT_GE(backend.bells(), 1) << name;
+    EXPECT_TRUE(fs::is_empty(dir.path())) << name;
+    screen::ResetService();
+  }
+  EXPECT_EQ(TimesShown(11, 26, "That filename is invalid."), 3);
+  EXPECT_EQ(TimesShown(12, 26, "You must select another name."), 3);
+}
+
+TEST(FileNames, TheCharactersTheDialogTakes) {
+  for (const char* good : {"REPORT.TXT", "Sub/dir/Mixed.Case", "a#$%&'()!-.:@_`{}9", "/tmp/x"})
+    EXPECT_TRUE(ValidFileName(good)) << good;
+  for (const char* bad : {"", "my file", "a+b", "a*b", "a?b", "a<b", "a|b", "a\"b", "a\\b"})
+    EXPECT_FALSE(ValidFileName(bad)) << bad;
+}
+
+TEST_F(Destination, FullPathKeepsItsCaseAndIsNeverCut) {
+  fs::create_directory("LongDirectoryName");
+  backend.keys("LongDirectoryName/Rep.Txt").key(k::Enter);
+  EXPECT_EQ(Ask(true), 1);  // the viewer's save: the file name only
+  const std::string full = dir.path() + "/LongDirectoryName/Rep.Txt";
+  EXPECT_GT(full.size(), 40u);
+  EXPECT_EQ(ReportDevice, full);
+  EXPECT_EQ(TimesShown(kSendRow + 2, kSendCol + 3, "Send Report to:"), 0);
+}
+
+TEST_F(Destination, FileTheProgramHoldsOpenIsNotDeleted) {
+  std::ofstream("SCANDATA.DAT") << "records";
+  std::ifstream held("SCANDATA.DAT");
+  TypeName("SCANDATA.DAT");
+  backend.key('y');
+  EXPECT_EQ(Ask(), 1);
+  EXPECT_TRUE(fs::exists("SCANDATA.DAT"));  // the report writer then refuses it (error 51)
+}
+
+TEST_F(Destination, ReadyPrinterIsTheDeviceLptAndThePortNumber) {
+  PrinterVar var(dir.path() + "/printer.prn");
+  backend.keys("p");
+  EXPECT_EQ(Ask(), 1);
+  EXPECT_EQ(ReportDevice, "LPT1");
+  EXPECT_EQ(ReportTarget.str(), "Pr");
+  EXPECT_EQ(TimesShown(kNotReadyRow + 2, kNotReadyCol + 4, "The Printer"), 0);
+}
+
+TEST_F(Destination, PrinterNotReadySaysWhatWasFoundAndCancelGoesBack) {
+  PrinterVar var("/dev/null");
+  backend.keys("p");
+  backend.key(k::Esc);  // the not-ready window: back to the first window
+  backend.key(k::Esc);  // and out
+  EXPECT_EQ(Ask(), 0);
+  ASSERT_EQ(TimesShown(kNotReadyRow + 2, kNotReadyCol + 4, "The Printer LPT1 is not ready."), 1);
+  const int at = kNotReadyRow + 6;
+  bool found = false;
+  for (const screen::VirtualScreen& vs : backend.history())
+    found = found || vs.rowText(at).find("no printer status from /dev/null") != std::string::npos;
+  EXPECT_TRUE(found);
+  EXPECT_GE(backend.bells(), 1);
+}
+
+TEST_F(Destination, IgnoreErrorPrintsAnyway) {
+  PrinterVar var("/dev/usb/lp9");
+  backend.keys("p");
+  backend.click(kNotReadyRow + 8, kNotReadyCol + 6);  // "Ignore error"
+  EXPECT_EQ(Ask(), 1);
+  EXPECT_EQ(ReportDevice, "LPT1");
+  bool found = false;
+  for (const screen::VirtualScreen& vs : backend.history())
+    found = found || vs.rowText(kNotReadyRow + 6).find("no such device /dev/usb/lp9") != std::string::npos;
+  EXPECT_TRUE(found);
+}
+
+TEST_F(Destination, StoppedCupsQueueGivesTheNotReadyWindowUntilItIsReady) {
+  testing::PrivateCups cups({{"Halted", testing::PrivateCups::kStopped}});
+  PrinterVar var("cups:Halted");
+  backend.keys("p");
+  backend.key(k::Enter);  // Ok at the pause: checked again, still stopped
+  backend.key(k::Esc);
+  backend.key(k::Esc);
+  EXPECT_EQ(Ask(), 0);
+  int windows = 0;
+  bool was = false;
+  for (const screen::VirtualScreen& vs : backend.history()) {
+    const bool is = vs.rowText(kNotReadyRow + 6).find("queue Halted is stopped") != std::string::npos;
+    if (is && !was) ++windows;
+    was = is;
+  }
+  EXPECT_GE(windows, 1);
+  EXPECT_EQ(backend.bells(), 2);  // checked twice
+  EXPECT_EQ(ReportDevice, "LPT1");
+}
+
+TEST_F(Destination, ProbeSendsOneCarriageReturnButNoJobToAQueue) {
+  ReportDevice = "probe.txt";
+  EXPECT_TRUE(ProbeDestination(59));
+  std::ifstream in("probe.txt", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "\r");
+
+  testing::PrivateCups cups({{"Office"}});
+  PrinterVar var("cups:Office");
+  ReportDevice = "LPT1";
+  EXPECT_TRUE(ProbeDestination(59));
+  EXPECT_EQ(cups.Jobs("Office"), 0);
+}
+
+}  // namespace
+}  // namespace skelmar::output
+
+namespace skelmar::output {
+namespace {
+
+TEST_F(Destination, ReportThatCouldNotBeWrittenStopsNamingTheFileAndTheReason) {
+  ReportDevice = "no-such-dir/report.txt";
+  Structure line = Image({Lit("x"), CR, LF});
+  Report report(59, nullptr, nullptr, &ReportLine, &ReportPage, &ReportDevice);
+  report.Print(line);
+  report.Close();
+  backend.key(k::Enter);  // closes the STOP box
+  EXPECT_TRUE(ShowReportFailure(report));
+  bool named = false, reason = false;
+  for (const screen::VirtualScreen& vs : backend.history()) {
+    named = named || vs.rowText(12).find("'CANNOT WRITE no-such-dir/report.txt'") != std::string::npos;
+    reason = reason || vs.rowText(13).find("No such file or directory") != std::string::npos;
+  }
+  EXPECT_TRUE(named);
+  EXPECT_TRUE(reason);
+
+  Report fine(59, nullptr, nullptr, nullptr, nullptr, nullptr);
+  EXPECT_FALSE(ShowReportFailure(fine));
+}
+
+}  // namespace
+}  // namespace skelmar::output
