@@ -48,9 +48,9 @@
 #include "platform/screen/keys.h"
 #include "platform/screen/screen.h"
 #include "platform/term/headless_backend.h"
+#include "store/records.h"
 #include "ui/globals.h"
 #include "ui/mouse_layer.h"
-#include "store/records.h"
 
 namespace skelmar {
 namespace {
@@ -509,11 +509,13 @@ int main(int argc, char** argv) {
         "index-only record numbers");
   if (g_toggleFull > 0 && g_toggleEmpty > 0)
     std::printf("  %-44s %10.1f ns  %-34s %10.1f ns  ratio %6.2f\n",
-                ("one untag/tag, " + std::to_string(g_tagged) + " tags").c_str(), g_toggleFull * 1e9,
-                "one untag/tag, none tagged", g_toggleEmpty * 1e9, g_toggleFull / g_toggleEmpty);
-  std::printf("  memory per tag after tag all: %.2f bytes (list), %.2f bytes (heap); "
-              "heap left after untag all: %.0f bytes\n",
-              g_bytesPerTag, g_heapPerTag, g_heapLeft);
+                ("one untag/tag, " + std::to_string(g_tagged) + " tags").c_str(),
+                g_toggleFull * 1e9, "one untag/tag, none tagged", g_toggleEmpty * 1e9,
+                g_toggleFull / g_toggleEmpty);
+  std::printf(
+      "  memory per tag after tag all: %.2f bytes (list), %.2f bytes (heap); "
+      "heap left after untag all: %.0f bytes\n",
+      g_bytesPerTag, g_heapPerTag, g_heapLeft);
   Ratio("page with its tag column, 100 000 tags, indexed", g_pageIndex, g_pageReads,
         "reading the page's 16 entries");
   Ratio("page with its tag column, 100 000 tags, searched", g_pageLinear, g_pageReads,

@@ -1623,12 +1623,12 @@ void KeyedFile::RecordNumbers(
   const int k = key.index();
   const int first = m.parts(k).front();
   // Text is stored without trailing blanks: a blank one has length 0.
-  const std::string firstEmpty =
-      !askFirstEmpty ? std::string("0")
-      : def_.fields[first].type == FieldType::String ? "length(" + m.col(first) + ") = 0"
-                                                     : m.col(first) + " = 0";
-  const std::string sql = "SELECT recno, " + firstEmpty + m.from(k) + " WHERE " + m.present(k) +
-                          m.orderBy(k, false);
+  const std::string firstEmpty = !askFirstEmpty ? std::string("0")
+                                 : def_.fields[first].type == FieldType::String
+                                     ? "length(" + m.col(first) + ") = 0"
+                                     : m.col(first) + " = 0";
+  const std::string sql =
+      "SELECT recno, " + firstEmpty + m.from(k) + " WHERE " + m.present(k) + m.orderBy(k, false);
   sqlite3_stmt* s = m.prepare(sql);
   if (!s) return;
   int rc;

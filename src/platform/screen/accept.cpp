@@ -76,8 +76,7 @@ std::string Plural(int n, const char* one) {
 // A number entry holds what its picture shows and its variable keeps,
 // exactly: no fifth decimal under @n9.4, no fifth digit before the point, no
 // second point, no minus where the field holds no negative value.
-Refusal NumberRefusal(const std::string& buf, const Picture& pic, const Var& var,
-                      bool negatives) {
+Refusal NumberRefusal(const std::string& buf, const Picture& pic, const Var& var, bool negatives) {
   std::string t = Trim(buf);
   bool neg = false, point = false;
   int idigits = 0, fdigits = 0;
@@ -547,8 +546,8 @@ class TextEditor {
   int cap_ = 1;
   std::string buf_, start_;
   int pos_ = 0;
-  bool fresh_ = false;  // number/date: the first character typed replaces the value
-  bool pastEnd_ = false;  // the last key typed filled the last column
+  bool fresh_ = false;         // number/date: the first character typed replaces the value
+  bool pastEnd_ = false;       // the last key typed filled the last column
   bool messageShown_ = false;  // a refusal's reason is in the message line
 };
 

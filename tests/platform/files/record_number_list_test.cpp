@@ -22,7 +22,9 @@ TEST(RecordNumberList, KeepsOrderCurrentEntryAndAnswersAsAPlainListWould) {
   RecordNumberList list;
   std::vector<std::uint32_t> model;
   std::size_t current = 0;  // model: entry number, 0 none
-  auto pick = [&](std::uint32_t n) { return std::uniform_int_distribution<std::uint32_t>(1, n)(rng); };
+  auto pick = [&](std::uint32_t n) {
+    return std::uniform_int_distribution<std::uint32_t>(1, n)(rng);
+  };
   for (int step = 0; step < 200000; ++step) {
     const std::uint32_t op = pick(100);
     if (op <= 45) {  // add
