@@ -141,8 +141,9 @@ std::uint32_t RecordNumberList::PositionMask() const {
   return positionBits_ >= 32 ? kTomb : (std::uint32_t{1} << positionBits_) - 1;
 }
 
+// The fingerprint in place, above the position bits.
 std::uint32_t RecordNumberList::Fingerprint(std::uint32_t recno) const {
-  return positionBits_ >= 32 ? 0 : Mix(recno) >> positionBits_;
+  return Mix(recno) & ~PositionMask();
 }
 
 std::size_t RecordNumberList::Home(std::uint32_t recno) const {
@@ -158,7 +159,7 @@ std::size_t RecordNumberList::Slot(std::uint32_t recno) const {
   for (;;) {
     const std::uint32_t s = slots_[i];
     if (s == 0) return kNone;
-    if (s != kTomb && (s >> positionBits_) == print && order_[(s & mask) - 1] == recno) return i;
+    if (s != kTomb && (s & ~mask) == print && order_[(s & mask) - 1] == recno) return i;
     if (++i == slots_.size()) i = 0;
   }
 }
@@ -169,7 +170,7 @@ void RecordNumberList::Insert(std::uint32_t position) {
   while (slots_[i] != 0 && slots_[i] != kTomb)
     if (++i == slots_.size()) i = 0;
   if (slots_[i] == kTomb) --tombs_;
-  slots_[i] = (Fingerprint(recno) << positionBits_) | (position + 1);
+  slots_[i] = Fingerprint(recno) | (position + 1);
 }
 
 void RecordNumberList::Rehash(std::size_t slots) {
