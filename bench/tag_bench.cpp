@@ -464,7 +464,7 @@ void Register() {
       ->Iterations(4);
   benchmark::RegisterBenchmark("ToggleWithAllTaggedAgainstNone", BM_ToggleWithAllTaggedAgainstNone)
       ->Unit(kMillisecond)
-      ->Iterations(40);
+      ->Iterations(200);
   benchmark::RegisterBenchmark("TagAllAndFirstPage", BM_TagAllAndFirstPage)
       ->Unit(kMillisecond)
       ->Iterations(3);
