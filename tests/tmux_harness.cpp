@@ -113,6 +113,7 @@ TmuxSession::TmuxSession(const std::string& command, const Options& o) {
   // Server options first, so that they hold from the command's first byte.
   if (!o.extendedKeys.empty()) add({"set-option", "-s", "extended-keys", o.extendedKeys});
   add({"set-option", "-s", "escape-time", "0"});
+  if (!o.setClipboard.empty()) add({"set-option", "-s", "set-clipboard", o.setClipboard});
   add({"set-option", "-g", "default-terminal", o.term});
   add({"set-option", "-g", "status", "off"});
   add({"set-option", "-g", "remain-on-exit", "on"});
@@ -190,6 +191,12 @@ int TmuxSession::ExitStatus() const {
 
 std::string TmuxSession::Display(std::string_view format) const {
   return Trim(Tmux({"display-message", "-p", "-t", "main", std::string(format)}));
+}
+
+std::string TmuxSession::ShowBuffer() const {
+  int st = -1;
+  std::string text = Tmux({"show-buffer"}, &st);
+  return st == 0 ? text : std::string();
 }
 
 int TmuxSession::Pid() const { return std::atoi(Display("#{pane_pid}").c_str()); }

@@ -30,6 +30,7 @@ class TmuxSession {
     std::vector<std::string> env;  // "NAME=value" for the command (LC_ALL is C.UTF-8 unless given)
     std::string extendedKeys;      // tmux's extended-keys option ("on", "always"; "": default)
     std::string term = "xterm-256color";  // TERM inside the session
+    std::string setClipboard;             // tmux's set-clipboard option ("on"; "": default)
   };
 
   // tmux can be run on this machine.
@@ -66,6 +67,8 @@ class TmuxSession {
   int ExitStatus() const;
   // A tmux format for the pane, e.g. "#{mouse_any_flag}" or "#{alternate_on}".
   std::string Display(std::string_view format) const;
+  // The most recent paste buffer (tmux show-buffer); "" when there is none.
+  std::string ShowBuffer() const;
   // The process id of the command.
   int Pid() const;
   // Changes the terminal's size; the command gets SIGWINCH.

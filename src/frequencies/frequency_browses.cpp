@@ -11,6 +11,7 @@
 #include "platform/screen/screen.h"
 #include "ui/globals.h"
 #include "ui/mouse_layer.h"
+#include "reports/report_menus.h"
 #include "utilities/util_menu.h"
 #include "ui/window_helpers.h"
 #include "store/records.h"
@@ -294,7 +295,8 @@ void Commands(Browse<FreqEntry>& b, const Order& o) {
         }
       }
       if (CommandWordUpper == "REPORTS") {
-        handled = 1;  // the report menus come with the reports
+        REPORTS();
+        handled = 1;
       } else if (CommandWordUpper == "UTILITIES") {
         UTILMENU();
         handled = 1;

@@ -79,7 +79,7 @@ MappedError MapSqliteError(int rc, int sysErrno, const char* message) {
   switch (rc & 0xff) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-      return {kAccessDenied, "the file is in use by another run of the program"};
+      return {kAccessDenied, kHeldByAnotherRun};
     case SQLITE_PERM:
     case SQLITE_AUTH:
       return {kAccessDenied, msg};

@@ -767,6 +767,7 @@ struct KeyedFile::Impl {
   // Each write is a transaction of its own; inside a batch it is a savepoint
   // of the batch's transaction, so a refused write still stores nothing.
   bool batch = false;
+  std::int64_t countAtBatch = 0;  // the record count when the batch began
   bool begin() {
     invalidate(fwd);
     invalidate(bwd);
@@ -1339,6 +1340,16 @@ void KeyedFile::Set(const Key& key, const Key&, std::uint32_t recno) {
   m.standAt(recno);
 }
 
+void KeyedFile::Set() {
+  Impl& m = *impl_;
+  if (!m.usable()) return;
+  SetError(0);
+  m.invalidate(m.fwd);
+  m.invalidate(m.bwd);
+  m.order = -1;
+  m.next = m.prev = Impl::Bound{};
+}
+
 void KeyedFile::Set(const Key& key, std::uint32_t position) {
   Impl& m = *impl_;
   if (!m.usable()) return;
@@ -1593,8 +1604,12 @@ void KeyedFile::BeginBatch() {
   if (!m.usable()) return;
   SetError(0);
   if (m.batch) return;
-  // A bulk load touches index pages all over the file: give it room.
+  // A bulk load touches index pages all over the file: give it room. Each
+  // write of the batch is a savepoint, whose journal of changed pages is kept
+  // in memory rather than in a temporary file.
   m.exec("PRAGMA cache_size=-262144");
+  m.exec("PRAGMA temp_store=MEMORY");
+  m.countAtBatch = m.count;
   if (m.begin()) m.batch = true;
 }
 
@@ -1604,6 +1619,19 @@ void KeyedFile::EndBatch() {
   m.batch = false;
   SetError(0);
   if (m.commit()) m.exec("PRAGMA cache_size=-8192");
+}
+
+void KeyedFile::AbandonBatch() {
+  Impl& m = *impl_;
+  if (!m.isOpen() || !m.batch) return;
+  m.batch = false;
+  SetError(0);
+  m.invalidate(m.fwd);
+  m.invalidate(m.bwd);
+  m.current = 0;
+  if (!m.exec("ROLLBACK")) return;
+  m.exec("PRAGMA cache_size=-8192");
+  m.count = m.countAtBatch;
 }
 
 void KeyedFile::Cache(const Key&, double) { SetError(0); }

@@ -100,6 +100,7 @@ class KeyedFile {
   void Set(const Key& key, const Key& same);  // SET(key, key): at the buffer's value
   void Set(const Key& key, const Key& same, std::uint32_t recno);  // SET(key, key, n)
   void Set(const Key& key, std::uint32_t position);                // SET(key, n): nth in key order
+  void Set();  // SET(file): record number order, before the first record
 
   // --- Sequential reads in the order of the last SET ---
   void Next();
@@ -137,6 +138,9 @@ class KeyedFile {
   // calls are committed together by EndBatch (or CLOSE), not one by one.
   void BeginBatch();
   void EndBatch();
+  // Ends the batch storing none of its writes: the file is as it was at
+  // BeginBatch.
+  void AbandonBatch();
 
   void Cache(const Key& key, double share);  // performance hint; may do nothing
   void ReleaseCache(const Key& key);

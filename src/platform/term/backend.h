@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "platform/screen/virtual_screen.h"
 
@@ -44,6 +45,12 @@ class Backend {
   virtual InputEvent Wait(int timeoutCs) = 0;
   // A short sound: the terminal bell.
   virtual void Bell() {}
+  // Writes bytes to the terminal as they stand, for an escape that shows
+  // nothing (the clipboard's). False when there is no terminal to take them.
+  virtual bool Passthrough(std::string_view bytes) {
+    (void)bytes;
+    return false;
+  }
   // Gives the terminal back to the shell and stops the program until it is
   // continued (Ctrl-Z), then shows the screen again.
   virtual void Suspend() {}

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -46,6 +47,12 @@ class HeadlessBackend : public Backend {
   const screen::VirtualScreen& shown() const { return shown_; }
   InputEvent Wait(int timeoutCs) override;
   void Bell() override { ++bells_; }
+  // Keeps what the program wrote past the screen.
+  bool Passthrough(std::string_view bytes) override {
+    passthrough_.append(bytes);
+    return true;
+  }
+  const std::string& passthrough() const { return passthrough_; }
   void Suspend() override { ++suspends_; }
 
   int bells() const { return bells_; }
@@ -62,6 +69,7 @@ class HeadlessBackend : public Backend {
   host::TestClock* clock_;
   std::deque<Step> script_;
   int bells_ = 0;
+  std::string passthrough_;
   int suspends_ = 0;
   int presents_ = 0;
   int idleTimeouts_ = 0;

@@ -620,6 +620,14 @@ void NcursesBackend::Bell() {
   if (impl_->active) beep();
 }
 
+bool NcursesBackend::Passthrough(std::string_view bytes) {
+  Impl& m = *impl_;
+  if (!m.active || m.outFd < 0) return false;
+  std::fflush(m.out);  // what curses has written goes first
+  WriteAll(m.outFd, bytes);
+  return true;
+}
+
 void NcursesBackend::Suspend() {
   if (impl_->active) impl_->Suspend();
 }

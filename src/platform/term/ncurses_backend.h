@@ -46,6 +46,7 @@ class NcursesBackend : public Backend {
   void Present(const screen::VirtualScreen& vs) override;
   InputEvent Wait(int timeoutCs) override;
   void Bell() override;
+  bool Passthrough(std::string_view bytes) override;
   void Suspend() override;
   void Shutdown() override;
 

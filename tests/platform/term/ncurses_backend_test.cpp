@@ -150,6 +150,25 @@ TEST(NcursesBackend, CellBytesNeverReachTheTerminalAsControlCharacters) {
   EXPECT_NE(text.find("\u2302"), std::string::npos);
 }
 
+TEST(NcursesBackend, PassthroughWritesTheBytesAsTheyStandAfterTheScreen) {
+  Pty pty(80, 25);
+  ASSERT_TRUE(pty.ok());
+  auto b = NcursesBackend::Start(pty.Options());
+  ASSERT_TRUE(b);
+  pty.Output();
+  screen::VirtualScreen vs;
+  vs.put(1, 1, 'Q', 0x07);
+  b->Present(vs);
+  const std::string escape = "\x1B]52;c;aGkK\x1B\\";
+  EXPECT_TRUE(b->Passthrough(escape));
+  const std::string out = pty.Output();
+  const std::size_t at = out.find(escape);
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_LT(out.find('Q'), at);  // the screen went first
+  b->Shutdown();
+  EXPECT_FALSE(b->Passthrough(escape));  // no terminal any more
+}
+
 TEST(NcursesBackend, OnlyChangedCellsAreWritten) {
   ScopedEnv utf8("LC_ALL", kUtf8);
   Pty pty(80, 25);

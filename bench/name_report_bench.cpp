@@ -1,0 +1,155 @@
+// The Name report of a large list to a file, against the sqlite3 shell writing
+// the same columns (name, frequency, service description, state) in the same
+// order to a file, in the same run, the two sides alternated.
+//
+//   name_report_bench [--records=N] [benchmark options]
+//   SKELMAR_BENCH_RECORDS=N name_report_bench
+//
+// N defaults to 1 000 000. The files are built once, in a fresh directory
+// under $TMPDIR (or /tmp), removed at the end. The ratio of the report's time
+// to the shell's is printed at the end (goal: within 1.5).
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "bench_data.h"
+#include "platform/host/clock.h"
+#include "reports/batch_report.h"
+#include "store/records.h"
+#include "ui/globals.h"
+
+extern char** environ;
+
+namespace skelmar {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::size_t g_records = 1000000;
+double g_reportSeconds = 0, g_shellSeconds = 0;
+long long g_reportBytes = 0, g_shellBytes = 0;
+
+// clang-format off
+const char* const kDescriptions[] = {"Police", "Fire", "Emergency Medical", "Aircraft", "Marine",
+    "Amateur", "School Bus", "Railroad", "Utilities", "Government", "Medical", "Security", "News",
+    "Military", "Weather", "Citizens Band", "Family Radio", "Taxi", "Towing", "Industrial"};
+// clang-format on
+
+void BuildFiles(const std::string& dir) {
+  for (files::KeyedFile* f : {&SCANDATA, &SERLIST, &DEFAULTS}) f->Create();
+  SERLIST.BeginBatch();
+  for (std::size_t i = 0; i < std::size(bench::kServices); ++i) {
+    SERLIST.Clear();
+    SER.SERV = kDescriptions[i];
+    SER.ABVR = bench::kServices[i];
+    SERLIST.Add();
+  }
+  SERLIST.EndBatch();
+  std::mt19937 rng(1991);
+  const double secs = bench::BuildScandata(rng, g_records);
+  std::printf("SCANDATA: %zu records built in %.1f s in %s\n", g_records, secs, dir.c_str());
+  SERLIST.Close();
+  DEFAULTS.Close();
+}
+
+long long FileSize(const char* path) {
+  struct stat st {};
+  return ::stat(path, &st) == 0 ? static_cast<long long>(st.st_size) : -1;
+}
+
+// The report through the batch entry, the files open (opening not timed).
+double RunReport() {
+  SCANDATA.Open();
+  SERLIST.Open();
+  const auto t0 = Clock::now();
+  std::string error;
+  if (reports::RunReportToFile(reports::ReportId::Name, {}, "name_report.txt", &error) != 0)
+    std::fprintf(stderr, "report: %s\n", error.c_str());
+  const double s = std::chrono::duration<double>(Clock::now() - t0).count();
+  SCANDATA.Close();
+  SERLIST.Close();
+  g_reportBytes = FileSize("name_report.txt");
+  return s;
+}
+
+// The sqlite3 shell: the same four columns in name order, service
+// descriptions joined from the service list, into a file.
+double RunShell() {
+  const char* sql =
+      "ATTACH 'SERLIST.DAT' AS s;"
+      "SELECT r.NAME, r.FREQ, l.SERV, r.STATE FROM main.records r"
+      " LEFT JOIN s.records l ON l.ABVR = r.SERVABVR COLLATE NOCASE"
+      " WHERE r.NAME COLLATE BINARY <> '' ORDER BY r.NAME COLLATE NOCASE, r.recno;";
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "shell_output.txt", O_WRONLY | O_CREAT | O_TRUNC,
+                                   0600);
+  char* const argv[] = {const_cast<char*>("sqlite3"), const_cast<char*>("-batch"),
+                        const_cast<char*>("SCANDATA.DAT"), const_cast<char*>(sql), nullptr};
+  const auto t0 = Clock::now();
+  pid_t pid = 0;
+  int status = 0;
+  if (posix_spawnp(&pid, "sqlite3", &actions, nullptr, argv, environ) == 0)
+    ::waitpid(pid, &status, 0);
+  else
+    std::fprintf(stderr, "sqlite3 could not be started\n");
+  const double s = std::chrono::duration<double>(Clock::now() - t0).count();
+  posix_spawn_file_actions_destroy(&actions);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::fprintf(stderr, "sqlite3 failed\n");
+  g_shellBytes = FileSize("shell_output.txt");
+  return s;
+}
+
+// One iteration: the shell, then the report (the baseline alternated with
+// the measured side).
+void BM_NameReport(benchmark::State& state) {
+  double shell = 0, report = 0;
+  for (auto _ : state) {
+    shell += RunShell();
+    const double lastReport = RunReport();
+    report += lastReport;
+    state.SetIterationTime(lastReport);
+  }
+  g_shellSeconds = shell / static_cast<double>(state.iterations());
+  g_reportSeconds = report / static_cast<double>(state.iterations());
+  state.counters["report_s"] = g_reportSeconds;
+  state.counters["shell_s"] = g_shellSeconds;
+  state.counters["ratio"] = g_reportSeconds / g_shellSeconds;
+}
+
+}  // namespace
+}  // namespace skelmar
+
+int main(int argc, char** argv) {
+  using namespace skelmar;
+  if (const char* env = std::getenv("SKELMAR_BENCH_RECORDS"))
+    g_records = std::strtoul(env, nullptr, 10);
+  std::vector<char*> args = bench::TakeRecordsArg(argc, argv, g_records);
+  int n = static_cast<int>(args.size());
+  benchmark::Initialize(&n, args.data());
+  const bench::TempDir dir("skelmar-bench", true);
+  BuildFiles(dir.path());
+  TodayDate = host::DayNumber(2026, 12, 24);
+  benchmark::RegisterBenchmark("NameReport/ReportVsSqlite3Shell", BM_NameReport)
+      ->Iterations(3)
+      ->UseManualTime()
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::printf(
+      "\nName report of %zu entries to a file: %.0f ms (%lld bytes); sqlite3 shell, same "
+      "columns and order: %.0f ms (%lld bytes); ratio %.2f\n",
+      g_records, g_reportSeconds * 1e3, g_reportBytes, g_shellSeconds * 1e3, g_shellBytes,
+      g_reportSeconds / g_shellSeconds);
+  return 0;
+}

@@ -1,0 +1,280 @@
+#include "reports/run_frame.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "platform/files/keyed_file.h"
+#include "store/records.h"
+#include "ui/globals.h"
+
+namespace skelmar::reports {
+
+namespace {
+
+using files::Key;
+using files::KeyedFile;
+
+enum class FilterOn : std::uint8_t { None, Frequency, State, Service };
+enum class BreakOn : std::uint8_t { None, Frequency, State, Service, Description };
+enum class LookUp : std::uint8_t { None, InRead, InGroupHeader };
+
+struct RunSpec {
+  ReportId id;
+  KeyedFile* file;
+  const Key* key;
+  FilterOn filter;
+  BreakOn groupBreak;
+  LookUp service;  // where the service description is looked up
+  bool bankOnly;   // entries without a bank are skipped
+  bool labels;     // the user field labels are assigned after each read
+};
+
+// clang-format off
+const RunSpec kRuns[] = {
+  // report                        file       key                          filter               break                 service looked up      bank   labels
+  {ReportId::Name,              &SCANDATA, &ScandataRecord::BY_NAME,    FilterOn::None,      BreakOn::None,        LookUp::InRead,        false, false},
+  {ReportId::Frequency,         &SCANDATA, &ScandataRecord::BY_FREQ,    FilterOn::None,      BreakOn::Frequency,   LookUp::InRead,        false, false},
+  {ReportId::SelectedFrequency, &SCANDATA, &ScandataRecord::BY_FREQ,    FilterOn::Frequency, BreakOn::Frequency,   LookUp::InRead,        false, false},
+  {ReportId::State,             &SCANDATA, &ScandataRecord::BY_STATE,   FilterOn::None,      BreakOn::State,       LookUp::InRead,        false, false},
+  {ReportId::SelectedState,     &SCANDATA, &ScandataRecord::BY_STATE,   FilterOn::State,     BreakOn::State,       LookUp::InRead,        false, false},
+  {ReportId::Service,           &SCANDATA, &ScandataRecord::BY_SERVICE, FilterOn::None,      BreakOn::Service,     LookUp::InGroupHeader, false, false},
+  {ReportId::SelectedService,   &SCANDATA, &ScandataRecord::BY_SERVICE, FilterOn::Service,   BreakOn::Service,     LookUp::InGroupHeader, false, false},
+  {ReportId::ServiceCodes,      &SERLIST,  &SerlistRecord::SLIST,       FilterOn::None,      BreakOn::Description, LookUp::None,          false, false},
+  {ReportId::BankStandard,      &SCANDATA, &ScandataRecord::BY_BANK,    FilterOn::None,      BreakOn::None,        LookUp::None,          true,  true},
+  {ReportId::BankPocket,        &SCANDATA, &ScandataRecord::BY_BANK,    FilterOn::None,      BreakOn::None,        LookUp::None,          true,  false},
+};
+// clang-format on
+
+const RunSpec& SpecOf(ReportId id) {
+  for (const RunSpec& s : kRuns)
+    if (s.id == id) return s;
+  return kRuns[0];
+}
+
+char Fold(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+std::string_view TrimRight(std::string_view s) {
+  std::size_t n = s.size();
+  while (n > 0 && s[n - 1] == ' ') --n;
+  return s.substr(0, n);
+}
+
+// A value of the filter or break field: a text or a frequency.
+struct FieldValue {
+  std::string text;
+  std::int64_t units = 0;
+};
+
+// The service descriptions of the codes met in this run. The service list
+// does not change while a report runs, so each code is read once.
+class ServiceLookup {
+ public:
+  // The record's service into the SER buffer (cleared when there is none),
+  // and its description into the report's text field.
+  void LookUp() {
+    std::string code(TrimRight(SCA.SERVABVR.view()));
+    for (char& c : code) c = Fold(c);
+    auto it = cache_.find(code);
+    if (it == cache_.end()) {
+      SER.ABVR = SCA.SERVABVR.view();
+      SERLIST.Get(SerlistRecord::SABVR);
+      if (files::ErrorCode() != 0) SERLIST.Clear();
+      it = cache_.emplace(code, SER).first;
+    } else {
+      SER = it->second;
+    }
+    Texts().service = SER.SERV.view();
+  }
+
+ private:
+  std::unordered_map<std::string, SerlistRecord> cache_;
+};
+
+// One label of the standard bank report: leading blanks removed, 10 wide.
+void AssignLabel(FixedString<10>& label, std::string_view text) {
+  std::size_t b = text.find_first_not_of(' ');
+  label = b == std::string_view::npos ? std::string_view() : text.substr(b);
+}
+
+class Run {
+ public:
+  Run(const RunSpec& spec, RunSide& side, const std::string* device)
+      : spec_(spec),
+        side_(side),
+        device_(device),
+        layout_(MakeLayout(spec.id)),
+        report_(layout_.bodyLength, &layout_.pageHeader, &layout_.pageFooter, &ReportLine,
+                &ReportPage, device) {}
+
+  int Go() {
+    if (!side_.Ask()) return 0;
+    side_.Begin();
+    ClearBuffer();
+    const bool probed = side_.Probe(layout_.probeLength, device_);
+    Position();
+    Read read = probed ? ReadStep() : Read::Done;
+    if (!probed) {
+      report_.Open();  // fails as the probe did, and says why
+    } else if (read != Read::Stopped) {
+      if (read == Read::Done && spec_.filter != FilterOn::None) PutFilter(saved_);
+      report_.Open();
+      if (layout_.grouped) GroupHeader();
+      while (read == Read::Record && !report_.failed()) {
+        report_.Print(layout_.detail);
+        read = ReadStep();
+        if (read == Read::Record && layout_.grouped && !Same(BreakValue(), group_)) {
+          report_.Print(layout_.groupFooter);
+          GroupHeader();
+        }
+      }
+      if (read == Read::Done && !report_.failed()) {
+        if (layout_.grouped) report_.Print(layout_.groupFooter);
+        report_.Print(layout_.closing);
+      }
+    }
+    report_.Close();
+    file().ReleaseCache(*spec_.key);
+    side_.End();
+    if (report_.failed()) {
+      side_.Failed(report_);
+      return report_.error();
+    }
+    side_.Finished();
+    return 0;
+  }
+
+ private:
+  enum class Read { Record, Done, Stopped };
+
+  KeyedFile& file() const { return *spec_.file; }
+
+  // Blanks and zeros, the filter value kept.
+  void ClearBuffer() {
+    if (spec_.filter != FilterOn::None) saved_ = FilterValue();
+    file().Clear();
+    if (spec_.filter != FilterOn::None) PutFilter(saved_);
+  }
+
+  // The whole key is read once: the keyed-file service is told so.
+  void Position() {
+    file().Cache(*spec_.key, 1.0);
+    if (spec_.filter == FilterOn::None)
+      file().Set(*spec_.key);
+    else
+      file().Set(*spec_.key, *spec_.key);
+  }
+
+  Read ReadStep() {
+    Read r = Read::Done;
+    for (;;) {
+      if (file().Eof()) break;
+      if (side_.Stop()) {
+        r = Read::Stopped;
+        break;
+      }
+      file().Next();
+      if (files::ErrorCode() != 0) break;
+      if (spec_.filter != FilterOn::None && !Same(FilterValue(), saved_)) break;
+      if (spec_.bankOnly && SCA.BANK == 0) continue;
+      if (spec_.service == LookUp::InRead) services_.LookUp();
+      r = Read::Record;
+      break;
+    }
+    if (spec_.labels) {
+      AssignLabel(Texts().label1, DEF.USER1.view());
+      AssignLabel(Texts().label2, DEF.USER2.view());
+    }
+    return r;
+  }
+
+  void GroupHeader() {
+    if (spec_.service == LookUp::InGroupHeader) services_.LookUp();
+    report_.Print(layout_.groupHeader);
+    group_ = BreakValue();
+  }
+
+  FieldValue FilterValue() const {
+    switch (spec_.filter) {
+      case FilterOn::Frequency:
+        return {{}, SCA.FREQ.units()};
+      case FilterOn::State:
+        return {std::string(SCA.STATE.view()), 0};
+      case FilterOn::Service:
+        return {std::string(SCA.SERVABVR.view()), 0};
+      case FilterOn::None:
+        break;
+    }
+    return {};
+  }
+  void PutFilter(const FieldValue& v) {
+    switch (spec_.filter) {
+      case FilterOn::Frequency:
+        SCA.FREQ.setUnits(v.units);
+        break;
+      case FilterOn::State:
+        SCA.STATE = v.text;
+        break;
+      case FilterOn::Service:
+        SCA.SERVABVR = v.text;
+        break;
+      case FilterOn::None:
+        break;
+    }
+  }
+
+  FieldValue BreakValue() const {
+    switch (spec_.groupBreak) {
+      case BreakOn::Frequency:
+        return {{}, SCA.FREQ.units()};
+      case BreakOn::State:
+        return {std::string(SCA.STATE.view()), 0};
+      case BreakOn::Service:
+        return {std::string(SCA.SERVABVR.view()), 0};
+      case BreakOn::Description:
+        return {std::string(SER.SERV.view()), 0};
+      case BreakOn::None:
+        break;
+    }
+    return {};
+  }
+
+  static bool Same(const FieldValue& a, const FieldValue& b) {
+    return a.units == b.units && SameKeyText(a.text, b.text);
+  }
+
+  const RunSpec& spec_;
+  RunSide& side_;
+  const std::string* device_;
+  ReportLayout layout_;
+  output::Report report_;
+  ServiceLookup services_;
+  FieldValue saved_, group_;
+};
+
+}  // namespace
+
+bool SameKeyText(std::string_view a, std::string_view b) {
+  a = TrimRight(a);
+  b = TrimRight(b);
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (Fold(a[i]) != Fold(b[i])) return false;
+  return true;
+}
+
+bool RunSide::Probe(int bodyLength, const std::string* device) {
+  output::Report probe(bodyLength, nullptr, nullptr, nullptr, nullptr, device);
+  output::Structure cr = output::Image({output::CR});
+  probe.Print(cr);
+  probe.Close();
+  return !probe.failed();
+}
+
+int RunFrame(ReportId id, RunSide& side, const std::string* device) {
+  Run run(SpecOf(id), side, device);
+  return run.Go();
+}
+
+}  // namespace skelmar::reports

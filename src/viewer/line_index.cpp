@@ -1,0 +1,351 @@
+#include "viewer/line_index.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace skelmar::viewer {
+
+namespace {
+
+constexpr std::size_t kBuildBlock = 256 * 1024;    // index building reads
+constexpr std::uint64_t kUsualLineBytes = 64;      // room reserved: a line per 64 bytes
+constexpr std::size_t kCacheBlock = 64 * 1024;     // line reads
+constexpr std::size_t kSearchChunk = 1024 * 1024;  // forward search reads
+constexpr std::uint64_t kBackwardPollLines = 4096;
+
+// Reads up to n bytes at offset; fewer at the end of the file or on an error.
+std::size_t ReadAt(int fd, char* buf, std::size_t n, std::uint64_t offset) {
+  std::size_t got = 0;
+  while (got < n) {
+    ssize_t r = ::pread(fd, buf + got, n - got, static_cast<off_t>(offset + got));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) break;
+    got += static_cast<std::size_t>(r);
+  }
+  return got;
+}
+
+// The next CR at or after pos that can change a line: one followed by a byte
+// other than LF (a CR before the LF that ends a line overwrites nothing).
+std::size_t NextOverprint(std::string_view s, std::size_t pos) {
+  while (pos < s.size()) {
+    const void* p = std::memchr(s.data() + pos, '\r', s.size() - pos);
+    if (!p) return std::string_view::npos;
+    std::size_t at = static_cast<std::size_t>(static_cast<const char*>(p) - s.data());
+    if (at + 1 < s.size() && s[at + 1] != '\n') return at;
+    pos = at + 1;
+  }
+  return std::string_view::npos;
+}
+
+std::size_t Find(std::string_view hay, std::size_t pos, std::string_view needle) {
+  if (pos >= hay.size()) return std::string_view::npos;
+  const void* p = ::memmem(hay.data() + pos, hay.size() - pos, needle.data(), needle.size());
+  return p ? static_cast<std::size_t>(static_cast<const char*>(p) - hay.data())
+           : std::string_view::npos;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------- lines ---
+
+std::size_t LineBuilder::Feed(std::string_view bytes) {
+  if (done_) return 0;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const auto c = static_cast<unsigned char>(bytes[i]);
+    if (c == '\n' || c == 26) {
+      done_ = true;
+      return i + 1;
+    }
+    if (c == '\r') {
+      col_ = 0;
+    } else if (col_ < kLineWidth) {
+      text_[static_cast<std::size_t>(col_++)] = static_cast<char>(c);
+      used_ = std::max(used_, col_);
+    }
+  }
+  return bytes.size();
+}
+
+std::string FormatLine(std::string_view bytes) {
+  LineBuilder b;
+  b.Feed(bytes);
+  return b.text();
+}
+
+// ------------------------------------------------------------- index ---
+
+void LineIndex::Clear() {
+  low_.clear();
+  wraps_.clear();
+  marks_.clear();
+  fed_ = 0;
+  marked_ = 0;
+  low_.push_back(0);
+}
+
+void LineIndex::Add(std::uint64_t offset) {
+  const std::uint64_t high = offset >> 32;
+  while (wraps_.size() < high) wraps_.push_back(low_.size());
+  low_.push_back(static_cast<std::uint32_t>(offset));
+}
+
+void LineIndex::Feed(std::string_view block) {
+  const char* const start = block.data();
+  const char* p = start;
+  const char* const end = start + block.size();
+#if defined(__SSE2__)
+  // Sixteen bytes at a time: a mask of the LF bytes, each bit a new line.
+  const __m128i lf = _mm_set1_epi8('\n');
+  for (; end - p >= 16; p += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)));
+    while (mask != 0) {
+      const int bit = __builtin_ctz(mask);
+      Add(fed_ + static_cast<std::uint64_t>(p - start) + static_cast<unsigned>(bit) + 1);
+      mask &= mask - 1;
+    }
+  }
+#endif
+  while (p < end) {
+    const void* q = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
+    if (!q) break;
+    p = static_cast<const char*>(q) + 1;
+    Add(fed_ + static_cast<std::uint64_t>(p - start));
+  }
+  fed_ += block.size();
+}
+
+void LineIndex::Reserve(std::uint64_t lines) {
+  low_.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(lines, std::uint64_t{1} << 32)));
+}
+
+void LineIndex::Finish() {
+  low_.shrink_to_fit();
+  wraps_.shrink_to_fit();
+}
+
+std::uint64_t LineIndex::Offset(std::uint64_t n) const {
+  const std::uint64_t i = n - 1;
+  const auto high = static_cast<std::uint64_t>(std::upper_bound(wraps_.begin(), wraps_.end(), i) -
+                                               wraps_.begin());
+  return (high << 32) | low_[static_cast<std::size_t>(i)];
+}
+
+bool LineIndex::Marked(std::uint64_t n) const {
+  if (n < 1 || n > Lines()) return false;
+  const std::uint64_t i = n - 1;
+  if (i / 64 >= marks_.size()) return false;
+  return (marks_[static_cast<std::size_t>(i / 64)] >> (i % 64)) & 1U;
+}
+
+void LineIndex::SetMark(std::uint64_t n, bool on) {
+  if (n < 1 || n > Lines() || Marked(n) == on) return;
+  const std::uint64_t i = n - 1;
+  if (i / 64 >= marks_.size()) marks_.resize(static_cast<std::size_t>((Lines() + 63) / 64), 0);
+  marks_[static_cast<std::size_t>(i / 64)] ^= std::uint64_t{1} << (i % 64);
+  on ? ++marked_ : --marked_;
+}
+
+void LineIndex::MarkAll() {
+  marks_.assign(static_cast<std::size_t>((Lines() + 63) / 64), ~std::uint64_t{0});
+  if (Lines() % 64 != 0) marks_.back() = (std::uint64_t{1} << (Lines() % 64)) - 1;
+  marked_ = Lines();
+}
+
+void LineIndex::UnmarkAll() {
+  std::fill(marks_.begin(), marks_.end(), 0);
+  marked_ = 0;
+}
+
+std::size_t LineIndex::MemoryBytes() const {
+  return low_.capacity() * sizeof(std::uint32_t) + wraps_.capacity() * sizeof(std::uint64_t) +
+         marks_.capacity() * sizeof(std::uint64_t);
+}
+
+// -------------------------------------------------------- report file ---
+
+ReportFile::~ReportFile() { Close(); }
+
+void ReportFile::Close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  cacheLen_ = 0;
+}
+
+bool ReportFile::Open(const std::string& path, LineIndex& index, std::string* error) {
+  Close();
+  index.Clear();
+  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd_ < 0) {
+    if (error) *error = std::strerror(errno);
+    return false;
+  }
+  // Room for the lines of a report of usual width, so the index is not
+  // copied as it grows.
+  struct stat st {};
+  if (::fstat(fd_, &st) == 0 && st.st_size > 0)
+    index.Reserve(static_cast<std::uint64_t>(st.st_size) / kUsualLineBytes);
+  std::vector<char> block(kBuildBlock);
+  for (;;) {
+    ssize_t n = ::read(fd_, block.data(), block.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    index.Feed(std::string_view(block.data(), static_cast<std::size_t>(n)));
+  }
+  index.Finish();
+  return true;
+}
+
+std::string_view ReportFile::Bytes(std::uint64_t from, std::uint64_t to) {
+  if (fd_ < 0 || to <= from) return {};
+  const std::size_t want = static_cast<std::size_t>(to - from);
+  if (from >= cacheStart_ && to <= cacheStart_ + cacheLen_)
+    return std::string_view(cache_.data() + (from - cacheStart_), want);
+  if (want > kCacheBlock) {
+    scratch_.resize(want);
+    scratch_.resize(ReadAt(fd_, scratch_.data(), want, from));
+    return scratch_;
+  }
+  // Reading forward the block starts at the bytes asked for; reading backward
+  // it ends with them, so that the lines before come from the same block.
+  cache_.resize(kCacheBlock);
+  const bool backward = cacheLen_ != 0 && from < cacheStart_;
+  cacheStart_ = backward && to > kCacheBlock ? to - kCacheBlock : (backward ? 0 : from);
+  cacheLen_ = ReadAt(fd_, cache_.data(), kCacheBlock, cacheStart_);
+  if (to > cacheStart_ + cacheLen_) to = cacheStart_ + cacheLen_;
+  if (to <= from) return {};
+  return std::string_view(cache_.data() + (from - cacheStart_),
+                          static_cast<std::size_t>(to - from));
+}
+
+std::string ReportFile::Line(const LineIndex& index, std::uint64_t n) {
+  if (n < 1 || n > index.Lines()) return std::string(kLineWidth, ' ');
+  LineBuilder b;
+  std::uint64_t pos = index.Offset(n);
+  const std::uint64_t end = index.End(n);
+  while (pos < end && !b.done()) {
+    std::string_view piece = Bytes(pos, std::min<std::uint64_t>(end, pos + kCacheBlock));
+    if (piece.empty()) break;
+    b.Feed(piece);
+    pos += piece.size();
+  }
+  return b.text();
+}
+
+// ------------------------------------------------------------ search ---
+
+std::string UpperAscii(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return out;
+}
+
+Needle Needle::Of(std::string_view searchText, bool caseSensitive) {
+  std::size_t n = searchText.size();
+  while (n > 0 && searchText[n - 1] == ' ') --n;
+  Needle d;
+  d.caseSensitive = caseSensitive;
+  d.text =
+      caseSensitive ? std::string(searchText.substr(0, n)) : UpperAscii(searchText.substr(0, n));
+  return d;
+}
+
+int FindInLine(std::string_view line, const Needle& needle) {
+  if (needle.text.empty()) return 0;
+  const std::size_t at =
+      needle.caseSensitive ? line.find(needle.text) : UpperAscii(line).find(needle.text);
+  return at == std::string_view::npos ? 0 : static_cast<int>(at) + 1;
+}
+
+SearchResult SearchForward(ReportFile& file, const LineIndex& index, std::uint64_t from,
+                           const Needle& needle, const SearchPoll& poll) {
+  SearchResult r;
+  const std::uint64_t lines = index.Lines();
+  if (needle.text.empty() || from < 1 || from > lines) return r;
+  // A needle holding a line's control bytes can only be found line by line.
+  const bool lineByLine =
+      needle.text.find_first_of(std::string_view("\n\r\x1A", 3)) != std::string::npos;
+  std::string folded;
+  std::uint64_t line = from;
+  while (line <= lines) {
+    if (poll && poll(line)) {
+      r.line = line;
+      r.stopped = true;
+      return r;
+    }
+    // The whole lines from `line` that fit in one chunk (at least one).
+    const std::uint64_t base = index.Offset(line);
+    std::uint64_t lo = line, hi = lines;
+    while (lo < hi) {
+      const std::uint64_t mid = lo + (hi - lo + 1) / 2;
+      if (index.End(mid) - base <= kSearchChunk)
+        lo = mid;
+      else
+        hi = mid - 1;
+    }
+    const std::uint64_t last = lo;
+    const std::uint64_t chunkEnd = index.End(last);
+    if (chunkEnd - base > kSearchChunk) {  // one line longer than a chunk
+      if (int col = FindInLine(file.Line(index, line), needle))
+        return SearchResult{line, col, false};
+      ++line;
+      continue;
+    }
+    const std::string_view chunk = file.Bytes(base, chunkEnd);
+    if (chunk.size() != chunkEnd - base) return r;  // the file is shorter than its index
+    std::string_view hay = chunk;
+    if (!needle.caseSensitive) {
+      folded = UpperAscii(chunk);
+      hay = folded;
+    }
+    // Only a line holding the needle's bytes, or one that a CR overprints,
+    // can show the needle; each such line is read by the line rules.
+    std::size_t pos = 0;
+    std::uint64_t cur = line;
+    while (cur <= last) {
+      std::size_t at = 0;
+      if (!lineByLine) {
+        at = std::min(Find(hay, pos, needle.text), NextOverprint(chunk, pos));
+        if (at == std::string_view::npos) break;
+        while (cur < last && index.Offset(cur + 1) - base <= at) ++cur;
+      }
+      const std::uint64_t start = index.Offset(cur) - base;
+      const std::uint64_t stop = index.End(cur) - base;
+      if (int col = FindInLine(FormatLine(chunk.substr(start, stop - start)), needle))
+        return SearchResult{cur, col, false};
+      pos = static_cast<std::size_t>(stop);
+      ++cur;
+    }
+    line = last + 1;
+  }
+  return r;
+}
+
+SearchResult SearchBackward(ReportFile& file, const LineIndex& index, std::uint64_t from,
+                            const Needle& needle, const SearchPoll& poll) {
+  SearchResult r;
+  if (needle.text.empty() || from < 1) return r;
+  from = std::min(from, index.Lines());
+  for (std::uint64_t line = from; line >= 1; --line) {
+    if ((from - line) % kBackwardPollLines == 0 && poll && poll(line)) {
+      r.line = line;
+      r.stopped = true;
+      return r;
+    }
+    if (int col = FindInLine(file.Line(index, line), needle)) return SearchResult{line, col, false};
+  }
+  return r;
+}
+
+}  // namespace skelmar::viewer

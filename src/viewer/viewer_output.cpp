@@ -1,0 +1,133 @@
+#include "viewer/viewer_output.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "output/destination.h"
+#include "output/report_pause.h"
+#include "platform/host/printer_port.h"
+#include "ui/globals.h"
+
+namespace skelmar::viewer {
+
+namespace {
+
+// A text file written through a buffer; the first failure is kept and ends
+// the writing.
+class FileOutput : public LineOutput {
+ public:
+  explicit FileOutput(int fd) : fd_(fd) {}
+  ~FileOutput() override { Close(); }
+
+  void Write(std::string_view line) override {
+    if (!error_.empty()) return;
+    buffer_.append(line);
+    buffer_ += "\r\n";
+    if (buffer_.size() >= kFlushAt) Flush();
+  }
+
+  bool Close() override {
+    if (fd_ < 0) return error_.empty();
+    Flush();
+    if (::close(fd_) != 0 && error_.empty()) error_ = std::strerror(errno);
+    fd_ = -1;
+    return error_.empty();
+  }
+
+  std::string Error() const override { return error_; }
+
+ private:
+  static constexpr std::size_t kFlushAt = 64 * 1024;
+
+  void Flush() {
+    std::size_t done = 0;
+    while (error_.empty() && done < buffer_.size()) {
+      ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        error_ = n < 0 ? std::strerror(errno) : "nothing could be written";
+        break;
+      }
+      done += static_cast<std::size_t>(n);
+    }
+    buffer_.clear();
+  }
+
+  int fd_;
+  std::string buffer_;
+  std::string error_;
+};
+
+// The printer: one job per output.
+class PrinterOutput : public LineOutput {
+ public:
+  explicit PrinterOutput(int port) : job_(port) {}
+  void Write(std::string_view line) override {
+    std::string bytes(line);
+    bytes += "\r\n";
+    job_.Write(bytes);
+  }
+  bool Close() override { return job_.End() && !job_.failed(); }
+  std::string Error() const override { return job_.Error(); }
+
+ private:
+  host::PrinterJob job_;
+};
+
+// The port number of a device name "LPT" and a digit, 0 for a file.
+int PortOf(const std::string& device) {
+  if (device.size() == 4 && device.compare(0, 3, "LPT") == 0 && device[3] >= '1' &&
+      device[3] <= '9')
+    return device[3] - '0';
+  return 0;
+}
+
+OutputServices Defaults() {
+  OutputServices s;
+  s.printerReady = [] { return output::MTVRDY() == 1; };
+  s.chooseFile = [](std::string& path) {
+    if (output::MTVASK(true) != 1) return false;
+    path = ReportDevice;
+    return true;
+  };
+  s.openProgress = [] { return std::shared_ptr<void>(std::make_shared<output::ProgressWindow>()); };
+  s.pause = [] { return output::REPORTPAUSE() == 1; };
+  s.create = [](const std::string& device, std::string* error) -> std::unique_ptr<LineOutput> {
+    if (const int port = PortOf(device)) return std::make_unique<PrinterOutput>(port);
+    return CreateFileOutput(device, error);
+  };
+  return s;
+}
+
+OutputServices& Current() {
+  static OutputServices s = Defaults();
+  return s;
+}
+
+}  // namespace
+
+std::unique_ptr<LineOutput> CreateFileOutput(const std::string& path, std::string* error) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    if (error) *error = std::strerror(errno);
+    return nullptr;
+  }
+  return std::make_unique<FileOutput>(fd);
+}
+
+const OutputServices& Services() { return Current(); }
+
+void SetOutputServices(OutputServices services) {
+  const OutputServices d = Defaults();
+  if (!services.printerReady) services.printerReady = d.printerReady;
+  if (!services.chooseFile) services.chooseFile = d.chooseFile;
+  if (!services.openProgress) services.openProgress = d.openProgress;
+  if (!services.pause) services.pause = d.pause;
+  if (!services.create) services.create = d.create;
+  Current() = std::move(services);
+}
+
+}  // namespace skelmar::viewer

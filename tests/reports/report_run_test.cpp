@@ -1,0 +1,142 @@
+// Reports run from their procedures on the screen: the destination dialog,
+// the report shown in the viewer and its temporary file gone afterwards, Esc
+// writing nothing, the filter prompt cancelled, and a report that could not
+// be written reported and never shown.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/host/clock.h"
+#include "report_fixture.h"
+#include "reports/filter_prompts.h"
+#include "reports/report_procs.h"
+#include "utilities_fixture.h"
+
+namespace skelmar::testing {
+namespace {
+
+namespace k = keys;
+
+class ReportRuns : public UtilitiesFixture {
+ protected:
+  void SetUp() override {
+    UtilitiesFixture::SetUp();
+    ResetFilterPrompts();
+    backend.keepHistory();
+    TodayDate = host::DayNumber(2026, 12, 24);
+    AddService("Police", "POL");
+    AddEntry("Ashby Police", "MA");
+    AddEntry("Concord Police", "NH");
+  }
+  static void AddEntry(const std::string& name, const std::string& state) {
+    SCANDATA.Clear();
+    SCA.NAME = name;
+    SCA.SERVABVR = "POL";
+    SCA.FREQ.setUnits(1554750);
+    SCA.STATE = state;
+    SCANDATA.Add();
+    ASSERT_EQ(files::ErrorCode(), 0) << files::Error();
+  }
+  bool EverShown(const std::string& text) const {
+    for (const screen::VirtualScreen& vs : backend.history())
+      for (int r = 1; r <= 25; ++r)
+        if (vs.rowText(r).find(text) != std::string::npos) return true;
+    return false;
+  }
+  // The files in the current directory other than the record files.
+  static std::vector<std::string> OtherFiles() {
+    std::vector<std::string> v;
+    for (const auto& e : std::filesystem::directory_iterator("."))
+      if (e.path().extension() != ".DAT" &&
+          e.path().filename().string().find(".DAT-") == std::string::npos)
+        v.push_back(e.path().filename().string());
+    return v;
+  }
+};
+
+TEST_F(ReportRuns, AScreenReportIsShownAndItsTemporaryFileGoesWithTheViewer) {
+  // The report looks for a key before every record: the keys for the viewer
+  // come after a pause, which only a real wait for a key passes.
+  backend.key(k::Enter);  // "Screen", where the bar starts
+  backend.pause(1);
+  backend.key(k::Esc);  // leave the viewer
+  ASSERT_TRUE(Run(RPT_NAME));
+  EXPECT_TRUE(EverShown("Data By Name"));
+  EXPECT_TRUE(EverShown("Concord Police"));
+  EXPECT_EQ(ReportTarget.str(), "Sc");
+  EXPECT_TRUE(OtherFiles().empty());
+  EXPECT_EQ(screen::OpenWindows(), 0);
+}
+
+TEST_F(ReportRuns, EscInTheDestinationDialogWritesNothing) {
+  backend.key(k::Esc);
+  ASSERT_TRUE(Run(RPT_STATE));
+  EXPECT_TRUE(EverShown("Send Report to:"));
+  EXPECT_FALSE(EverShown("Report Printing"));
+  EXPECT_TRUE(OtherFiles().empty());
+}
+
+TEST_F(ReportRuns, AReportToAFileHoldsTheReportsBytes) {
+  backend.keys("f").keys("names.txt").key(k::Enter);
+  ASSERT_TRUE(Run(RPT_NAME));
+  const std::string bytes = ReadFile("names.txt");
+  EXPECT_EQ(bytes.substr(0, 48), B(34) + "Data By Name" + LF + CR);
+  EXPECT_EQ(Count(bytes, "Ashby Police"), 1);
+  EXPECT_EQ(Count(bytes, "Concord Police"), 1);
+  EXPECT_TRUE(bytes.ends_with(FF + CR));
+  EXPECT_FALSE(EverShown("Data By Name"));  // not shown: it went to a file
+}
+
+TEST_F(ReportRuns, APrinterThatIsAFileGetsTheProbeThenTheReport) {
+  ::setenv("SKELMAR_PRINTER", "printer.out", 1);
+  backend.keys("p");
+  const bool returned = Run(RPT_NAME);
+  ::unsetenv("SKELMAR_PRINTER");
+  ASSERT_TRUE(returned);
+  EXPECT_EQ(ReportTarget.str(), "Pr");
+  const std::string bytes = ReadFile("printer.out");
+  // The probe's single CR, then the report from its first byte.
+  EXPECT_EQ(bytes.substr(0, 1 + 34 + 12), CR + B(34) + "Data By Name");
+  EXPECT_EQ(Count(bytes, "Concord Police"), 1);
+  EXPECT_TRUE(bytes.ends_with(FF + CR));
+  EXPECT_FALSE(EverShown("Data By Name"));
+}
+
+TEST_F(ReportRuns, EscInTheStatePromptStillReportsTheStateLastRead) {
+  SCA.STATE = "NH";                // the entry the browse read last
+  backend.key(k::CtrlEsc);         // the prompt, cancelled
+  backend.key(k::Enter).pause(1);  // "Screen"
+  backend.key(k::Esc);             // the viewer
+  ASSERT_TRUE(Run(PRSELSTATE));
+  EXPECT_TRUE(EverShown("Enter State for Filter"));
+  EXPECT_TRUE(EverShown("Concord Police"));
+  EXPECT_FALSE(EverShown("Ashby Police"));
+}
+
+TEST_F(ReportRuns, AScreenReportThatCouldNotBeWrittenIsReportedAndNotShown) {
+  for (int i = 0; i < 100; ++i) AddEntry("Entry " + std::to_string(1000 + i), "MA");
+  // Files of this process may not grow past 2 000 bytes: the report's writes
+  // fail (no signal, the write says so).
+  ::signal(SIGXFSZ, SIG_IGN);
+  rlimit saved{};
+  ::getrlimit(RLIMIT_FSIZE, &saved);
+  rlimit small = saved;
+  small.rlim_cur = 2000;
+  ::setrlimit(RLIMIT_FSIZE, &small);
+  backend.key(k::Enter).pause(1);  // "Screen"
+  backend.key(k::Enter);           // go on from the STOP box
+  const bool returned = Run(RPT_NAME);
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  ASSERT_TRUE(returned);
+  EXPECT_TRUE(EverShown("CANNOT WRITE RPT"));
+  EXPECT_FALSE(EverShown("Data By Name"));  // the viewer never opened
+  EXPECT_TRUE(OtherFiles().empty());
+}
+
+}  // namespace
+}  // namespace skelmar::testing
