@@ -87,8 +87,8 @@ void RemoveList(const std::string& dir) {
 // Times verb() run in dir, back in the run's directory after; a verb that
 // fails ends the benchmark with `failed`.
 template <class Verb>
-double InDirectory(const std::string& dir, benchmark::State& state, const char* failed,
-                   Verb&& verb) {
+double TimeVerbIn(const std::string& dir, benchmark::State& state, const char* failed,
+                  Verb&& verb) {
   fs::current_path(dir);
   int status = 0;
   const double secs = bench::SecondsOf([&] { status = verb(); });
@@ -118,8 +118,8 @@ void BM_ImportVsShell(benchmark::State& state) {
       },
       [&] {
         RemoveList(ours);
-        return InDirectory(ours, state, "skelmar import failed",
-                           [&] { return verbs::Import({list}); });
+        return TimeVerbIn(ours, state, "skelmar import failed",
+                          [&] { return verbs::Import({list}); });
       });
   g_importRatio = t.ratio();
   ShowCounters(state, t);
@@ -138,8 +138,8 @@ void BM_ExportVsShell(benchmark::State& state) {
         });
       },
       [&] {
-        return InDirectory(ours, state, "skelmar export failed",
-                           [&] { return verbs::Export({g_root + "/ours-out.csv"}); });
+        return TimeVerbIn(ours, state, "skelmar export failed",
+                          [&] { return verbs::Export({g_root + "/ours-out.csv"}); });
       });
   g_exportRatio = t.ratio();
   ShowCounters(state, t);
