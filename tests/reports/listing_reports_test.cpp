@@ -3,7 +3,10 @@
 // one service.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "report_fixture.h"
 
@@ -292,6 +295,59 @@ TEST_F(NoBank, TheBankReportsGiveTheirPageAndThePocketBoxAlone) {
                              CR + C(200) + C(205, 45) + C(188) + CR + LF + CR + CR + LFs(72) +
                              B(41) + CR + LF + CR + FF + CR;
   EXPECT_EQ(Report(ReportId::BankPocket), pocket);
+}
+
+}  // namespace
+}  // namespace skelmar::testing
+
+namespace skelmar::testing {
+namespace {
+
+// Entries whose names run in another order than each report's key.
+class KeyOrders : public ReportFixture {
+ protected:
+  void SetUp() override {
+    ReportFixture::SetUp();
+    Settings("", "");
+    // clang-format off
+    Add({"Alpha",   "FIR", 4600000, "Boston", "Suffolk", "MA", " ", "", 9, 1, "", ""});
+    Add({"Bravo",   "POL", 1550000, "Salem",  "Essex",   "MA", " ", "", 2, 8, "", ""});
+    Add({"Charlie", "POL", 1550000, "Lynn",   "Essex",   "MA", " ", "", 0, 0, "", ""});
+    Add({"Delta",   "AMB",  330000, "Hamden", "Zed",     "CT", " ", "", 2, 3, "", ""});
+    // clang-format on
+  }
+  // The names as the report prints them, in the order they appear.
+  static std::vector<std::string> Names(const std::string& bytes) {
+    std::vector<std::pair<std::size_t, std::string>> found;
+    for (const char* n : {"Alpha", "Bravo", "Charlie", "Delta"})
+      if (std::size_t at = bytes.find(n); at != std::string::npos) found.emplace_back(at, n);
+    std::sort(found.begin(), found.end());
+    std::vector<std::string> names;
+    for (const auto& f : found) names.push_back(f.second);
+    return names;
+  }
+};
+
+TEST_F(KeyOrders, EachReportListsInTheOrderOfItsKey) {
+  using V = std::vector<std::string>;
+  struct Case {
+    ReportId id;
+    V names;
+  };
+  // clang-format off
+  const Case cases[] = {
+      {ReportId::Name,         {"Alpha", "Bravo", "Charlie", "Delta"}},
+      {ReportId::Frequency,    {"Delta", "Bravo", "Charlie", "Alpha"}},  // frequency, then name
+      {ReportId::State,        {"Delta", "Charlie", "Bravo", "Alpha"}},  // state, county, city, name
+      {ReportId::Service,      {"Delta", "Alpha", "Bravo", "Charlie"}},  // service code, then name
+      {ReportId::BankStandard, {"Delta", "Bravo", "Alpha"}},             // bank, channel; no bank left out
+      {ReportId::BankPocket,   {"Delta", "Bravo", "Alpha"}},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.id));
+    EXPECT_EQ(Names(Report(c.id)), c.names);
+  }
 }
 
 }  // namespace
