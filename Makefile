@@ -3,7 +3,7 @@ BUILD      ?= build
 ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps configure run test test-asan monkey bench format clean
+.PHONY: all deps configure run demo test test-asan monkey bench format clean
 
 all: $(BUILD)/skelmar
 
@@ -20,6 +20,14 @@ $(BUILD)/skelmar: deps $(BUILD)/CMakeCache.txt FORCE
 run: $(BUILD)/skelmar
 	@mkdir -p run
 	cd run && ../$(BUILD)/skelmar
+
+# Starts the program in demo-run/ on a sample list of well-known public
+# frequencies (demo/frequencies.csv), imported the first time.
+demo: $(BUILD)/skelmar
+	@mkdir -p demo-run
+	@test -f demo-run/SCANDATA.DAT || $(BUILD)/skelmar -C demo-run import \
+	  "$(CURDIR)/demo/frequencies.csv" --services "$(CURDIR)/demo/services.csv"
+	cd demo-run && "$(abspath $(BUILD))/skelmar"
 
 test: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)

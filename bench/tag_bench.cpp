@@ -31,7 +31,6 @@
 #include "bench_data.h"
 #include "frequencies/frequency_browses.h"
 #include "frequencies/tagging.h"
-#include "platform/files/key_text.h"
 #include "platform/host/clock.h"
 #include "platform/screen/keys.h"
 #include "platform/screen/screen.h"
@@ -82,8 +81,6 @@ class PlainConnection {
       std::exit(1);
     }
     db_.reset(db);
-    sqlite3_create_collation(db, files::kKeyTextCollation, SQLITE_UTF8, nullptr,
-                             files::CompareKeyText);
     sqlite3_exec(db,
                  "PRAGMA locking_mode=EXCLUSIVE; PRAGMA journal_mode=WAL; "
                  "PRAGMA synchronous=FULL; PRAGMA cache_size=-8192",

@@ -21,6 +21,9 @@ inline constexpr int kFileNotOpen = 37;
 inline constexpr int kDuplicateKey = 40;
 inline constexpr int kKeysMustBeRebuilt = 46;
 
+// The detail of error 5 when another run of the program holds the file.
+inline constexpr const char* kHeldByAnotherRun = "the file is in use by another run of the program";
+
 struct MappedError {
   int code;
   std::string detail;  // what happened, in words, for the message

@@ -1,0 +1,68 @@
+#include "exchange/fields.h"
+
+#include "exchange/text.h"
+
+namespace skelmar::exchange {
+
+std::string_view FieldReader::raw(int i) const {
+  if (i < 0 || static_cast<std::size_t>(i) >= fields_.size()) return {};
+  return fields_[static_cast<std::size_t>(i)];
+}
+
+std::string FieldReader::Label(int i) const {
+  if (i >= 0 && static_cast<std::size_t>(i) < names_.size())
+    return std::string(Trim(names_[static_cast<std::size_t>(i)]));
+  return {};
+}
+
+bool FieldReader::Fail(int i, std::string why, std::size_t at) {
+  if (!ok()) return false;  // the first problem of the record is the one reported
+  problem_.line = csv_.line();
+  problem_.column = 0;
+  if (i >= 0 && static_cast<std::size_t>(i) < fields_.size()) {
+    std::size_t start = csv_.FieldOffset(static_cast<std::size_t>(i));
+    if (csv_.FieldQuoted(static_cast<std::size_t>(i))) ++start;
+    csv_.Locate(start + at, &problem_.line, &problem_.column);
+  }
+  std::string label = Label(i);
+  problem_.why = label.empty() ? why : label + ": " + why;
+  return false;
+}
+
+bool FieldReader::Convert(int i, std::string_view utf8, int width, std::string* out) {
+  std::size_t bad = 0;
+  std::string why;
+  if (!Utf8ToCp437(utf8, *out, &bad, &why)) return Fail(i, why, bad);
+  if (width > 0 && out->size() > static_cast<std::size_t>(width)) {
+    return Fail(i, "\"" + std::string(utf8) + "\" is longer than the " + std::to_string(width) +
+                       " characters the field holds");
+  }
+  return true;
+}
+
+bool FieldReader::Frequency(int i, std::string_view text, Decimal& out) {
+  std::int64_t units = 0;
+  FreqParse r = ParseFrequency(text, &units);
+  if (r != FreqParse::Ok || !out.setUnits(units)) {
+    if (r == FreqParse::Ok) r = FreqParse::TooLarge;
+    return Fail(i, FrequencyProblem(r, Trim(text)));
+  }
+  return true;
+}
+
+bool FieldReader::Byte(int i, std::uint8_t& out) {
+  int v = 0;
+  if (!ParseSmall(raw(i), 255, &v))
+    return Fail(i, "\"" + std::string(raw(i)) + "\" is not a whole number from 0 to 255");
+  out = static_cast<std::uint8_t>(v);
+  return true;
+}
+
+int ColumnOf(const std::vector<std::string>& header, std::string_view name) {
+  std::string want = Folded(name);
+  for (std::size_t i = 0; i < header.size(); ++i)
+    if (Folded(Trim(header[i])) == want) return static_cast<int>(i);
+  return -1;
+}
+
+}  // namespace skelmar::exchange

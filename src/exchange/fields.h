@@ -1,0 +1,68 @@
+// Turning the fields of one CSV record into record fields, with the first
+// problem of the record kept (line, column, why) for the message.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "exchange/csv.h"
+#include "exchange/entry.h"
+#include "platform/files/fixed.h"
+
+namespace skelmar::exchange {
+
+class FieldReader {
+ public:
+  // names: the column names, for the messages ("FREQ: ...").
+  FieldReader(const CsvReader& csv, const std::vector<std::string>& fields,
+              const std::vector<std::string>& names)
+      : csv_(csv), fields_(fields), names_(names) {}
+
+  // The field in column i ("" when the record has no such column, or i < 0).
+  std::string_view raw(int i) const;
+
+  // Column i as code page 437 text of at most N characters into out.
+  template <int N>
+  bool Text(int i, FixedString<N>& out) {
+    return Text(i, raw(i), out);
+  }
+  // A value made from column i (cut, joined with others) into out.
+  template <int N>
+  bool Text(int i, std::string_view utf8, FixedString<N>& out) {
+    std::string bytes;
+    if (!Convert(i, utf8, N, &bytes)) return false;
+    out.set(bytes);
+    return true;
+  }
+  // UTF-8 to code page 437, at most width characters (0: any).
+  bool Convert(int i, std::string_view utf8, int width, std::string* out);
+
+  // A frequency of at most four decimals that DECIMAL(5,4) holds.
+  bool Frequency(int i, std::string_view text, Decimal& out);
+  bool Frequency(int i, Decimal& out) { return Frequency(i, raw(i), out); }
+  // A whole number 0..255 ("" is 0).
+  bool Byte(int i, std::uint8_t& out);
+
+  // Records the problem of column i (at byte `at` of the field's value).
+  bool Fail(int i, std::string why, std::size_t at = 0);
+
+  bool ok() const { return problem_.why.empty(); }
+  const Problem& problem() const { return problem_; }
+
+ private:
+  std::string Label(int i) const;
+
+  const CsvReader& csv_;
+  const std::vector<std::string>& fields_;
+  const std::vector<std::string>& names_;
+  Problem problem_;
+};
+
+// The index of the column whose header is name (compared without regard to
+// case and surrounding blanks), or -1.
+int ColumnOf(const std::vector<std::string>& header, std::string_view name);
+
+}  // namespace skelmar::exchange

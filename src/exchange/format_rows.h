@@ -1,0 +1,48 @@
+// Inside the exchange formats: each readable format maps the rows of its
+// files onto entries, each writable one writes entries.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "exchange/fields.h"
+#include "exchange/formats.h"
+
+namespace skelmar::exchange {
+
+class RowMapper {
+ public:
+  virtual ~RowMapper() = default;
+  // Fills entry (blank on entry) from the row; false with the problem kept in
+  // fields.
+  virtual bool Map(FieldReader& fields, Entry& entry) = 0;
+  // Rows must have exactly as many fields as the header.
+  virtual bool exactWidth() const { return false; }
+};
+
+// A mapper for the header, or nullptr with *why set (column 0 of line 1).
+std::unique_ptr<RowMapper> NativeRows(const std::vector<std::string>& header, std::string* why);
+std::unique_ptr<RowMapper> ChirpRows(const std::vector<std::string>& header, std::string* why);
+std::unique_ptr<RowMapper> RadioReferenceRows(const std::vector<std::string>& header,
+                                              const ReadOptions& options, std::string* why);
+
+bool WriteNative(const EntrySource& source, Sink& out);
+bool WriteChirp(const EntrySource& source, Sink& out);
+bool WriteGqrx(const EntrySource& source, Sink& out);
+
+// Code page 437 field bytes as UTF-8, trailing blanks removed.
+template <int N>
+std::string Utf8(const FixedString<N>& f);
+
+}  // namespace skelmar::exchange
+
+#include "exchange/text.h"
+
+namespace skelmar::exchange {
+template <int N>
+std::string Utf8(const FixedString<N>& f) {
+  return Cp437ToUtf8Trimmed(f.view());
+}
+}  // namespace skelmar::exchange

@@ -1,0 +1,89 @@
+// The file formats Skelmar exchanges lists in, read into entries and written
+// from them. No screen: the command-line verbs and the tests use these.
+//
+//   native          NAME,SERVABVR,FREQ,... : every field, lossless (native.cpp)
+//   chirp           the radio programmer's generic CSV (chirp.cpp)
+//   radioreference  the frequency database's CSV export, read only
+//                   (radioreference.cpp)
+//   gqrx            the receiver's bookmarks file, written only (gqrx.cpp)
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "exchange/entry.h"
+#include "exchange/sink.h"
+
+namespace skelmar::exchange {
+
+enum class Format { Native, Chirp, RadioReference, Gqrx };
+
+// "native", "chirp", "radioreference", "gqrx" (any case); nullopt otherwise.
+std::optional<Format> FormatNamed(std::string_view name);
+const char* FormatName(Format f);
+
+// The format a header line belongs to, recognised by its column names.
+std::optional<Format> DetectFormat(const std::vector<std::string>& header);
+
+// Values a file may lack, from the command line (UTF-8).
+struct ReadOptions {
+  std::string county;
+  std::string state;
+};
+
+struct ReadResult {
+  std::vector<Entry> entries;  // the rows read, in file order
+  std::vector<Problem> bad;    // rows that could not be read (one problem each)
+  // The file as a whole could not be read (no header, a format it is not,
+  // broken quoting): the problem says where, and nothing was read after it.
+  std::optional<Problem> fatal;
+  std::optional<Format> format;  // as given or recognised
+};
+
+// Reads a whole file. format: as the user gave it, or nullopt to recognise it
+// from the header line. Rows that are blank are passed over.
+ReadResult ReadEntries(std::string_view data, std::optional<Format> format,
+                       const ReadOptions& options = {});
+
+// The entries to write, visited in order; a source may be run more than once
+// (formats that need a first look at every entry). False when reading failed.
+using EntryVisitor = std::function<void(const Entry&)>;
+using EntrySource = std::function<bool(const EntryVisitor&)>;
+
+// Writes every entry of source in the format. False when the source failed.
+bool WriteEntries(Format format, const EntrySource& source, Sink& out);
+
+// --- The service codes file: header SERV,ABVR ---
+inline constexpr std::string_view kServicesHeader = "SERV,ABVR";
+struct ServicesResult {
+  std::vector<ServiceCode> codes;
+  std::vector<Problem> bad;
+  std::optional<Problem> fatal;
+};
+ServicesResult ReadServices(std::string_view data);
+void WriteServices(const std::vector<ServiceCode>& codes, Sink& out);
+
+// --- Parts the formats share ---
+inline constexpr std::string_view kNativeHeader =
+    "NAME,SERVABVR,FREQ,CITY,COUNTY,STATE,MONITOR,DATE,BANK,CHANNEL,USER1,USER2,REMARKS";
+
+// Settings of another program kept in the remarks, after the remark itself:
+// "Net control {Mode=NFM; Tone=TSQL; cToneFreq=100.0}". Settings() finds them
+// (nullopt when the remarks end in no such group); Comment() is the text
+// before the group.
+struct Setting {
+  std::string key;
+  std::string value;
+};
+std::string WithSettings(std::string_view remark, const std::vector<Setting>& settings);
+std::optional<std::vector<Setting>> Settings(std::string_view remarks);
+std::string_view Comment(std::string_view remarks);
+
+// Airband (108 to 137 MHz) is amplitude modulated; everything else a scanner
+// list holds is taken as FM unless the remarks say otherwise.
+bool IsAirband(std::int64_t units);
+
+}  // namespace skelmar::exchange

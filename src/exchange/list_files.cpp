@@ -1,0 +1,179 @@
+#include "exchange/list_files.h"
+
+#include <cstring>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "exchange/text.h"
+
+namespace skelmar::exchange {
+
+namespace {
+
+Entry FromBuffer() {
+  Entry e;
+  std::memcpy(&e.rec, &SCA, sizeof e.rec);
+  e.remarks = ScandataRecord::REMARKS;
+  return e;
+}
+
+std::string Failure(const char* what) {
+  std::string detail = files::ErrorDetail();
+  return std::string(what) + ": " + files::Error() + (detail.empty() ? "" : " (" + detail + ")");
+}
+
+// Reads file in the order of its last SET to the end; false on a failed read.
+template <typename Visit>
+bool ReadToEnd(KeyedFile& file, Visit&& visit) {
+  while (!file.Eof()) {
+    file.Next();
+    if (files::ErrorCode() != 0) return false;
+    visit();
+  }
+  return files::ErrorCode() == 0;
+}
+
+std::string DuplicateKey(const ScandataRecord& r) {
+  std::string k = Folded(r.NAME.str());
+  k.push_back('\0');
+  k.append(reinterpret_cast<const char*>(r.FREQ.bytes), sizeof r.FREQ.bytes);
+  return k;
+}
+
+}  // namespace
+
+bool ForEachStoredEntry(const EntryVisitor& visit) {
+  SCANDATA.Set();
+  if (!ReadToEnd(SCANDATA, [&] {
+        if (SCA.NAME.blank()) visit(FromBuffer());
+      }))
+    return false;
+  SCANDATA.Set(ScandataRecord::BY_NAME);
+  return ReadToEnd(SCANDATA, [&] { visit(FromBuffer()); });
+}
+
+bool StoredServices(std::vector<ServiceCode>* out) {
+  auto take = [&] {
+    ServiceCode c;
+    c.SERV = SER.SERV;
+    c.ABVR = SER.ABVR;
+    out->push_back(c);
+  };
+  SERLIST.Set();
+  if (!ReadToEnd(SERLIST, [&] {
+        if (SER.SERV.blank()) take();
+      }))
+    return false;
+  SERLIST.Set(SerlistRecord::SLIST);
+  return ReadToEnd(SERLIST, take);
+}
+
+ImportPlan PlanImport(std::vector<Entry> entries, const std::vector<ServiceCode>& servicesFile,
+                      bool allowDuplicates) {
+  ImportPlan plan;
+  // Service codes: the list's, then those planned, all compared as the key does.
+  std::unordered_set<std::string> known;
+  std::unordered_map<std::string, const ServiceCode*> described;
+  auto stored = [&](const FixedString<5>& code) {
+    std::string k = Folded(code.str());
+    if (known.count(k)) return true;
+    SER.ABVR = code;
+    SERLIST.Get(SerlistRecord::SABVR);
+    if (files::ErrorCode() != 0) return false;
+    known.insert(k);
+    return true;
+  };
+  for (const ServiceCode& c : servicesFile) {
+    described.emplace(Folded(c.ABVR.str()), &c);
+    if (stored(c.ABVR)) continue;
+    known.insert(Folded(c.ABVR.str()));
+    plan.services.push_back(c);
+    plan.services.back().fromServicesFile = true;
+  }
+
+  bool anyStored = SCANDATA.Records() > 0;
+  std::unordered_map<std::string, int> seen;  // name and frequency -> line
+  if (!allowDuplicates) seen.reserve(entries.size());
+  for (Entry& e : entries) {
+    if (!allowDuplicates) {
+      std::string key = DuplicateKey(e.rec);
+      auto [at, fresh] = seen.emplace(key, e.line);
+      auto what = [&e] {
+        return "\"" + Cp437ToUtf8Trimmed(e.rec.NAME.view()) + "\" on " +
+               FormatFrequency(e.rec.FREQ.units());
+      };
+      if (!fresh) {
+        plan.duplicates.push_back(
+            {e.line, 0,
+             what() + " is already on line " + std::to_string(at->second) + "; skipped"});
+        continue;
+      }
+      if (anyStored) {
+        SCA.NAME = e.rec.NAME;
+        SCA.FREQ = e.rec.FREQ;
+        SCANDATA.Get(ScandataRecord::BY_FREQ);
+        if (files::ErrorCode() == 0) {
+          plan.duplicates.push_back({e.line, 0, what() + " is already in the list; skipped"});
+          continue;
+        }
+      }
+    }
+    if (!e.rec.SERVABVR.blank() && !stored(e.rec.SERVABVR)) {
+      ServiceCode c;
+      c.ABVR = e.rec.SERVABVR;
+      c.line = e.line;
+      auto d = described.find(Folded(c.ABVR.str()));
+      if (d != described.end())
+        c.SERV = d->second->SERV;
+      else if (!e.category.empty())
+        c.SERV = e.category;
+      else
+        c.SERV = e.rec.SERVABVR.str();
+      known.insert(Folded(c.ABVR.str()));
+      plan.services.push_back(c);
+    }
+    plan.entries.push_back(std::move(e));
+  }
+  return plan;
+}
+
+bool StoreImport(const ImportPlan& plan, std::string* why) {
+  SERLIST.BeginBatch();
+  SCANDATA.BeginBatch();
+  auto abandon = [&](std::string reason) {
+    *why = std::move(reason);
+    SCANDATA.AbandonBatch();
+    SERLIST.AbandonBatch();
+    return false;
+  };
+  for (const ServiceCode& c : plan.services) {
+    SER.SERV = c.SERV;
+    SER.ABVR = c.ABVR;
+    SERLIST.Add();
+    if (files::ErrorCode() != 0) return abandon(Failure("SERLIST"));
+  }
+  for (const Entry& e : plan.entries) {
+    std::memcpy(&SCA, &e.rec, sizeof SCA);
+    ScandataRecord::REMARKS = e.remarks;
+    SCANDATA.Add();
+    if (files::ErrorCode() != 0) return abandon(Failure("SCANDATA"));
+  }
+  // The service codes are committed first: should the list then fail to
+  // commit, they are taken out again, so that nothing of the import stays.
+  SERLIST.EndBatch();
+  if (files::ErrorCode() != 0) return abandon(Failure("SERLIST"));
+  SCANDATA.EndBatch();
+  if (files::ErrorCode() != 0) {
+    *why = Failure("SCANDATA");
+    SCANDATA.AbandonBatch();
+    for (const ServiceCode& c : plan.services) {
+      SER.ABVR = c.ABVR;
+      SERLIST.Get(SerlistRecord::SABVR);
+      if (files::ErrorCode() == 0) SERLIST.Delete();
+    }
+    return false;
+  }
+  return true;
+}
+
+}  // namespace skelmar::exchange

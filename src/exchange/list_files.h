@@ -1,0 +1,41 @@
+// The frequency list and service codes in the record files, for imports and
+// exports: SCANDATA and SERLIST must be open.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "exchange/entry.h"
+#include "exchange/formats.h"
+
+namespace skelmar::exchange {
+
+// Every stored entry in the Name order: entries without a name (which the
+// Name key leaves out) first, in record number order, then the Name key.
+// False, with the service's error set, when a read failed.
+bool ForEachStoredEntry(const EntryVisitor& visit);
+
+// Every stored service code, by description (codes without one first).
+bool StoredServices(std::vector<ServiceCode>* out);
+
+// What an import will store.
+struct ImportPlan {
+  std::vector<Entry> entries;         // to add, in file order
+  std::vector<ServiceCode> services;  // codes the service list lacks, to add
+  std::vector<Problem> duplicates;    // entries passed over, each with the reason
+};
+
+// Decides what to store. An entry whose name (compared as the Name key
+// compares) and frequency equal those of a stored entry or of one earlier in
+// the file is a duplicate: passed over and reported, or kept when
+// allowDuplicates. Service codes named by the entries, and those of the
+// services file, that the list lacks are added: described as the services
+// file describes them, else by the entry's category, else by the code itself.
+ImportPlan PlanImport(std::vector<Entry> entries, const std::vector<ServiceCode>& servicesFile,
+                      bool allowDuplicates);
+
+// Stores the plan as one transaction per file. False, with *why set, when a
+// write failed; then nothing of the plan is stored.
+bool StoreImport(const ImportPlan& plan, std::string* why);
+
+}  // namespace skelmar::exchange

@@ -1,0 +1,41 @@
+// Field values between exchange files (UTF-8 text, decimal numbers) and the
+// record buffers (code page 437, DECIMAL(5,4), BYTE).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace skelmar::exchange {
+
+// UTF-8 to code page 437. False when a character has no byte in code page
+// 437 (or the UTF-8 is malformed); then *badAt is its byte offset in text and
+// *why says which character it is.
+bool Utf8ToCp437(std::string_view text, std::string& out, std::size_t* badAt, std::string* why);
+
+// Code page 437 bytes as UTF-8, with trailing blanks removed.
+std::string Cp437ToUtf8Trimmed(std::string_view bytes);
+
+// A frequency in MHz as the record keeps it: value x 10 000, exactly.
+enum class FreqParse { Ok, NotANumber, FifthDecimal, TooLarge };
+// Accepts "146.52", "146", "-0.5", "162.550000" (zeros past the fourth
+// decimal are exact); an empty text is 0. Never rounds: a value that needs a
+// fifth decimal is FifthDecimal.
+FreqParse ParseFrequency(std::string_view text, std::int64_t* units);
+// The reason of a failed ParseFrequency, for a message.
+std::string FrequencyProblem(FreqParse result, std::string_view text);
+
+// Frequency text with four decimals ("146.5200"); 0 gives "0.0000".
+std::string FormatFrequency(std::int64_t units);
+
+// An unsigned whole number 0..max ("" is 0); false for anything else.
+bool ParseSmall(std::string_view text, int max, int* value);
+
+// Blanks removed at both ends.
+std::string_view Trim(std::string_view s);
+
+// Letters a-z as A-Z, for comparing as the keys do.
+std::string Folded(std::string_view s);
+
+}  // namespace skelmar::exchange

@@ -1,0 +1,50 @@
+#include "shell/verb_files.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "platform/files/error_map.h"
+#include "shell/open_files.h"
+#include "store/records.h"
+
+namespace skelmar {
+
+VerbFiles::~VerbFiles() { G_CLOSEFILES(); }
+
+VerbFiles::Result VerbFiles::Open(bool createList, std::string* message) {
+  if (!createList && ::access(kScandataDef.diskName, F_OK) != 0) {
+    *message =
+        std::string("there is no frequency list here (") + kScandataDef.diskName + " is missing)";
+    return Result::Missing;
+  }
+  for (files::KeyedFile* f : {&SCANDATA, &SERLIST, &INFILE, &DEFAULTS, &PRTCTL}) {
+    const char* disk = f->def().diskName;
+    f->Close();
+    f->Open();
+    int code = files::ErrorCode();
+    if (code == files::kAccessDenied && files::ErrorDetail() == files::kHeldByAnotherRun) {
+      *message = "the files here are in use by another run of the program";
+      G_CLOSEFILES();
+      return Result::Held;
+    }
+    if (code == files::kKeysMustBeRebuilt) {
+      std::fprintf(stderr, "skelmar: %s: rebuilding its keys\n", disk);
+      f->Build();
+      code = files::ErrorCode();
+    } else if (code == files::kFileNotFound) {
+      f->Create();
+      code = files::ErrorCode();
+    }
+    if (code != 0) {
+      std::string detail = files::ErrorDetail();
+      *message =
+          std::string(disk) + ": " + files::Error() + (detail.empty() ? "" : " (" + detail + ")");
+      G_CLOSEFILES();
+      return Result::Failed;
+    }
+  }
+  return Result::Open;
+}
+
+}  // namespace skelmar

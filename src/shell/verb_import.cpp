@@ -1,0 +1,185 @@
+// skelmar import FILE: adds the entries of a list file in one transaction.
+#include <cstdio>
+#include <string>
+
+#include "exchange/formats.h"
+#include "exchange/list_files.h"
+#include "exchange/text.h"
+#include "shell/verb_files.h"
+#include "shell/verbs.h"
+
+namespace skelmar::verbs {
+
+namespace {
+
+const char kHelp[] =
+    "Usage: skelmar import FILE [--format native|chirp|radioreference] [--dry-run]\n"
+    "                      [--allow-duplicates] [--skip-bad] [--services FILE]\n"
+    "                      [--county NAME] [--state ST]\n"
+    "Adds the entries of FILE (- for standard input) to the frequency list, all or\n"
+    "nothing: a bad row is reported with its line and column and nothing is stored.\n"
+    "\n"
+    "  --format F          the kind of file; recognised from its header line when\n"
+    "                      not given\n"
+    "  --dry-run           print what would be added and store nothing\n"
+    "  --allow-duplicates  add entries whose name and frequency are already in the\n"
+    "                      list (or earlier in the file); otherwise they are skipped\n"
+    "  --skip-bad          skip bad rows (listing each) instead of storing nothing\n"
+    "  --services FILE     service codes (SERV,ABVR) to add with their descriptions\n"
+    "  --county NAME       county of a RadioReference file's entries\n"
+    "  --state ST          state of a RadioReference file's entries\n"
+    "Service codes the entries name that the service list lacks are added.\n";
+
+using exchange::Problem;
+
+std::string At(const std::string& file, const Problem& p) {
+  return file + ":" + exchange::Describe(p);
+}
+
+std::string Plural(std::size_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+}  // namespace
+
+int Import(const Args& args) {
+  ParsedArgs p = ParseArgs(args, {{"--format", true},
+                                  {"--dry-run", false},
+                                  {"--allow-duplicates", false},
+                                  {"--skip-bad", false},
+                                  {"--services", true},
+                                  {"--county", true},
+                                  {"--state", true}});
+  if (p.help) {
+    std::fputs(kHelp, stdout);
+    return kDone;
+  }
+  if (!p.error.empty()) return Usage("import", p.error);
+  if (p.operands.size() != 1)
+    return Usage("import", p.operands.empty() ? "no file to import" : "one file at a time");
+  const std::string& path = p.operands[0];
+  std::optional<exchange::Format> format;
+  if (const std::string* f = p.value("--format")) {
+    format = exchange::FormatNamed(*f);
+    if (!format || *format == exchange::Format::Gqrx)
+      return Usage("import", "--format is native, chirp or radioreference");
+  }
+  exchange::ReadOptions read;
+  if (const std::string* c = p.value("--county")) read.county = *c;
+  if (const std::string* s = p.value("--state")) read.state = *s;
+  {
+    std::string bytes, why;
+    std::size_t bad = 0;
+    if (!read.county.empty() &&
+        (!exchange::Utf8ToCp437(read.county, bytes, &bad, &why) || bytes.size() > 20))
+      return Usage("import", "--county takes a county of up to 20 characters");
+    if (!read.state.empty() &&
+        (!exchange::Utf8ToCp437(read.state, bytes, &bad, &why) || bytes.size() > 2))
+      return Usage("import", "--state takes a state of two letters");
+  }
+  const bool dryRun = p.has("--dry-run");
+  const bool skipBad = p.has("--skip-bad");
+
+  // Everything is read and checked before the list is touched.
+  std::string data, why;
+  if (!ReadWholeFile(path, &data, &why)) {
+    Say(path + ": " + why);
+    return kFailed;
+  }
+  exchange::ReadResult rows = exchange::ReadEntries(data, format, read);
+  std::vector<exchange::ServiceCode> services;
+  std::vector<std::string> badLines;
+  if (rows.fatal) {
+    for (const Problem& b : rows.bad) Say(At(path, b));
+    Say(At(path, *rows.fatal));
+    Say(path + ": nothing was stored");
+    return kFailed;
+  }
+  for (const Problem& b : rows.bad) badLines.push_back(At(path, b));
+  if (const std::string* s = p.value("--services")) {
+    std::string text;
+    if (!ReadWholeFile(*s, &text, &why)) {
+      Say(*s + ": " + why);
+      return kFailed;
+    }
+    exchange::ServicesResult codes = exchange::ReadServices(text);
+    for (const Problem& b : codes.bad) badLines.push_back(At(*s, b));
+    if (codes.fatal) {
+      for (const std::string& b : badLines) Say(b);
+      Say(At(*s, *codes.fatal));
+      Say(path + ": nothing was stored");
+      return kFailed;
+    }
+    services = std::move(codes.codes);
+  }
+  if (!badLines.empty()) {
+    for (const std::string& b : badLines) Say(b + (skipBad ? "; row skipped" : ""));
+    if (!skipBad) {
+      Say(path + ": " + Plural(badLines.size(), "bad row", "bad rows") + "; nothing was stored");
+      return kFailed;
+    }
+  }
+
+  // A dry run creates nothing: without a list here, nothing is stored yet.
+  VerbFiles files;
+  std::string message;
+  switch (files.Open(!dryRun, &message)) {
+    case VerbFiles::Result::Open:
+      break;
+    case VerbFiles::Result::Missing:
+      if (dryRun) break;
+      Say(message);
+      return kFailed;
+    case VerbFiles::Result::Held:
+      Say(message);
+      return kUsage;
+    default:
+      Say(message);
+      return kFailed;
+  }
+  exchange::ImportPlan plan =
+      exchange::PlanImport(std::move(rows.entries), services, p.has("--allow-duplicates"));
+  for (const Problem& d : plan.duplicates) Say(At(path, d));
+  for (const exchange::ServiceCode& c : plan.services) {
+    const std::string& file = c.fromServicesFile ? *p.value("--services") : path;
+    std::string where = c.line > 0 ? file + ":" + std::to_string(c.line) : file;
+    Say(where + ": service code " + exchange::Cp437ToUtf8Trimmed(c.ABVR.view()) +
+        (dryRun ? " would be added as \"" : " added as \"") +
+        exchange::Cp437ToUtf8Trimmed(c.SERV.view()) + "\"");
+  }
+
+  std::string summary = Plural(plan.entries.size(), "entry", "entries") + ", " +
+                        Plural(plan.services.size(), "service code", "service codes");
+  std::string skipped;
+  if (!plan.duplicates.empty())
+    skipped += "; " + Plural(plan.duplicates.size(), "duplicate", "duplicates") + " skipped";
+  if (skipBad && !badLines.empty())
+    skipped += "; " + Plural(badLines.size(), "bad row", "bad rows") + " skipped";
+
+  if (dryRun) {
+    std::string out;
+    for (const exchange::Entry& e : plan.entries) {
+      char numbers[64];
+      std::snprintf(numbers, sizeof numbers, "%10s  bank %u channel %u",
+                    exchange::FormatFrequency(e.rec.FREQ.units()).c_str(), e.rec.BANK,
+                    e.rec.CHANNEL);
+      std::string name = exchange::Cp437ToUtf8Trimmed(e.rec.NAME.view());
+      std::string code = exchange::Cp437ToUtf8Trimmed(e.rec.SERVABVR.view());
+      out += path + ":" + std::to_string(e.line) + ": would add \"" + name + "\" " +
+             std::string(name.size() < 30 ? 30 - name.size() : 0, ' ') + numbers +
+             (code.empty() ? "" : "  service " + code) + "\n";
+    }
+    std::fputs(out.c_str(), stdout);
+    std::printf("%s: dry run: %s would be added%s; nothing was stored\n", path.c_str(),
+                summary.c_str(), skipped.c_str());
+    return kDone;
+  }
+  if (!exchange::StoreImport(plan, &why)) {
+    Say(path + ": " + why + "; nothing was stored");
+    return kFailed;
+  }
+  std::printf("%s: %s added%s\n", path.c_str(), summary.c_str(), skipped.c_str());
+  return kDone;
+}
+
+}  // namespace skelmar::verbs

@@ -1,0 +1,216 @@
+// skelmar report NAME: a report written without the screen, by the same run
+// frame and report writer as the program's report to a file.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "exchange/sink.h"
+#include "exchange/text.h"
+#include "platform/host/clock.h"
+#include "platform/term/cp437.h"
+#include "reports/batch_report.h"
+#include "shell/verb_files.h"
+#include "shell/verbs.h"
+#include "ui/globals.h"
+
+namespace skelmar::verbs {
+
+namespace {
+
+const char kHelp[] =
+    "Usage: skelmar report NAME [--state ST | --service CODE | --frequency F]\n"
+    "                      [-o FILE] [--utf8]\n"
+    "Writes a report to standard output, or to FILE with -o: the same bytes as the\n"
+    "program's report to a file. NAME is one of name, frequency, state, service,\n"
+    "codes, bank, pocket; a filter option picks the Selected report of that kind.\n"
+    "\n"
+    "  --state ST      only the entries of state ST (the state report)\n"
+    "  --service CODE  only the entries of service CODE (the service report)\n"
+    "  --frequency F   only the entries on frequency F (the frequency report)\n"
+    "  -o FILE         write to FILE instead of standard output\n"
+    "  --utf8          for a Linux terminal or editor: the characters as UTF-8,\n"
+    "                  lines ending in a line feed alone\n";
+
+using reports::ReportId;
+
+struct Kind {
+  const char* name;
+  ReportId all;
+  const char* filter;  // the option that picks the Selected report, or nullptr
+  ReportId selected;
+};
+const Kind kKinds[] = {
+    {"name", ReportId::Name, nullptr, ReportId::Name},
+    {"frequency", ReportId::Frequency, "--frequency", ReportId::SelectedFrequency},
+    {"state", ReportId::State, "--state", ReportId::SelectedState},
+    {"service", ReportId::Service, "--service", ReportId::SelectedService},
+    {"codes", ReportId::ServiceCodes, nullptr, ReportId::ServiceCodes},
+    {"bank", ReportId::BankStandard, nullptr, ReportId::BankStandard},
+    {"pocket", ReportId::BankPocket, nullptr, ReportId::BankPocket},
+};
+
+// A temporary file, removed when it goes.
+class TempFile {
+ public:
+  TempFile() {
+    std::error_code ec;
+    std::string dir = std::filesystem::temp_directory_path(ec).string();
+    path_ = (ec ? std::string("/tmp") : dir) + "/skelmar-report-XXXXXX";
+    int fd = ::mkstemp(path_.data());
+    if (fd < 0)
+      path_.clear();
+    else
+      ::close(fd);
+  }
+  ~TempFile() {
+    if (!path_.empty()) ::unlink(path_.c_str());
+  }
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// Code page 437 as UTF-8 glyphs; line feeds, form feeds and tabs stay, carriage
+// returns go (a Linux line ends with a line feed alone), and every other
+// control byte (a printer's escape codes) shows as its glyph.
+std::string ForLinux(std::string_view report) {
+  std::string out;
+  out.reserve(report.size() + report.size() / 8);
+  for (char c : report) {
+    if (c == '\r') continue;
+    if (c == '\n' || c == '\f' || c == '\t')
+      out.push_back(c);
+    else if (static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x7F)
+      out.push_back(c);
+    else
+      term::AppendUtf8(out, term::Cp437ToUnicode(static_cast<std::uint8_t>(c)));
+  }
+  return out;
+}
+
+}  // namespace
+
+int Report(const Args& args) {
+  ParsedArgs p = ParseArgs(args, {{"--state", true},
+                                  {"--service", true},
+                                  {"--frequency", true},
+                                  {"-o", true},
+                                  {"--utf8", false}});
+  if (p.help) {
+    std::fputs(kHelp, stdout);
+    return kDone;
+  }
+  if (!p.error.empty()) return Usage("report", p.error);
+  if (p.operands.size() != 1)
+    return Usage("report", p.operands.empty() ? "which report? (name, frequency, state, service, "
+                                                "codes, bank, pocket)"
+                                              : "one report at a time");
+  const Kind* kind = nullptr;
+  for (const Kind& k : kKinds)
+    if (p.operands[0] == k.name) kind = &k;
+  if (!kind)
+    return Usage("report", "no report " + p.operands[0] +
+                               " (name, frequency, state, service, codes, bank, pocket)");
+  int filters = 0;
+  for (const char* f : {"--state", "--service", "--frequency"}) {
+    if (!p.has(f)) continue;
+    ++filters;
+    if (!kind->filter || std::string(kind->filter) != f)
+      return Usage("report", std::string(f) + " goes with the " + (f + 2) + " report");
+  }
+  if (filters > 1) return Usage("report", "one filter at a time");
+
+  ReportId id = kind->all;
+  reports::Filter filter;
+  std::size_t bad = 0;
+  std::string why;
+  if (const std::string* st = p.value("--state")) {
+    if (!exchange::Utf8ToCp437(*st, filter.state, &bad, &why) || filter.state.size() > 2)
+      return Usage("report", "--state takes a state of two letters");
+    id = kind->selected;
+  }
+  if (const std::string* code = p.value("--service")) {
+    if (!exchange::Utf8ToCp437(*code, filter.service, &bad, &why) || filter.service.size() > 5)
+      return Usage("report", "--service takes a service code of up to five characters");
+    id = kind->selected;
+  }
+  if (const std::string* f = p.value("--frequency")) {
+    exchange::FreqParse r = exchange::ParseFrequency(*f, &filter.frequencyUnits);
+    if (r != exchange::FreqParse::Ok || exchange::Trim(*f).empty())
+      return Usage("report", "--frequency: " + (exchange::Trim(*f).empty()
+                                                    ? std::string("no frequency given")
+                                                    : exchange::FrequencyProblem(r, *f)));
+    id = kind->selected;
+  }
+  const std::string* outPath = p.value("-o");
+  const bool utf8 = p.has("--utf8");
+
+  if (outPath && IsRecordFile(*outPath)) {
+    Say(*outPath + ": is a record file of the list; nothing was written");
+    return kFailed;
+  }
+
+  VerbFiles files;
+  std::string message;
+  switch (files.Open(false, &message)) {
+    case VerbFiles::Result::Open:
+      break;
+    case VerbFiles::Result::Held:
+      Say(message);
+      return kUsage;
+    default:
+      Say(message);
+      return kFailed;
+  }
+  TodayDate = host::CurrentClock().Today();
+
+  // Straight into the file the user named; through a temporary file for
+  // standard output or the conversion.
+  if (outPath && !utf8) {
+    if (reports::RunReportToFile(id, filter, *outPath, &why) != 0) {
+      Say(*outPath + ": " + (why.empty() ? std::string("the report could not be written") : why));
+      return kFailed;
+    }
+    return kDone;
+  }
+  TempFile temp;
+  if (temp.path().empty()) {
+    Say("no temporary file for the report");
+    return kFailed;
+  }
+  if (reports::RunReportToFile(id, filter, temp.path(), &why) != 0) {
+    Say(temp.path() + ": " + (why.empty() ? std::string("the report could not be written") : why));
+    return kFailed;
+  }
+  std::string bytes;
+  if (!ReadWholeFile(temp.path(), &bytes, &why)) {
+    Say(temp.path() + ": " + why);
+    return kFailed;
+  }
+  if (utf8) bytes = ForLinux(bytes);
+  if (outPath) {
+    exchange::FileSink out(*outPath);
+    out.buffer() = std::move(bytes);
+    if (!out.Commit()) {
+      Say(*outPath + ": " + out.error());
+      return kFailed;
+    }
+    return kDone;
+  }
+  exchange::DescriptorSink out(STDOUT_FILENO);
+  out.buffer() = std::move(bytes);
+  if (!out.Flush()) {
+    Say("standard output: " + out.error());
+    return kFailed;
+  }
+  return kDone;
+}
+
+}  // namespace skelmar::verbs

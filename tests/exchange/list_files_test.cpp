@@ -1,0 +1,73 @@
+// The import over the record files: what a plan holds, and a failed store
+// leaving both files as they were.
+#include "exchange/list_files.h"
+
+#include <gtest/gtest.h>
+
+#include "store/records.h"
+#include "test_dir.h"
+
+namespace skelmar::exchange {
+namespace {
+
+using files::ErrorCode;
+
+class ListFiles : public ::testing::Test {
+ protected:
+  ListFiles() {
+    for (KeyedFile* f : {&SCANDATA, &SERLIST}) f->Create();
+  }
+  ~ListFiles() override {
+    for (KeyedFile* f : {&SCANDATA, &SERLIST}) f->Close();
+  }
+  static Entry Named(const char* name, std::int64_t freq, const char* code, int line) {
+    Entry e = BlankEntry();
+    e.rec.NAME = name;
+    e.rec.FREQ.setUnits(freq);
+    e.rec.SERVABVR = code;
+    e.line = line;
+    return e;
+  }
+  testutil::TempDir dir;  // made before the files, removed after them
+};
+
+TEST_F(ListFiles, StoredCodesAreKnownWithoutRegardToCase) {
+  SER.SERV = "Police";
+  SER.ABVR = "POL";
+  SERLIST.Add();
+  ServiceCode listed;
+  listed.SERV = "Weather radio";
+  listed.ABVR = "wx";
+  ImportPlan plan = PlanImport({Named("A", 1, "pol", 2), Named("B", 2, "WX", 3),
+                                Named("C", 3, "NEW", 4), Named("D", 4, "new", 5)},
+                               {listed}, false);
+  ASSERT_EQ(plan.services.size(), 2u);
+  EXPECT_EQ(plan.services[0].ABVR.str(), "wx");  // from the services file, its description
+  EXPECT_EQ(plan.services[0].SERV.str(), "Weather radio");
+  EXPECT_TRUE(plan.services[0].fromServicesFile);
+  EXPECT_EQ(plan.services[1].ABVR.str(), "NEW");  // no description anywhere: the code
+  EXPECT_EQ(plan.services[1].SERV.str(), "NEW");
+  EXPECT_EQ(plan.services[1].line, 4);
+  EXPECT_EQ(plan.entries.size(), 4u);
+}
+
+TEST_F(ListFiles, AFailedWriteStoresNothingInEitherFile) {
+  SCA.NAME = "Kept";
+  SCANDATA.Add();
+  ImportPlan plan = PlanImport({Named("New", 1465200, "HAM", 2)}, {}, false);
+  ASSERT_EQ(plan.services.size(), 1u);
+  plan.services.push_back(plan.services[0]);  // the same code twice: the second add fails
+  std::string why;
+  EXPECT_FALSE(StoreImport(plan, &why));
+  EXPECT_EQ(why.rfind("SERLIST: CREATES DUPLICATE KEY", 0), 0u) << why;
+  EXPECT_EQ(SCANDATA.Records(), 1u);
+  EXPECT_EQ(SERLIST.Records(), 0u);
+  // The files work on after it, and the plan as it should be goes in.
+  plan.services.pop_back();
+  EXPECT_TRUE(StoreImport(plan, &why)) << why;
+  EXPECT_EQ(SCANDATA.Records(), 2u);
+  EXPECT_EQ(SERLIST.Records(), 1u);
+}
+
+}  // namespace
+}  // namespace skelmar::exchange

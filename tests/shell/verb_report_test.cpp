@@ -1,0 +1,106 @@
+// skelmar report: the same bytes as the program's report to a file, chosen
+// through its menus and dialogs on the same list.
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <string>
+
+#include "platform/host/clock.h"
+#include "reports/filter_prompts.h"
+#include "reports/report_procs.h"
+#include "run_binary.h"
+#include "utilities_fixture.h"
+
+namespace skelmar::testing {
+namespace {
+
+namespace k = keys;
+
+class ReportVerb : public UtilitiesFixture {
+ protected:
+  void SetUp() override {
+    UtilitiesFixture::SetUp();
+    ResetFilterPrompts();
+    // The verb prints today's date in the page headers: the interactive run
+    // uses the same day.
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    TodayDate = host::DayNumber(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+    SERLIST.Clear();
+    SER.SERV = "Police";
+    SER.ABVR = "POL";
+    SERLIST.Add();
+    for (const char* state : {"MA", "NH", "NH"}) {
+      SCANDATA.Clear();
+      SCA.NAME = std::string(state) + " Police \x82";  // a code page 437 letter
+      SCA.SERVABVR = "POL";
+      SCA.FREQ.setUnits(1554750);
+      SCA.STATE = state;
+      SCANDATA.Add();
+      ASSERT_EQ(files::ErrorCode(), 0);
+    }
+  }
+  // Lets a verb at the files: the interactive run is over.
+  static void CloseFiles() {
+    for (files::KeyedFile* f : {&SCANDATA, &SERLIST, &DEFAULTS, &PRTCTL}) f->Close();
+  }
+  std::string Here() const { return dir_.path(); }
+};
+
+TEST_F(ReportVerb, TheSameBytesAsTheProgramsReportToAFile) {
+  backend.keys("f").keys("names.txt").key(k::Enter);
+  ASSERT_TRUE(Run(RPT_NAME));
+  backend.keys("nh").key(k::Enter);                // the state prompt
+  backend.keys("f").keys("nh.txt").key(k::Enter);  // the destination
+  ASSERT_TRUE(Run(PRSELSTATE));
+  CloseFiles();
+  const std::string names = Slurp("names.txt"), nh = Slurp("nh.txt");
+  ASSERT_NE(names.find("Data By Name"), std::string::npos);
+  ASSERT_NE(nh.find("NH Police"), std::string::npos);
+  ASSERT_EQ(nh.find("MA Police"), std::string::npos);
+
+  RunResult r = RunSkelmar(Here(), {"report", "name"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, names);
+  r = RunSkelmar(Here(), {"report", "state", "--state", "NH", "-o", "cli-nh.txt"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Slurp("cli-nh.txt"), nh);
+
+  // --utf8: the same report for a Linux terminal.
+  r = RunSkelmar(Here(), {"report", "name", "--utf8"});
+  EXPECT_EQ(r.out.find('\r'), std::string::npos);
+  EXPECT_NE(r.out.find("MA Police \xC3\xA9"), std::string::npos);  // 0x82 is é
+  EXPECT_NE(names.find("MA Police \x82"), std::string::npos);
+}
+
+TEST_F(ReportVerb, BadUsageAndAListThatIsHeld) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* err;
+  } cases[] = {
+      {{"report"},
+       "skelmar: report: which report? (name, frequency, state, service, codes, bank, "
+       "pocket) (try skelmar report --help)\n"},
+      {{"report", "names"},
+       "skelmar: report: no report names (name, frequency, state, service, "
+       "codes, bank, pocket) (try skelmar report --help)\n"},
+      {{"report", "name", "--state", "MA"},
+       "skelmar: report: --state goes with the state report (try skelmar report --help)\n"},
+      {{"report", "frequency", "--frequency", "146.5x"},
+       "skelmar: report: --frequency: \"146.5x\" is not a frequency (try skelmar report --help)\n"},
+  };
+  CloseFiles();
+  for (const Case& c : cases) {
+    RunResult r = RunSkelmar(Here(), c.args);
+    EXPECT_EQ(r.status, 2) << c.err;
+    EXPECT_EQ(r.err, c.err);
+  }
+  SCANDATA.Open();  // this process holds the list now
+  RunResult r = RunSkelmar(Here(), {"report", "codes"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "skelmar: the files here are in use by another run of the program\n");
+}
+
+}  // namespace
+}  // namespace skelmar::testing
