@@ -2102,6 +2102,36 @@ void KeyedFile::Clear(Fill fill) {
   impl_->clearBuffer(static_cast<char*>(record_), static_cast<char*>(memo_), fill);
 }
 
+void KeyedFile::RecordNumbers(
+    const Key& key, bool askFirstEmpty,
+    const std::function<bool(std::uint32_t recno, bool firstEmpty)>& each) {
+  Impl& m = *impl_;
+  if (!m.usable()) return;
+  if (!m.ours(key, this)) return;
+  SetError(0);
+  const int k = key.index();
+  const int first = m.parts(k).front();
+  // Text is stored without trailing blanks: a blank one has length 0.
+  const std::string firstEmpty = !askFirstEmpty ? std::string("0")
+                                 : def_.fields[first].type == FieldType::String
+                                     ? "length(" + m.col(first) + ") = 0"
+                                     : m.col(first) + " = 0";
+  const std::string sql =
+      "SELECT recno, " + firstEmpty + m.from(k) + " WHERE " + m.present(k) + m.orderBy(k, false);
+  sqlite3_stmt* s = m.prepare(sql);
+  if (!s) return;
+  int rc;
+  while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+    if (!each(static_cast<std::uint32_t>(sqlite3_column_int64(s, 0)),
+              sqlite3_column_int(s, 1) != 0)) {
+      rc = SQLITE_DONE;
+      break;
+    }
+  }
+  sqlite3_reset(s);
+  if (rc != SQLITE_DONE) m.fail(rc);
+}
+
 std::vector<KeyedFile::Plan> KeyedFile::QueryPlans() {
   Impl& m = *impl_;
   std::vector<Plan> out;

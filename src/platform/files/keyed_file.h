@@ -30,6 +30,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -142,6 +143,14 @@ class KeyedFile {
   // of the key (a change that keeps its code passes; an add starts with no
   // current record, e.g. after Get(0)). Nothing is written.
   bool Duplicate(const Key& key);
+
+  // Every record a key holds (key rule 4), in key order, read from the key's
+  // index alone: `each` gets the record number and, with askFirstEmpty,
+  // whether the record's first key component is empty (blank or 0; without
+  // it always false), and returns false to stop. The buffer, the current
+  // record and the position of NEXT and PREVIOUS stay as they were.
+  void RecordNumbers(const Key& key, bool askFirstEmpty,
+                     const std::function<bool(std::uint32_t recno, bool firstEmpty)>& each);
 
   // A batch of writes (an import, a bulk load): the writes between the two
   // calls are committed together by EndBatch (or CLOSE), not one by one.
