@@ -2095,8 +2095,19 @@ void KeyedFile::AbandonBatch() {
   m.freeNumbers = m.freeAtBatch;
 }
 
-void KeyedFile::Cache(const Key&, double) { SetError(0); }
-void KeyedFile::ReleaseCache(const Key&) { SetError(0); }
+// A read of a whole key (a report, share 1.0) maps the file into memory while
+// it runs, so the table's pages, visited in key order, come from the system's
+// page cache instead of being copied through the page cache of the
+// connection one by one. A browse's smaller share keeps the usual reads.
+// Writes are unchanged: they still go through the journal.
+void KeyedFile::Cache(const Key&, double share) {
+  if (share >= 1.0 && impl_ && impl_->db.get()) impl_->exec("PRAGMA mmap_size=1073741824");
+  SetError(0);
+}
+void KeyedFile::ReleaseCache(const Key&) {
+  if (impl_ && impl_->db.get()) impl_->exec("PRAGMA mmap_size=0");
+  SetError(0);
+}
 
 void KeyedFile::Clear(Fill fill) {
   impl_->clearBuffer(static_cast<char*>(record_), static_cast<char*>(memo_), fill);
