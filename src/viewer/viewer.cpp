@@ -389,6 +389,14 @@ void Viewer::Print() {
     if (!WriteOutput(device, "THE PRINTER " + device)) break;
 }
 
+// Whether two names reach the same file (a link or another spelling of the
+// path included).
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat sa {}, sb {};
+  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
+
 void Viewer::Save() {
   std::string path;
   bool chosen = false;
@@ -398,6 +406,12 @@ void Viewer::Save() {
   }
   ReportDevice = shown_;
   if (!chosen) return;
+  // Saving onto the report shown would empty it while it is read, and the
+  // file goes when the viewer closes: the saved copy would be lost.
+  if (SameFile(path, shown_)) {
+    STOP("CANNOT SAVE OVER THE REPORT SHOWN", path);
+    return;
+  }
   WriteOutput(path, path);
 }
 

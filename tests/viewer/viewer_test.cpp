@@ -301,6 +301,24 @@ TEST_F(Viewer, PrintAndSaveThroughTheReportDialogs) {
   EXPECT_EQ(screen::OpenWindows(), 0);
 }
 
+TEST_F(Viewer, ASaveOntoTheReportShownIsRefusedAndNothingIsWritten) {
+  Report("alpha\r\nbeta\r\n");
+  // The report's own name, and the same file through a link.
+  fs::create_symlink(kTemp, "link.txt");
+  for (const char* name : {kTemp, "link.txt"}) {
+    SCOPED_TRACE(name);
+    savePath = name;
+    backend.clearScript();
+    backend.key(k::Ctrl('E'));
+    EXPECT_FALSE(View());  // the script ends at the STOP box
+    EXPECT_NE(shown().rowText(12).find("CANNOT SAVE OVER THE REPORT SHOWN"), std::string::npos);
+    EXPECT_TRUE(outputs->empty());
+    ASSERT_TRUE(fs::exists(kTemp));
+    EXPECT_EQ(Read(kTemp), "alpha\r\nbeta\r\n");
+    Report("alpha\r\nbeta\r\n");
+  }
+}
+
 TEST_F(Viewer, LeavingDeletesOnlyTheTemporaryReportFile) {
   Report(Lines(2));
   savePath = "kept.txt";
