@@ -32,7 +32,7 @@ const VerbSpec kVerb = {
     "  --state ST      only the entries of state ST (the state report)\n"
     "  --service CODE  only the entries of service CODE (the service report)\n"
     "  --frequency F   only the entries on frequency F (the frequency report)\n"
-    "  -o FILE         write to FILE instead of standard output\n"
+    "  -o FILE         write to FILE (without it, or with -, to standard output)\n"
     "  --utf8          for a Linux terminal or editor: the characters as UTF-8,\n"
     "                  lines ending in a line feed alone\n",
     {{"--state", true},
@@ -144,7 +144,9 @@ int Report(const Args& args) {
                                                     : exchange::FrequencyProblem(r, *f)));
     id = kind->selected;
   }
+  // "-o -" is standard output, as export takes "-".
   const std::string* outPath = p.value("-o");
+  if (outPath && *outPath == "-") outPath = nullptr;
   const bool utf8 = p.has("--utf8");
 
   if (RefuseRecordFiles({outPath})) return kFailed;
