@@ -32,7 +32,6 @@
 #include "ui/lists/engine.h"
 #include "ui/lists/locator.h"
 #include "ui/lists/reads.h"
-#include "platform/files/key_text.h"
 #include "platform/host/clock.h"
 #include "platform/screen/screen.h"
 #include "platform/term/backend.h"
@@ -312,8 +311,6 @@ void BM_Plain17(benchmark::State& state, std::size_t setIndex) {
   Enter(set);
   sqlite3* db = nullptr;
   sqlite3_open_v2("SCANDATA.DAT", &db, SQLITE_OPEN_READWRITE, nullptr);
-  sqlite3_create_collation(db, files::kKeyTextCollation, SQLITE_UTF8, nullptr,
-                           files::CompareKeyText);
   sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE; PRAGMA cache_size=-8192", nullptr, nullptr,
                nullptr);
   sqlite3_stmt* s = nullptr;

@@ -12,19 +12,15 @@
 // Each iteration runs the shell first, then the verb; the ratio is the sum of
 // the verb's times over the sum of the shell's.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
-#include <vector>
 
+#include "bench_baseline.h"
 #include "bench_data.h"
 #include "exchange/formats.h"
 #include "exchange/sink.h"
@@ -42,33 +38,6 @@ double g_importRatio = 0, g_exportRatio = 0;
 
 const char kColumns[] =
     "NAME,SERVABVR,FREQ,CITY,COUNTY,STATE,MONITOR,DATE,BANK,CHANNEL,USER1,USER2,REMARKS";
-
-double Seconds(std::chrono::steady_clock::time_point t0) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
-// Runs argv with standard input and output from and to files ("" leaves them).
-bool RunProcess(std::vector<std::string> argv, const std::string& in, const std::string& out) {
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    if (!in.empty()) {
-      int fd = ::open(in.c_str(), O_RDONLY);
-      if (fd < 0 || ::dup2(fd, 0) < 0) ::_exit(127);
-    }
-    if (!out.empty()) {
-      int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      if (fd < 0 || ::dup2(fd, 1) < 0) ::_exit(127);
-    }
-    std::vector<char*> args;
-    for (std::string& a : argv) args.push_back(a.data());
-    args.push_back(nullptr);
-    ::execvp(args[0], args.data());
-    ::_exit(127);
-  }
-  int status = 0;
-  return pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
-         WEXITSTATUS(status) == 0;
-}
 
 // The list: realistic entries written as a native CSV file.
 void WriteList(const std::string& path) {
@@ -115,59 +84,65 @@ void RemoveList(const std::string& dir) {
   fs::create_directories(dir);
 }
 
+// Times verb() run in dir, back in the run's directory after; a verb that
+// fails ends the benchmark with `failed`.
+template <class Verb>
+double TimeVerbIn(const std::string& dir, benchmark::State& state, const char* failed,
+                  Verb&& verb) {
+  fs::current_path(dir);
+  int status = 0;
+  const double secs = bench::SecondsOf([&] { status = verb(); });
+  fs::current_path(g_root);
+  if (status != 0) state.SkipWithError(failed);
+  return secs;
+}
+
+void ShowCounters(benchmark::State& state, const bench::Alternated& t) {
+  bench::ShowShellRatio(state, t);
+  state.counters["rows/s"] = benchmark::Counter(static_cast<double>(g_records),
+                                                benchmark::Counter::kIsIterationInvariantRate);
+}
+
 void BM_ImportVsShell(benchmark::State& state) {
   const std::string list = g_root + "/list.csv", script = g_root + "/import.sql";
   const std::string shellDb = g_root + "/shell.db", ours = g_root + "/ours";
   WriteShellScript(script, list);
-  double shellSecs = 0, oursSecs = 0;
-  for (auto _ : state) {
-    fs::remove(shellDb);
-    auto t0 = std::chrono::steady_clock::now();
-    if (!RunProcess({"sqlite3", shellDb}, script, ""))
-      state.SkipWithError("sqlite3 .import failed");
-    shellSecs += Seconds(t0);
-
-    RemoveList(ours);
-    fs::current_path(ours);
-    t0 = std::chrono::steady_clock::now();
-    int status = verbs::Import({list});
-    double secs = Seconds(t0);
-    fs::current_path(g_root);
-    if (status != 0) state.SkipWithError("skelmar import failed");
-    oursSecs += secs;
-    state.SetIterationTime(secs);
-  }
-  g_importRatio = oursSecs / shellSecs;
-  state.counters["shell_s"] = shellSecs / static_cast<double>(state.iterations());
-  state.counters["ratio"] = g_importRatio;
-  state.counters["rows/s"] = benchmark::Counter(static_cast<double>(g_records),
-                                                benchmark::Counter::kIsIterationInvariantRate);
+  bench::Alternated t = bench::Alternate(
+      state,
+      [&] {
+        fs::remove(shellDb);
+        return bench::SecondsOf([&] {
+          if (bench::RunProcess({"sqlite3", shellDb}, script, "") != 0)
+            state.SkipWithError("sqlite3 .import failed");
+        });
+      },
+      [&] {
+        RemoveList(ours);
+        return TimeVerbIn(ours, state, "skelmar import failed",
+                          [&] { return verbs::Import({list}); });
+      });
+  g_importRatio = t.ratio();
+  ShowCounters(state, t);
 }
 
 void BM_ExportVsShell(benchmark::State& state) {
   const std::string shellDb = g_root + "/shell.db", ours = g_root + "/ours";
   const std::string query = std::string("SELECT ") + kColumns + " FROM t ORDER BY NAME";
-  double shellSecs = 0, oursSecs = 0;
-  for (auto _ : state) {
-    auto t0 = std::chrono::steady_clock::now();
-    if (!RunProcess({"sqlite3", "-csv", "-header", shellDb, query}, "", g_root + "/shell-out.csv"))
-      state.SkipWithError("sqlite3 export failed");
-    shellSecs += Seconds(t0);
-
-    fs::current_path(ours);
-    t0 = std::chrono::steady_clock::now();
-    int status = verbs::Export({g_root + "/ours-out.csv"});
-    double secs = Seconds(t0);
-    fs::current_path(g_root);
-    if (status != 0) state.SkipWithError("skelmar export failed");
-    oursSecs += secs;
-    state.SetIterationTime(secs);
-  }
-  g_exportRatio = oursSecs / shellSecs;
-  state.counters["shell_s"] = shellSecs / static_cast<double>(state.iterations());
-  state.counters["ratio"] = g_exportRatio;
-  state.counters["rows/s"] = benchmark::Counter(static_cast<double>(g_records),
-                                                benchmark::Counter::kIsIterationInvariantRate);
+  bench::Alternated t = bench::Alternate(
+      state,
+      [&] {
+        return bench::SecondsOf([&] {
+          if (bench::RunProcess({"sqlite3", "-csv", "-header", shellDb, query}, "",
+                                g_root + "/shell-out.csv") != 0)
+            state.SkipWithError("sqlite3 export failed");
+        });
+      },
+      [&] {
+        return TimeVerbIn(ours, state, "skelmar export failed",
+                          [&] { return verbs::Export({g_root + "/ours-out.csv"}); });
+      });
+  g_exportRatio = t.ratio();
+  ShowCounters(state, t);
 }
 
 }  // namespace
@@ -175,12 +150,7 @@ void BM_ExportVsShell(benchmark::State& state) {
 
 int main(int argc, char** argv) {
   using namespace skelmar;
-  if (const char* env = std::getenv("SKELMAR_BENCH_RECORDS"))
-    g_records = std::strtoul(env, nullptr, 10);
-  std::vector<char*> args = bench::TakeRecordsArg(argc, argv, g_records);
-  if (g_records < 1000) g_records = 1000;
-  int n = static_cast<int>(args.size());
-  benchmark::Initialize(&n, args.data());
+  bench::StartRun(&argc, argv, &g_records, 1000);
   const bench::TempDir dir("skelmar-exchange-bench", true);
   g_root = dir.path();
   WriteList(g_root + "/list.csv");

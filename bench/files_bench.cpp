@@ -6,8 +6,10 @@
 //
 // N defaults to 1 000 000. The files are built once per run, in one batch, in
 // a fresh directory under $TMPDIR (or /tmp), which is removed at the end.
-// After the benchmarks the ratios of reading a whole key by NEXT to one plain
-// statement returning the same rows in the same order are printed.
+// After the benchmarks the ratios are printed: reading a whole key by NEXT to
+// one plain statement returning the same rows in the same order, and ADD, PUT
+// and DELETE to plain SQLite statements on a copy of the file with the same
+// settings.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -24,7 +26,6 @@
 #include <vector>
 
 #include "bench_data.h"
-#include "platform/files/key_text.h"
 #include "store/records.h"
 
 namespace skelmar {
@@ -35,7 +36,6 @@ using files::ErrorCode;
 std::size_t g_records = 1000000;
 std::vector<ScandataRecord> g_sample;  // records spread over the file
 std::vector<std::uint32_t> g_sampleRecno;
-std::vector<std::uint32_t> g_added;  // by the ADD benchmark, for DELETE
 std::map<std::string, double> g_nextSeconds, g_plainSeconds;
 
 KeyedFile* const kFiles[] = {&SCANDATA, &SERLIST, &INFILE, &DEFAULTS, &PRTCTL};
@@ -51,6 +51,8 @@ void BuildFiles(const std::string& dir) {
   ::stat("SCANDATA.DAT", &st);
   std::printf("SCANDATA: %zu records built in %.1f s in %s; %.1f bytes per record\n", g_records,
               secs, dir.c_str(), static_cast<double>(st.st_size) / static_cast<double>(g_records));
+  // The baseline of the writes: the same file, written without the service.
+  std::filesystem::copy_file("SCANDATA.DAT", "PLAIN.DAT");
   SCANDATA.Open();
   if (ErrorCode() != 0) {
     std::fprintf(stderr, "open: %s %s\n", files::Error().c_str(), files::ErrorDetail().c_str());
@@ -110,8 +112,6 @@ void BM_PlainWholeKey(benchmark::State& state, int key) {
   SCANDATA.Close();
   sqlite3* db = nullptr;
   sqlite3_open_v2("SCANDATA.DAT", &db, SQLITE_OPEN_READWRITE, nullptr);
-  sqlite3_create_collation(db, files::kKeyTextCollation, SQLITE_UTF8, nullptr,
-                           files::CompareKeyText);
   sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE; PRAGMA cache_size=-8192", nullptr, nullptr,
                nullptr);
   sqlite3_stmt* s = nullptr;
@@ -217,59 +217,215 @@ void BM_OpenAfterUncleanEnd(benchmark::State& state) {
   }
 }
 
-// --- Writes, each committed when it returns ----------------------------------
+// --- Writes against plain SQLite ----------------------------------------------
+//
+// The baseline: a copy of SCANDATA.DAT (the same table, keys and size) on a
+// connection of its own with the service's settings (WAL, synchronous=FULL,
+// exclusive locking, one transaction a write), written by plain prepared
+// statements: the least work that stores the same rows. Rounds of writes
+// alternate which side goes first, so a cold cache favours neither.
 
-void BM_Add(benchmark::State& state) {
-  EnsureOpen();
-  std::mt19937 rng(7);
-  for (auto _ : state) {
-    state.PauseTiming();
-    bench::FillScandata(rng, 0);
-    state.ResumeTiming();
-    SCANDATA.Add();
-    g_added.push_back(SCANDATA.Pointer());
+class PlainFile {
+ public:
+  explicit PlainFile(const char* name) {
+    sqlite3_open_v2(name, &db_, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_exec(db_,
+                 "PRAGMA locking_mode=EXCLUSIVE; PRAGMA journal_mode=WAL; "
+                 "PRAGMA synchronous=FULL; PRAGMA cache_size=-8192",
+                 nullptr, nullptr, nullptr);
+    std::string cols =
+        "NAME, SERVABVR, FREQ, CITY, COUNTY, STATE, MONITOR, DATE, BANK, CHANNEL, "
+        "USER1, USER2, _memo";
+    Prepare(&insert_, "INSERT INTO records(" + cols +
+                          ") VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)");
+    Prepare(&update_,
+            "UPDATE records SET NAME = ?1, SERVABVR = ?2, FREQ = ?3, CITY = ?4, COUNTY = ?5, "
+            "STATE = ?6, MONITOR = ?7, DATE = ?8, BANK = ?9, CHANNEL = ?10, USER1 = ?11, "
+            "USER2 = ?12, _memo = ?13 WHERE recno = ?14");
+    Prepare(&delete_, "DELETE FROM records WHERE recno = ?1");
   }
-  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
-}
-
-void BM_Put(benchmark::State& state) {
-  EnsureOpen();
-  std::size_t i = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    SCANDATA.Get(g_sampleRecno[i++ % g_sampleRecno.size()]);
-    SCA.CHANNEL = static_cast<std::uint8_t>(SCA.CHANNEL + 1);
-    state.ResumeTiming();
-    SCANDATA.Put();
+  ~PlainFile() {
+    for (sqlite3_stmt* s : {insert_, update_, delete_}) sqlite3_finalize(s);
+    sqlite3_close(db_);
   }
-  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
-}
+  std::int64_t Add(const ScandataRecord& r, const std::string& memo) {
+    Begin();
+    Bind(insert_, r, memo);
+    Step(insert_);
+    Commit();
+    return sqlite3_last_insert_rowid(db_);
+  }
+  void Put(std::int64_t recno, const ScandataRecord& r, const std::string& memo) {
+    Begin();
+    Bind(update_, r, memo);
+    sqlite3_bind_int64(update_, 14, recno);
+    Step(update_);
+    Commit();
+  }
+  void Delete(std::int64_t recno) {
+    Begin();
+    sqlite3_bind_int64(delete_, 1, recno);
+    Step(delete_);
+    Commit();
+  }
 
-void BM_Delete(benchmark::State& state) {
-  EnsureOpen();
-  for (auto _ : state) {
-    state.PauseTiming();
-    if (g_added.empty()) {
-      SCANDATA.Add();
-      g_added.push_back(SCANDATA.Pointer());
+ private:
+  void Prepare(sqlite3_stmt** s, const std::string& sql) {
+    if (sqlite3_prepare_v3(db_, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, s, nullptr) !=
+        SQLITE_OK) {
+      std::fprintf(stderr, "plain: %s\n", sqlite3_errmsg(db_));
+      std::exit(1);
     }
-    SCANDATA.Get(g_added.back());
-    g_added.pop_back();
-    state.ResumeTiming();
-    SCANDATA.Delete();
   }
-  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
+  void Begin() { sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr); }
+  void Commit() { sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr); }
+  void Step(sqlite3_stmt* s) {
+    if (sqlite3_step(s) != SQLITE_DONE) std::fprintf(stderr, "plain: %s\n", sqlite3_errmsg(db_));
+    sqlite3_reset(s);
+  }
+  template <int N>
+  static void Text(sqlite3_stmt* s, int i, const FixedString<N>& f) {
+    std::string_view v = f.view();
+    while (!v.empty() && v.back() == ' ') v.remove_suffix(1);
+    sqlite3_bind_text(s, i, v.data(), static_cast<int>(v.size()), SQLITE_STATIC);
+  }
+  static void Bind(sqlite3_stmt* s, const ScandataRecord& r, const std::string& memo) {
+    Text(s, 1, r.NAME);
+    Text(s, 2, r.SERVABVR);
+    sqlite3_bind_int64(s, 3, r.FREQ.units());
+    Text(s, 4, r.CITY);
+    Text(s, 5, r.COUNTY);
+    Text(s, 6, r.STATE);
+    Text(s, 7, r.MONITOR);
+    Text(s, 8, r.DATE);
+    sqlite3_bind_int(s, 9, r.BANK);
+    sqlite3_bind_int(s, 10, r.CHANNEL);
+    Text(s, 11, r.USER1);
+    Text(s, 12, r.USER2);
+    sqlite3_bind_text(s, 13, memo.data(), static_cast<int>(memo.size()), SQLITE_STATIC);
+  }
+
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* insert_ = nullptr;
+  sqlite3_stmt* update_ = nullptr;
+  sqlite3_stmt* delete_ = nullptr;
+};
+
+struct WriteFigures {
+  double service = 0, plain = 0;  // seconds
+  std::size_t writes = 0;         // on each side
+};
+std::map<std::string, WriteFigures> g_writes;
+
+// One benchmark iteration: `rounds` rounds of `perRound` ADDs, then as many
+// PUTs of the added records, then DELETEs of them, on both sides, write by
+// write.
+void BM_WritesVsPlain(benchmark::State& state) {
+  EnsureOpen();
+  const int rounds = 20, perRound = 50;
+  PlainFile plain("PLAIN.DAT");
+  std::mt19937 rng(7);
+  using Clock = std::chrono::steady_clock;
+  auto secs = [](Clock::time_point t0) {
+    return std::chrono::duration<double>(Clock::now() - t0).count();
+  };
+  for (auto _ : state) {
+    for (int round = 0; round < rounds; ++round) {
+      std::vector<ScandataRecord> recs(perRound);
+      std::vector<std::string> memos(perRound);
+      for (int i = 0; i < perRound; ++i) {
+        bench::FillScandata(rng, 0);
+        recs[i] = SCA;
+        memos[i] = ScandataRecord::REMARKS.str();
+      }
+      std::vector<std::uint32_t> mine(perRound);
+      std::vector<std::int64_t> theirs(perRound);
+      // One write of each side, which goes first alternating write by write.
+      auto serviceWrite = [&](const char* op, int i) {
+        WriteFigures& w = g_writes[op];
+        if (op[0] == 'A') {
+          SCA = recs[i];
+          ScandataRecord::REMARKS = memos[i];
+          auto t0 = Clock::now();
+          SCANDATA.Add();
+          w.service += secs(t0);
+          mine[i] = SCANDATA.Pointer();
+        } else {
+          SCANDATA.Get(mine[i]);
+          SCA.CHANNEL = static_cast<std::uint8_t>(SCA.CHANNEL + 1);
+          auto t0 = Clock::now();
+          if (op[0] == 'P')
+            SCANDATA.Put();
+          else
+            SCANDATA.Delete();
+          w.service += secs(t0);
+        }
+        if (ErrorCode() != 0) state.SkipWithError(files::ErrorDetail().c_str());
+        ++w.writes;
+      };
+      auto plainWrite = [&](const char* op, int i) {
+        WriteFigures& w = g_writes[op];
+        ScandataRecord r = recs[i];
+        r.CHANNEL = static_cast<std::uint8_t>(r.CHANNEL + 1);
+        auto t0 = Clock::now();
+        if (op[0] == 'A')
+          theirs[i] = plain.Add(recs[i], memos[i]);
+        else if (op[0] == 'P')
+          plain.Put(theirs[i], r, memos[i]);
+        else
+          plain.Delete(theirs[i]);
+        w.plain += secs(t0);
+      };
+      for (const char* op : {"ADD", "PUT", "DELETE"})
+        for (int i = 0; i < perRound; ++i) {
+          if ((i + round) % 2 == 0) {
+            serviceWrite(op, i);
+            plainWrite(op, i);
+          } else {
+            plainWrite(op, i);
+            serviceWrite(op, i);
+          }
+        }
+    }
+  }
+  for (const char* op : {"ADD", "PUT", "DELETE"}) {
+    const WriteFigures& w = g_writes[op];
+    state.counters[std::string(op) + "_ratio"] = w.service / w.plain;
+  }
+}
+
+// OPEN of a cleanly closed SCANDATA alone, with its check.
+void BM_OpenScandata(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    SCANDATA.Close();
+    state.ResumeTiming();
+    SCANDATA.Open();
+    if (ErrorCode() != 0) state.SkipWithError(files::Error().c_str());
+  }
 }
 
 void Register() {
   for (int k = 0; k < 5; ++k) {
     std::string n = kKeyNames[k];
-    benchmark::RegisterBenchmark(("WholeKey/NEXT/" + n).c_str(), BM_NextWholeKey, k)
-        ->Iterations(2)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("WholeKey/Plain/" + n).c_str(), BM_PlainWholeKey, k)
-        ->Iterations(2)
-        ->Unit(benchmark::kMillisecond);
+    // Which side goes first alternates from key to key.
+    auto next = [&] {
+      benchmark::RegisterBenchmark(("WholeKey/NEXT/" + n).c_str(), BM_NextWholeKey, k)
+          ->Iterations(2)
+          ->Unit(benchmark::kMillisecond);
+    };
+    auto plain = [&] {
+      benchmark::RegisterBenchmark(("WholeKey/Plain/" + n).c_str(), BM_PlainWholeKey, k)
+          ->Iterations(2)
+          ->Unit(benchmark::kMillisecond);
+    };
+    if (k % 2 == 0) {
+      next();
+      plain();
+    } else {
+      plain();
+      next();
+    }
   }
   for (int k = 0; k < 5; ++k)
     benchmark::RegisterBenchmark((std::string("SetAnd16Next/") + kKeyNames[k]).c_str(),
@@ -288,18 +444,14 @@ void Register() {
       ->UseRealTime()
       ->Unit(benchmark::kMillisecond)
       ->Iterations(3);
-  benchmark::RegisterBenchmark("Write/ADD", BM_Add)
+  benchmark::RegisterBenchmark("OpenScandata", BM_OpenScandata)
       ->UseRealTime()
-      ->Unit(benchmark::kMicrosecond)
-      ->Iterations(1000);
-  benchmark::RegisterBenchmark("Write/PUT", BM_Put)
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(20);
+  benchmark::RegisterBenchmark("Writes/vs_plain_SQLite", BM_WritesVsPlain)
       ->UseRealTime()
-      ->Unit(benchmark::kMicrosecond)
-      ->Iterations(1000);
-  benchmark::RegisterBenchmark("Write/DELETE", BM_Delete)
-      ->UseRealTime()
-      ->Unit(benchmark::kMicrosecond)
-      ->Iterations(1000);
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(1);
 }
 
 }  // namespace
@@ -324,6 +476,17 @@ int main(int argc, char** argv) {
       if (!g_nextSeconds.count(k) || !g_plainSeconds.count(k)) continue;
       std::printf("  %-10s  NEXT %8.1f ms  plain %8.1f ms  ratio %.2f\n", k, g_nextSeconds[k] * 1e3,
                   g_plainSeconds[k] * 1e3, g_nextSeconds[k] / g_plainSeconds[k]);
+    }
+  }
+  if (!g_writes.empty()) {
+    std::printf(
+        "\nWrites, each on disk when it returns, vs plain SQLite (same file and settings):\n");
+    for (const char* op : {"ADD", "PUT", "DELETE"}) {
+      const WriteFigures& w = g_writes[op];
+      if (w.writes == 0) continue;
+      double n = static_cast<double>(w.writes);
+      std::printf("  %-6s  service %7.0f/s  plain %7.0f/s  ratio %.2f (time per write)\n", op,
+                  n / w.service, n / w.plain, w.service / w.plain);
     }
   }
   CloseFiles();

@@ -9,31 +9,21 @@
 // under $TMPDIR (or /tmp), removed at the end. The ratio of the report's time
 // to the shell's is printed at the end (goal: within 1.5).
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <random>
 #include <string>
-#include <vector>
 
+#include "bench_baseline.h"
 #include "bench_data.h"
 #include "platform/host/clock.h"
 #include "reports/batch_report.h"
 #include "store/records.h"
 #include "ui/globals.h"
 
-extern char** environ;
-
 namespace skelmar {
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 std::size_t g_records = 1000000;
 double g_reportSeconds = 0, g_shellSeconds = 0;
@@ -71,11 +61,11 @@ long long FileSize(const char* path) {
 double RunReport() {
   SCANDATA.Open();
   SERLIST.Open();
-  const auto t0 = Clock::now();
-  std::string error;
-  if (reports::RunReportToFile(reports::ReportId::Name, {}, "name_report.txt", &error) != 0)
-    std::fprintf(stderr, "report: %s\n", error.c_str());
-  const double s = std::chrono::duration<double>(Clock::now() - t0).count();
+  const double s = bench::SecondsOf([] {
+    std::string error;
+    if (reports::RunReportToFile(reports::ReportId::Name, {}, "name_report.txt", &error) != 0)
+      std::fprintf(stderr, "report: %s\n", error.c_str());
+  });
   SCANDATA.Close();
   SERLIST.Close();
   g_reportBytes = FileSize("name_report.txt");
@@ -90,22 +80,14 @@ double RunShell() {
       "SELECT r.NAME, r.FREQ, l.SERV, r.STATE FROM main.records r"
       " LEFT JOIN s.records l ON l.ABVR = r.SERVABVR COLLATE NOCASE"
       " WHERE r.NAME COLLATE BINARY <> '' ORDER BY r.NAME COLLATE NOCASE, r.recno;";
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "shell_output.txt", O_WRONLY | O_CREAT | O_TRUNC,
-                                   0600);
-  char* const argv[] = {const_cast<char*>("sqlite3"), const_cast<char*>("-batch"),
-                        const_cast<char*>("SCANDATA.DAT"), const_cast<char*>(sql), nullptr};
-  const auto t0 = Clock::now();
-  pid_t pid = 0;
   int status = 0;
-  if (posix_spawnp(&pid, "sqlite3", &actions, nullptr, argv, environ) == 0)
-    ::waitpid(pid, &status, 0);
-  else
+  const double s = bench::SecondsOf([&] {
+    status = bench::RunProcess({"sqlite3", "-batch", "SCANDATA.DAT", sql}, "", "shell_output.txt");
+  });
+  if (status < 0)
     std::fprintf(stderr, "sqlite3 could not be started\n");
-  const double s = std::chrono::duration<double>(Clock::now() - t0).count();
-  posix_spawn_file_actions_destroy(&actions);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::fprintf(stderr, "sqlite3 failed\n");
+  else if (status != 0)
+    std::fprintf(stderr, "sqlite3 failed\n");
   g_shellBytes = FileSize("shell_output.txt");
   return s;
 }
@@ -113,18 +95,11 @@ double RunShell() {
 // One iteration: the shell, then the report (the baseline alternated with
 // the measured side).
 void BM_NameReport(benchmark::State& state) {
-  double shell = 0, report = 0;
-  for (auto _ : state) {
-    shell += RunShell();
-    const double lastReport = RunReport();
-    report += lastReport;
-    state.SetIterationTime(lastReport);
-  }
-  g_shellSeconds = shell / static_cast<double>(state.iterations());
-  g_reportSeconds = report / static_cast<double>(state.iterations());
+  bench::Alternated t = bench::Alternate(state, RunShell, RunReport);
+  g_shellSeconds = t.baselineMean();
+  g_reportSeconds = t.measuredMean();
   state.counters["report_s"] = g_reportSeconds;
-  state.counters["shell_s"] = g_shellSeconds;
-  state.counters["ratio"] = g_reportSeconds / g_shellSeconds;
+  bench::ShowShellRatio(state, t);
 }
 
 }  // namespace
@@ -132,11 +107,7 @@ void BM_NameReport(benchmark::State& state) {
 
 int main(int argc, char** argv) {
   using namespace skelmar;
-  if (const char* env = std::getenv("SKELMAR_BENCH_RECORDS"))
-    g_records = std::strtoul(env, nullptr, 10);
-  std::vector<char*> args = bench::TakeRecordsArg(argc, argv, g_records);
-  int n = static_cast<int>(args.size());
-  benchmark::Initialize(&n, args.data());
+  bench::StartRun(&argc, argv, &g_records);
   const bench::TempDir dir("skelmar-bench", true);
   BuildFiles(dir.path());
   TodayDate = host::DayNumber(2026, 12, 24);

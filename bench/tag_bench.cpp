@@ -6,15 +6,23 @@
 // N defaults to 1 000 000. The file is built once per run, in one batch, in a
 // fresh directory under $TMPDIR (or /tmp), which is removed at the end. The
 // ratios printed after the benchmarks compare, within this run:
-//   - tag all (Ctrl-A) with one plain statement reading the same key's rows
-//     in the same order;
-//   - the tag column of one page with 100 000 tags (the page's entries
-//     tagged last), by the tag list's index and by a search of the list from
-//     its first entry, with reading the page's 16 entries;
+//   - tag all (Ctrl-A) with a plain index-only query of the record numbers
+//     of the same key in key order, collected into a vector; the two sides
+//     alternate, each first in every other round, each on a fresh connection;
+//   - one untag and one tag (the tag list's find, delete and add, as the tag
+//     commands make them) with every entry tagged, against the same with
+//     none: the untags take early-tagged entries, the tags put them back at
+//     the end; the two sides alternate round by round;
+//   - the memory of the tag list per tag after tag all and the first lookup
+//     (its own count and the heap's), and what is left after untag all;
+//   - the tag column of one page with 100 000 tags, by the tag list's lookup
+//     and by a search of the list from its first entry, with reading the
+//     page's 16 entries;
 //   - Change over 10 000 tagged entries, with a stand-in form that stores
 //     each entry as it is, with 10 000 plain reads and rewrites of the same
 //     records by record number, each committed as the service commits.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -31,14 +39,13 @@
 #include "bench_data.h"
 #include "frequencies/frequency_browses.h"
 #include "frequencies/tagging.h"
-#include "platform/files/key_text.h"
 #include "platform/host/clock.h"
 #include "platform/screen/keys.h"
 #include "platform/screen/screen.h"
 #include "platform/term/headless_backend.h"
+#include "store/records.h"
 #include "ui/globals.h"
 #include "ui/mouse_layer.h"
-#include "store/records.h"
 
 namespace skelmar {
 namespace {
@@ -51,7 +58,10 @@ constexpr std::size_t kChangeTags = 10000;
 constexpr int kPageRows = 16;
 
 // Seconds per iteration, by what was measured.
-double g_tagAll = 0, g_tagAllAndPage = 0, g_plainScan = 0;
+double g_tagAll = 0, g_tagAllAndPage = 0, g_plainRecnos = 0;
+double g_toggleFull = 0, g_toggleEmpty = 0;
+double g_bytesPerTag = 0, g_heapPerTag = 0, g_heapLeft = 0;
+std::size_t g_tagged = 0;
 double g_pageReads = 0, g_pageIndex = 0, g_pageLinear = 0;
 double g_change = 0, g_plainChange = 0;
 
@@ -82,8 +92,6 @@ class PlainConnection {
       std::exit(1);
     }
     db_.reset(db);
-    sqlite3_create_collation(db, files::kKeyTextCollation, SQLITE_UTF8, nullptr,
-                             files::CompareKeyText);
     sqlite3_exec(db,
                  "PRAGMA locking_mode=EXCLUSIVE; PRAGMA journal_mode=WAL; "
                  "PRAGMA synchronous=FULL; PRAGMA cache_size=-8192",
@@ -108,33 +116,6 @@ class PlainConnection {
  private:
   Db db_;
 };
-
-// Reads every column of the row the statement stands on, as the service
-// reads a record into its buffer.
-std::size_t ReadRow(sqlite3_stmt* s) {
-  std::size_t bytes = 0;
-  for (int c = 0; c < sqlite3_column_count(s); ++c) {
-    if (sqlite3_column_type(s, c) == SQLITE_TEXT) {
-      const unsigned char* t = sqlite3_column_text(s, c);
-      bytes += static_cast<std::size_t>(sqlite3_column_bytes(s, c)) + (t ? 1 : 0);
-    } else {
-      bytes += static_cast<std::size_t>(sqlite3_column_int64(s, c) & 1);
-    }
-  }
-  return bytes;
-}
-
-// The statement the service steps for NEXT over a whole key from its start.
-std::string WholeKeySql(const char* keyName) {
-  for (const auto& p : SCANDATA.QueryPlans()) {
-    if (p.sql.find(std::string("INDEXED BY \"") + keyName + "\"") != std::string::npos &&
-        p.sql.find('?') == std::string::npos && p.sql.find("DESC") == std::string::npos &&
-        p.sql.rfind("SELECT recno, ", 0) == 0 && p.sql.find("OFFSET") == std::string::npos)
-      return p.sql;
-  }
-  std::fprintf(stderr, "no whole-key statement for %s\n", keyName);
-  std::exit(1);
-}
 
 // --- The file and the headless screen ---
 
@@ -184,40 +165,138 @@ void Tag(const std::vector<std::uint32_t>& recnos) {
 
 // --- Tag all ---
 
-void BM_PlainScanByName(benchmark::State& state) {
-  const std::string sql = WholeKeySql("BY_NAME");
+// The least work that gives what tag all gives: the record numbers of the
+// Name order, read from its index alone, in a vector in key order.
+constexpr const char* kPlainRecnosSql =
+    "SELECT recno FROM records INDEXED BY \"BY_NAME\" WHERE \"NAME\" <> '' "
+    "ORDER BY \"NAME\", recno";
+
+double PlainRecnos(std::vector<std::uint32_t>& out) {
   PlainConnection plain;
-  Stmt s = plain.Prepare(sql);
-  std::size_t rows = 0, bytes = 0;
-  while (sqlite3_step(s.get()) == SQLITE_ROW) bytes += ReadRow(s.get());  // warm the cache
-  sqlite3_reset(s.get());
-  double secs = 0;
-  for (auto _ : state) {
-    const auto t0 = Clock::now();
-    rows = 0;
-    while (sqlite3_step(s.get()) == SQLITE_ROW) {
-      bytes += ReadRow(s.get());
-      ++rows;
-    }
-    sqlite3_reset(s.get());
-    secs += Seconds(t0);
-  }
-  benchmark::DoNotOptimize(bytes);
-  g_plainScan = secs / static_cast<double>(state.iterations());
-  state.counters["rows"] = static_cast<double>(rows);
+  Stmt s = plain.Prepare(kPlainRecnosSql);
+  const auto t0 = Clock::now();
+  std::vector<std::uint32_t>().swap(out);
+  while (sqlite3_step(s.get()) == SQLITE_ROW)
+    out.push_back(static_cast<std::uint32_t>(sqlite3_column_int64(s.get(), 0)));
+  return Seconds(t0);
 }
 
-void BM_TagAll(benchmark::State& state) {
+double TimedTagAll() {
+  SCANDATA.Close();  // a fresh connection, as the plain side has
+  SCANDATA.Open();
+  const auto t0 = Clock::now();
+  TAGALL(SCANDATA, SCA.BY_NAME);
+  return Seconds(t0);
+}
+
+void BM_TagAllAgainstPlainRecnos(benchmark::State& state) {
   StartScreen();
-  TAGALL(SCANDATA, SCA.BY_NAME);  // warm the cache
-  double secs = 0;
+  std::vector<std::uint32_t> plainOut;
+  PlainRecnos(plainOut);  // warm the system's cache of the file
+  double tagged = 0, plain = 0;
+  int round = 0;
   for (auto _ : state) {
-    const auto t0 = Clock::now();
-    TAGALL(SCANDATA, SCA.BY_NAME);
-    secs += Seconds(t0);
+    if (round++ % 2 == 0) {
+      plain += PlainRecnos(plainOut);
+      tagged += TimedTagAll();
+    } else {
+      tagged += TimedTagAll();
+      plain += PlainRecnos(plainOut);
+    }
   }
-  g_tagAll = secs / static_cast<double>(state.iterations());
+  const double n = static_cast<double>(state.iterations());
+  g_tagAll = tagged / n;
+  g_plainRecnos = plain / n;
+  g_tagged = TagList.Records();
   state.counters["tags"] = static_cast<double>(TagList.Records());
+  state.counters["plain_rows"] = static_cast<double>(plainOut.size());
+  state.counters["same"] = TagList.InOrder() == plainOut ? 1 : 0;
+  UntagAll();
+}
+
+// --- One untag and one tag ---
+
+constexpr std::size_t kToggles = 1000;
+
+// The untag of the tag commands: the record's entry found and deleted.
+void Untag(std::uint32_t recno) {
+  if (TagList.Find(recno)) TagList.Delete();
+}
+// The tag: the record not found, appended.
+void TagOne(std::uint32_t recno) {
+  if (!TagList.Find(recno)) {
+    TagList.entry = recno;
+    TagList.Add();
+  }
+}
+
+// kToggles untags of the given records, then kToggles tags of them.
+double Toggles(const std::uint32_t* recnos) {
+  const auto t0 = Clock::now();
+  for (std::size_t i = 0; i < kToggles; ++i) Untag(recnos[i]);
+  for (std::size_t i = 0; i < kToggles; ++i) TagOne(recnos[i]);
+  return Seconds(t0);
+}
+
+void BM_ToggleWithAllTaggedAgainstNone(benchmark::State& state) {
+  StartScreen();
+  TAGALL(SCANDATA, SCA.BY_NAME);
+  const std::vector<std::uint32_t> byName = TagList.InOrder();
+  TagList.Find(0);  // looked up once, as the page after tag all does
+  RecordNumberList full;
+  std::swap(full, TagList);  // every entry tagged
+  RecordNumberList none;
+  double onFull = 0, onNone = 0;
+  std::size_t at = 0, round = 0;
+  auto fullSide = [&] {
+    std::swap(full, TagList);
+    onFull += Toggles(&byName[at]);  // early-tagged entries, put back at the end
+    std::swap(full, TagList);
+  };
+  auto noneSide = [&] {
+    std::swap(none, TagList);
+    // With none tagged the untags find nothing: the tags come first, then
+    // the untags, so that each side makes kToggles of each.
+    const auto t0 = Clock::now();
+    for (std::size_t i = 0; i < kToggles; ++i) TagOne(byName[at + i]);
+    for (std::size_t i = 0; i < kToggles; ++i) Untag(byName[at + i]);
+    onNone += Seconds(t0);
+    std::swap(none, TagList);
+  };
+  for (auto _ : state) {
+    if (round++ % 2 == 0) {
+      noneSide();
+      fullSide();
+    } else {
+      fullSide();
+      noneSide();
+    }
+    at += kToggles;
+    if (at + kToggles > byName.size() / 2) at = 0;
+  }
+  const double ops = static_cast<double>(state.iterations()) * 2 * kToggles;
+  g_toggleFull = onFull / ops;
+  g_toggleEmpty = onNone / ops;
+  state.counters["tags"] = static_cast<double>(full.Records());
+  g_tagged = full.Records();
+  UntagAll();
+}
+
+// --- Memory per tag ---
+
+std::size_t HeapInUse() { return mallinfo2().uordblks; }
+
+void MeasureMemory() {
+  StartScreen();
+  UntagAll();
+  const std::size_t before = HeapInUse();
+  TAGALL(SCANDATA, SCA.BY_NAME);
+  TagList.Find(0);  // looked up once, as the page's marks are: the lookup is built
+  const double tags = static_cast<double>(TagList.Records());
+  g_bytesPerTag = static_cast<double>(TagList.MemoryBytes()) / tags;
+  g_heapPerTag = static_cast<double>(HeapInUse() - before) / tags;
+  UntagAll();
+  g_heapLeft = static_cast<double>(HeapInUse()) - static_cast<double>(before);
 }
 
 // Tag all and the marks of the page shown after it (the list is indexed
@@ -244,7 +323,7 @@ void BM_TagAllAndFirstPage(benchmark::State& state) {
 // --- The tag column of one page ---
 
 // The mark as a search of the list from its first entry finds it.
-std::string SearchedMark(files::KeyedFile& file, MemoryTable<std::uint32_t>& tags) {
+std::string SearchedMark(files::KeyedFile& file, RecordNumberList& tags) {
   for (std::size_t i = 1; i <= tags.Records(); ++i) {
     tags.Get(i);
     if (tags.entry == file.Pointer()) return std::string(1, kCheckMark);
@@ -371,10 +450,12 @@ void BM_PlainChange(benchmark::State& state) {
 void Register() {
   using benchmark::kMicrosecond;
   using benchmark::kMillisecond;
-  benchmark::RegisterBenchmark("PlainScanByName", BM_PlainScanByName)
+  benchmark::RegisterBenchmark("TagAllAgainstPlainRecnos", BM_TagAllAgainstPlainRecnos)
       ->Unit(kMillisecond)
-      ->Iterations(3);
-  benchmark::RegisterBenchmark("TagAll", BM_TagAll)->Unit(kMillisecond)->Iterations(3);
+      ->Iterations(4);
+  benchmark::RegisterBenchmark("ToggleWithAllTaggedAgainstNone", BM_ToggleWithAllTaggedAgainstNone)
+      ->Unit(kMillisecond)
+      ->Iterations(200);
   benchmark::RegisterBenchmark("TagAllAndFirstPage", BM_TagAllAndFirstPage)
       ->Unit(kMillisecond)
       ->Iterations(3);
@@ -411,10 +492,21 @@ int main(int argc, char** argv) {
   BuildFile();
   Register();
   benchmark::RunSpecifiedBenchmarks();
+  MeasureMemory();
   benchmark::Shutdown();
   std::printf("\nRatios (same run, %zu entries):\n", g_records);
-  Ratio("tag all", g_tagAll, g_plainScan, "plain scan of BY_NAME");
-  Ratio("tag all + marks of the first page", g_tagAllAndPage, g_plainScan, "plain scan of BY_NAME");
+  Ratio("tag all", g_tagAll, g_plainRecnos, "index-only record numbers");
+  Ratio("tag all + marks of the first page", g_tagAllAndPage, g_plainRecnos,
+        "index-only record numbers");
+  if (g_toggleFull > 0 && g_toggleEmpty > 0)
+    std::printf("  %-44s %10.1f ns  %-34s %10.1f ns  ratio %6.2f\n",
+                ("one untag/tag, " + std::to_string(g_tagged) + " tags").c_str(),
+                g_toggleFull * 1e9, "one untag/tag, none tagged", g_toggleEmpty * 1e9,
+                g_toggleFull / g_toggleEmpty);
+  std::printf(
+      "  memory per tag after tag all: %.2f bytes (list), %.2f bytes (heap); "
+      "heap left after untag all: %.0f bytes\n",
+      g_bytesPerTag, g_heapPerTag, g_heapLeft);
   Ratio("page with its tag column, 100 000 tags, indexed", g_pageIndex, g_pageReads,
         "reading the page's 16 entries");
   Ratio("page with its tag column, 100 000 tags, searched", g_pageLinear, g_pageReads,

@@ -35,6 +35,13 @@ class ScreenFixture : public ::testing::Test {
   }
   static int attr(int row, int col) { return screen::Vs().at(row, col).attr; }
 
+  // The screen as the back end last showed it (after the last refresh).
+  const screen::VirtualScreen& shown() const { return backend.shown(); }
+  std::string Shown(int row, int col, int len) const {
+    return shown().rowText(row).substr(static_cast<std::size_t>(col - 1),
+                                       static_cast<std::size_t>(len));
+  }
+
   host::TestClock clock;
   term::HeadlessBackend backend{&clock};
 };

@@ -66,11 +66,6 @@ class UtilitiesFixture : public ScreenFixture {
     }
   }
 
-  const screen::VirtualScreen& shown() const { return backend.shown(); }
-  std::string Shown(int row, int col, int len) const {
-    return shown().rowText(row).substr(static_cast<std::size_t>(col - 1),
-                                       static_cast<std::size_t>(len));
-  }
   int ShownAttr(int row, int col) const { return shown().at(row, col).attr; }
   unsigned char ShownChar(int row, int col) const { return shown().at(row, col).ch; }
   // Screen row and column where text was last shown; (0, 0) when it was not.

@@ -65,4 +65,9 @@ int ColumnOf(const std::vector<std::string>& header, std::string_view name) {
   return -1;
 }
 
+std::optional<Problem> CsvFailure(const CsvReader& csv) {
+  if (csv.error().empty()) return std::nullopt;
+  return Problem{csv.errorLine(), csv.errorColumn(), csv.error()};
+}
+
 }  // namespace skelmar::exchange

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,5 +65,9 @@ class FieldReader {
 // The index of the column whose header is name (compared without regard to
 // case and surrounding blanks), or -1.
 int ColumnOf(const std::vector<std::string>& header, std::string_view name);
+
+// Where and why the reader stopped on a malformed record, as a problem of the
+// file; nullopt when it read to the end.
+std::optional<Problem> CsvFailure(const CsvReader& csv);
 
 }  // namespace skelmar::exchange

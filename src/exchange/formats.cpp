@@ -61,10 +61,7 @@ ReadResult ReadEntries(std::string_view data, std::optional<Format> format,
   CsvReader csv(data);
   std::vector<std::string> header, fields;
   if (!csv.Next(header)) {
-    if (!csv.error().empty())
-      result.fatal = Problem{csv.errorLine(), csv.errorColumn(), csv.error()};
-    else
-      result.fatal = Problem{1, 0, "the file is empty"};
+    result.fatal = CsvFailure(csv).value_or(Problem{1, 0, "the file is empty"});
     return result;
   }
   if (!format) format = DetectFormat(header);
@@ -114,7 +111,7 @@ ReadResult ReadEntries(std::string_view data, std::optional<Format> format,
     else
       result.bad.push_back(f.problem());
   }
-  if (!csv.error().empty()) result.fatal = Problem{csv.errorLine(), csv.errorColumn(), csv.error()};
+  if (std::optional<Problem> failure = CsvFailure(csv)) result.fatal = failure;
   return result;
 }
 

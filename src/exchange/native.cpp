@@ -132,7 +132,7 @@ ServicesResult ReadServices(std::string_view data) {
     else
       result.bad.push_back(f.problem());
   }
-  if (!csv.error().empty()) result.fatal = Problem{csv.errorLine(), csv.errorColumn(), csv.error()};
+  if (std::optional<Problem> failure = CsvFailure(csv)) result.fatal = failure;
   return result;
 }
 

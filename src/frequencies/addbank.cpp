@@ -76,7 +76,7 @@ screen::ScreenDef MakeScreen() {
       Entry(14, 65),                                                                       //  1 start
       Entry(6,  15, "@s30",  SCA.NAME)    .Hue(kFieldHue).Selected(kSelectedHue).Help("NAME"),       //  2
       Entry(6,  69, "@n9.4", SCA.FREQ)    .Hue(kFieldHue).Selected(kSelectedHue).Help("FREQ")
-                                          .Required().NumLock(),                           //  3
+                                          .Required().NumLock().NoNegative(),              //  3
       Entry(8,  21, "@s5",   SCA.SERVABVR).Hue(kFieldHue).Selected(kSelectedHue).Help("ABVR")
                                           .LeftJustify(),                                  //  4
       Entry(10, 15, "@s20",  SCA.CITY)    .Hue(kFieldHue).Selected(kSelectedHue).Help("CITY"),       //  5

@@ -284,7 +284,8 @@ void Commands(Browse<FreqEntry>& b, const Order& o) {
   GLOBALHOT2(handled);
   GLOBALHOT(handled);
   const int tag = MTAGKEY(SCANDATA, handled, TagList);
-  if (tag == 1) TAGALL(SCANDATA, *o.key, o.skip);
+  // The Bank order's filter (bank 0) is its key's first component.
+  if (tag == 1) TAGALL(SCANDATA, *o.key, /*skipFirstEmpty=*/o.skip == BankZero);
   if (tag != 2) {
     if (LastKey == events::kCommand) {
       for (const OrderWord& w : kOrderWords) {

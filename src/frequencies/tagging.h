@@ -14,18 +14,16 @@
 //
 // Finding a mark: the answer is that of a search of the list from its first
 // entry (the entry found becomes the list's current entry; after a miss the
-// last entry is current). The procedures keep an index of the list's record
-// numbers beside it, so a page of a browse costs the same with a hundred
-// thousand tags as with none; a list changed behind their back (another
-// procedure adding to or freeing TagList) is noticed by its size and indexed
-// again.
+// last entry is current). TagList finds a record number in constant time,
+// so a mark, a tag, an untag and a page of the browse cost the same with a
+// million tags as with ten.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "platform/files/keyed_file.h"
-#include "platform/files/memory_table.h"
+#include "platform/files/record_number_list.h"
 #include "platform/screen/definition.h"
 
 namespace skelmar {
@@ -36,7 +34,7 @@ constexpr char kCheckMark = '\xFB';
 // The mark of the file's current record (POINTER(file)): the check mark when
 // the list holds its record number (that entry is then the list's current
 // entry), else a space. A 1-character string; callers put it into TagMark.
-std::string MTAGGED(files::KeyedFile& file, MemoryTable<std::uint32_t>& tags);
+std::string MTAGGED(files::KeyedFile& file, RecordNumberList& tags);
 
 // The tag commands of a browse's command handling, with the highlighted
 // record read into the record buffer:
@@ -47,11 +45,11 @@ std::string MTAGGED(files::KeyedFile& file, MemoryTable<std::uint32_t>& tags);
 //   LastKey 12 with "CTRL_U": empties the list, handled := 1; returns 0.
 //   Anything else: returns 0.
 // Without a current record (POINTER(file) 0) a toggle changes no tag.
-int MTAGKEY(files::KeyedFile& file, std::int16_t& handled, MemoryTable<std::uint32_t>& tags);
+int MTAGKEY(files::KeyedFile& file, std::int16_t& handled, RecordNumberList& tags);
 
 // Change and Delete with the highlighted record read: when nothing is
 // tagged, tags that record, so the command works on it alone.
-void MTAGCHECK(files::KeyedFile& file, MemoryTable<std::uint32_t>& tags);
+void MTAGCHECK(files::KeyedFile& file, RecordNumberList& tags);
 
 // A click in a list area (ClickedItem 91): when MouseCol lies in the tag
 // column (from firstCol over width; firstCol not 0) and MouseRow in the list
@@ -61,13 +59,15 @@ void MTAGCHECK(files::KeyedFile& file, MemoryTable<std::uint32_t>& tags);
 // the clicked row without moving the bar on.
 void MTAGBUTTON(int firstCol, int width, int firstRow, int height);
 
-// Tag all, a step of each frequency browse: opens the progress window, reads
-// the whole file once in the order of `key`, counting every record read, and
-// tags each one except those `skip` refuses (the Bank order skips bank 0). A
-// key pressed meanwhile is consumed, leaves nothing tagged and stops it.
-void TAGALL(files::KeyedFile& file, const files::Key& key, bool (*skip)() = nullptr);
+// Tag all, a step of each frequency browse: opens the progress window and
+// reads the record numbers of the whole key `key` once, in key order, from
+// the key's index (the records themselves are not read), counting every one
+// and tagging each except, with skipFirstEmpty, those whose first key
+// component is empty (the Bank order leaves bank 0 untagged). A key pressed
+// meanwhile is consumed, leaves nothing tagged and stops it.
+void TAGALL(files::KeyedFile& file, const files::Key& key, bool skipFirstEmpty = false);
 
-// Empties TagList (and its index).
+// Empties TagList and gives its memory back.
 void UntagAll();
 
 // The progress window of tag all (8 x 28 at row 10, column 28) and the count

@@ -94,8 +94,11 @@ class ServiceLookup {
 
 // One label of the standard bank report: leading blanks removed, 10 wide.
 void AssignLabel(FixedString<10>& label, std::string_view text) {
-  std::size_t b = text.find_first_not_of(' ');
-  label = b == std::string_view::npos ? std::string_view() : text.substr(b);
+  const std::size_t b = text.find_first_not_of(' ');
+  if (b == std::string_view::npos)
+    label.clear();  // a blank label (the settings' default)
+  else
+    label = text.substr(b);
 }
 
 class Run {

@@ -1,12 +1,13 @@
 #include "shell/open_files.h"
 
+#include <exception>
 #include <string>
 
 #include "platform/screen/screen.h"
+#include "store/records.h"
 #include "ui/bailout.h"
 #include "ui/globals.h"
 #include "ui/stop.h"
-#include "store/records.h"
 
 namespace skelmar {
 
@@ -27,6 +28,23 @@ std::string Trimmed(const char* name) {
   return s;
 }
 
+// BUILD with the rebuilding line on row 25 (the "OPENING:" line, when it is
+// open, is covered). A file that could not be rebuilt whole, or only with
+// some records lost, is told with a STOP.
+void RebuildFile(files::KeyedFile& file, const char* name, bool lineOpen) {
+  screen::Window line;
+  if (name) {
+    if (!lineOpen) {
+      gOpeningName = name;
+      line.Open(kOpeningLine);
+    }
+    screen::Show(1, 13, "REBUILDING KEY  FILES FOR:");
+  }
+  screen::Present();
+  file.Build();
+  if (files::ErrorCode() != 0) STOP(files::Error() + " in " + Trimmed(name), files::ErrorDetail());
+}
+
 }  // namespace
 
 void OPEN1FILE(files::KeyedFile& file, const char* name, int closeOnly) {
@@ -41,9 +59,7 @@ void OPEN1FILE(files::KeyedFile& file, const char* name, int closeOnly) {
   }
   file.Open();
   if (files::ErrorCode() == 46) {
-    if (name) screen::Show(1, 13, "REBUILDING KEY  FILES FOR:");
-    screen::Present();
-    file.Build();
+    RebuildFile(file, name, true);
   } else if (files::ErrorCode() == 2 && CreateIfMissing == 1) {
     file.Create();
     if (files::ErrorCode() != 0) {
@@ -56,7 +72,17 @@ void OPEN1FILE(files::KeyedFile& file, const char* name, int closeOnly) {
   CreateIfMissing = 0;
 }
 
+bool FILEDAMAGED(files::KeyedFile& file) {
+  if (std::uncaught_exceptions() > 0) return false;  // the program is on its way out
+  const char* label = file.def().label;
+  STOP(std::string(label) + " is damaged: Enter rebuilds it", files::ErrorDetail());
+  RebuildFile(file, label, false);
+  if (file.IsOpen() && (files::ErrorCode() == 0 || files::ErrorCode() == 36)) return true;
+  RestartAtBailout();
+}
+
 void G_OPENFILES() {
+  files::SetDamageHandler(FILEDAMAGED);
   if (SkipFileOpening != 0) return;
   struct {
     files::KeyedFile* file;
@@ -73,6 +99,7 @@ void G_OPENFILES() {
 }
 
 void G_CLOSEFILES() {
+  files::SetDamageHandler(nullptr);
   for (files::KeyedFile* f : {&SCANDATA, &SERLIST, &INFILE, &DEFAULTS, &PRTCTL}) f->Close();
 }
 

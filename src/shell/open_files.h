@@ -15,6 +15,13 @@ void G_OPENFILES();
 // given. closeOnly: only close it.
 void OPEN1FILE(files::KeyedFile& file, const char* name = nullptr, int closeOnly = 0);
 
+// A read of a file failed other than at the end of a key (a damaged page):
+// a STOP names the file with what SQLite said; Esc ends the program, Enter
+// rebuilds the file, keeping every record that can still be read, and the
+// read goes on (true). When the file cannot be rebuilt the program ends.
+// G_OPENFILES installs it as the keyed-file service's damage handler.
+bool FILEDAMAGED(files::KeyedFile& file);
+
 // Closes the five files (the end of the program).
 void G_CLOSEFILES();
 

@@ -1,5 +1,6 @@
 // skelmar import FILE: adds the entries of a list file in one transaction.
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "exchange/formats.h"
@@ -12,7 +13,8 @@ namespace skelmar::verbs {
 
 namespace {
 
-const char kHelp[] =
+const VerbSpec kVerb = {
+    "import",
     "Usage: skelmar import FILE [--format native|chirp|radioreference] [--dry-run]\n"
     "                      [--allow-duplicates] [--skip-bad] [--services FILE]\n"
     "                      [--county NAME] [--state ST]\n"
@@ -28,7 +30,17 @@ const char kHelp[] =
     "  --services FILE     service codes (SERV,ABVR) to add with their descriptions\n"
     "  --county NAME       county of a RadioReference file's entries\n"
     "  --state ST          state of a RadioReference file's entries\n"
-    "Service codes the entries name that the service list lacks are added.\n";
+    "Service codes the entries name that the service list lacks are added.\n",
+    {{"--format", true},
+     {"--dry-run", false},
+     {"--allow-duplicates", false},
+     {"--skip-bad", false},
+     {"--services", true},
+     {"--county", true},
+     {"--state", true}},
+    "no file to import",
+    "one file at a time",
+};
 
 using exchange::Problem;
 
@@ -43,20 +55,8 @@ std::string Plural(std::size_t n, const char* one, const char* many) {
 }  // namespace
 
 int Import(const Args& args) {
-  ParsedArgs p = ParseArgs(args, {{"--format", true},
-                                  {"--dry-run", false},
-                                  {"--allow-duplicates", false},
-                                  {"--skip-bad", false},
-                                  {"--services", true},
-                                  {"--county", true},
-                                  {"--state", true}});
-  if (p.help) {
-    std::fputs(kHelp, stdout);
-    return kDone;
-  }
-  if (!p.error.empty()) return Usage("import", p.error);
-  if (p.operands.size() != 1)
-    return Usage("import", p.operands.empty() ? "no file to import" : "one file at a time");
+  ParsedArgs p;
+  if (std::optional<int> over = ReadVerbArgs(kVerb, args, &p)) return *over;
   const std::string& path = p.operands[0];
   std::optional<exchange::Format> format;
   if (const std::string* f = p.value("--format")) {
@@ -67,25 +67,17 @@ int Import(const Args& args) {
   exchange::ReadOptions read;
   if (const std::string* c = p.value("--county")) read.county = *c;
   if (const std::string* s = p.value("--state")) read.state = *s;
-  {
-    std::string bytes, why;
-    std::size_t bad = 0;
-    if (!read.county.empty() &&
-        (!exchange::Utf8ToCp437(read.county, bytes, &bad, &why) || bytes.size() > 20))
-      return Usage("import", "--county takes a county of up to 20 characters");
-    if (!read.state.empty() &&
-        (!exchange::Utf8ToCp437(read.state, bytes, &bad, &why) || bytes.size() > 2))
-      return Usage("import", "--state takes a state of two letters");
-  }
+  std::string bytes;
+  if (!ToField(read.county, 20, &bytes))
+    return Usage("import", "--county takes a county of up to 20 characters");
+  if (!ToField(read.state, 2, &bytes))
+    return Usage("import", "--state takes a state of two letters");
   const bool dryRun = p.has("--dry-run");
   const bool skipBad = p.has("--skip-bad");
 
   // Everything is read and checked before the list is touched.
   std::string data, why;
-  if (!ReadWholeFile(path, &data, &why)) {
-    Say(path + ": " + why);
-    return kFailed;
-  }
+  if (!ReadWholeFile(path, &data, &why)) return Fail(path, why);
   exchange::ReadResult rows = exchange::ReadEntries(data, format, read);
   std::vector<exchange::ServiceCode> services;
   std::vector<std::string> badLines;
@@ -98,10 +90,7 @@ int Import(const Args& args) {
   for (const Problem& b : rows.bad) badLines.push_back(At(path, b));
   if (const std::string* s = p.value("--services")) {
     std::string text;
-    if (!ReadWholeFile(*s, &text, &why)) {
-      Say(*s + ": " + why);
-      return kFailed;
-    }
+    if (!ReadWholeFile(*s, &text, &why)) return Fail(*s, why);
     exchange::ServicesResult codes = exchange::ReadServices(text);
     for (const Problem& b : codes.bad) badLines.push_back(At(*s, b));
     if (codes.fatal) {
@@ -122,21 +111,8 @@ int Import(const Args& args) {
 
   // A dry run creates nothing: without a list here, nothing is stored yet.
   VerbFiles files;
-  std::string message;
-  switch (files.Open(!dryRun, &message)) {
-    case VerbFiles::Result::Open:
-      break;
-    case VerbFiles::Result::Missing:
-      if (dryRun) break;
-      Say(message);
-      return kFailed;
-    case VerbFiles::Result::Held:
-      Say(message);
-      return kUsage;
-    default:
-      Say(message);
-      return kFailed;
-  }
+  if (std::optional<int> over = OpenRecordFiles(files, dryRun ? NoList::Empty : NoList::Create))
+    return *over;
   exchange::ImportPlan plan =
       exchange::PlanImport(std::move(rows.entries), services, p.has("--allow-duplicates"));
   for (const Problem& d : plan.duplicates) Say(At(path, d));
@@ -174,10 +150,7 @@ int Import(const Args& args) {
                 summary.c_str(), skipped.c_str());
     return kDone;
   }
-  if (!exchange::StoreImport(plan, &why)) {
-    Say(path + ": " + why + "; nothing was stored");
-    return kFailed;
-  }
+  if (!exchange::StoreImport(plan, &why)) return Fail(path, why + "; nothing was stored");
   std::printf("%s: %s added%s\n", path.c_str(), summary.c_str(), skipped.c_str());
   return kDone;
 }

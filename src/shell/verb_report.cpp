@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
-#include "exchange/sink.h"
 #include "exchange/text.h"
 #include "platform/host/clock.h"
 #include "platform/term/cp437.h"
@@ -21,7 +21,8 @@ namespace skelmar::verbs {
 
 namespace {
 
-const char kHelp[] =
+const VerbSpec kVerb = {
+    "report",
     "Usage: skelmar report NAME [--state ST | --service CODE | --frequency F]\n"
     "                      [-o FILE] [--utf8]\n"
     "Writes a report to standard output, or to FILE with -o: the same bytes as the\n"
@@ -31,9 +32,17 @@ const char kHelp[] =
     "  --state ST      only the entries of state ST (the state report)\n"
     "  --service CODE  only the entries of service CODE (the service report)\n"
     "  --frequency F   only the entries on frequency F (the frequency report)\n"
-    "  -o FILE         write to FILE instead of standard output\n"
+    "  -o FILE         write to FILE (without it, or with -, to standard output)\n"
     "  --utf8          for a Linux terminal or editor: the characters as UTF-8,\n"
-    "                  lines ending in a line feed alone\n";
+    "                  lines ending in a line feed alone\n",
+    {{"--state", true},
+     {"--service", true},
+     {"--frequency", true},
+     {"-o", true},
+     {"--utf8", false}},
+    "which report? (name, frequency, state, service, codes, bank, pocket)",
+    "one report at a time",
+};
 
 using reports::ReportId;
 
@@ -98,20 +107,8 @@ std::string ForLinux(std::string_view report) {
 }  // namespace
 
 int Report(const Args& args) {
-  ParsedArgs p = ParseArgs(args, {{"--state", true},
-                                  {"--service", true},
-                                  {"--frequency", true},
-                                  {"-o", true},
-                                  {"--utf8", false}});
-  if (p.help) {
-    std::fputs(kHelp, stdout);
-    return kDone;
-  }
-  if (!p.error.empty()) return Usage("report", p.error);
-  if (p.operands.size() != 1)
-    return Usage("report", p.operands.empty() ? "which report? (name, frequency, state, service, "
-                                                "codes, bank, pocket)"
-                                              : "one report at a time");
+  ParsedArgs p;
+  if (std::optional<int> over = ReadVerbArgs(kVerb, args, &p)) return *over;
   const Kind* kind = nullptr;
   for (const Kind& k : kKinds)
     if (p.operands[0] == k.name) kind = &k;
@@ -129,15 +126,13 @@ int Report(const Args& args) {
 
   ReportId id = kind->all;
   reports::Filter filter;
-  std::size_t bad = 0;
-  std::string why;
   if (const std::string* st = p.value("--state")) {
-    if (!exchange::Utf8ToCp437(*st, filter.state, &bad, &why) || filter.state.size() > 2)
+    if (!ToField(*st, 2, &filter.state))
       return Usage("report", "--state takes a state of two letters");
     id = kind->selected;
   }
   if (const std::string* code = p.value("--service")) {
-    if (!exchange::Utf8ToCp437(*code, filter.service, &bad, &why) || filter.service.size() > 5)
+    if (!ToField(*code, 5, &filter.service))
       return Usage("report", "--service takes a service code of up to five characters");
     id = kind->selected;
   }
@@ -149,35 +144,22 @@ int Report(const Args& args) {
                                                     : exchange::FrequencyProblem(r, *f)));
     id = kind->selected;
   }
+  // "-o -" is standard output, as export takes "-".
   const std::string* outPath = p.value("-o");
+  if (outPath && *outPath == "-") outPath = nullptr;
   const bool utf8 = p.has("--utf8");
 
-  if (outPath && IsRecordFile(*outPath)) {
-    Say(*outPath + ": is a record file of the list; nothing was written");
-    return kFailed;
-  }
-
+  if (RefuseRecordFiles({outPath})) return kFailed;
   VerbFiles files;
-  std::string message;
-  switch (files.Open(false, &message)) {
-    case VerbFiles::Result::Open:
-      break;
-    case VerbFiles::Result::Held:
-      Say(message);
-      return kUsage;
-    default:
-      Say(message);
-      return kFailed;
-  }
+  if (std::optional<int> over = OpenRecordFiles(files, NoList::Fails)) return *over;
   TodayDate = host::CurrentClock().Today();
 
   // Straight into the file the user named; through a temporary file for
   // standard output or the conversion.
+  std::string why;
   if (outPath && !utf8) {
-    if (reports::RunReportToFile(id, filter, *outPath, &why) != 0) {
-      Say(*outPath + ": " + (why.empty() ? std::string("the report could not be written") : why));
-      return kFailed;
-    }
+    if (reports::RunReportToFile(id, filter, *outPath, &why) != 0)
+      return Fail(*outPath, why.empty() ? "the report could not be written" : why);
     return kDone;
   }
   TempFile temp;
@@ -185,31 +167,14 @@ int Report(const Args& args) {
     Say("no temporary file for the report");
     return kFailed;
   }
-  if (reports::RunReportToFile(id, filter, temp.path(), &why) != 0) {
-    Say(temp.path() + ": " + (why.empty() ? std::string("the report could not be written") : why));
-    return kFailed;
-  }
+  if (reports::RunReportToFile(id, filter, temp.path(), &why) != 0)
+    return Fail(temp.path(), why.empty() ? "the report could not be written" : why);
   std::string bytes;
-  if (!ReadWholeFile(temp.path(), &bytes, &why)) {
-    Say(temp.path() + ": " + why);
-    return kFailed;
-  }
+  if (!ReadWholeFile(temp.path(), &bytes, &why)) return Fail(temp.path(), why);
   if (utf8) bytes = ForLinux(bytes);
-  if (outPath) {
-    exchange::FileSink out(*outPath);
-    out.buffer() = std::move(bytes);
-    if (!out.Commit()) {
-      Say(*outPath + ": " + out.error());
-      return kFailed;
-    }
-    return kDone;
-  }
-  exchange::DescriptorSink out(STDOUT_FILENO);
-  out.buffer() = std::move(bytes);
-  if (!out.Flush()) {
-    Say("standard output: " + out.error());
-    return kFailed;
-  }
+  VerbOutput out(outPath);
+  out.sink().buffer() = std::move(bytes);
+  if (!out.finish(&why)) return Fail(outPath ? *outPath : "standard output", why);
   return kDone;
 }
 

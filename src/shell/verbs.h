@@ -1,8 +1,18 @@
 // The command-line verbs, one file each; the arguments after the verb's name.
 #pragma once
 
+#include <initializer_list>
+#include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "exchange/sink.h"
+
+namespace skelmar {
+class VerbFiles;
+}
 
 namespace skelmar::verbs {
 
@@ -21,6 +31,8 @@ inline constexpr int kUsage = 2;
 void Say(const std::string& text);
 // A usage error of the verb: the text, then a pointer to its --help. kUsage.
 int Usage(const char* verb, const std::string& text);
+// The work failed: "what: why" on standard error. kFailed.
+int Fail(const std::string& what, const std::string& why);
 
 // Options of a verb: its flags and options with a value, read from args.
 struct OptionSpec {
@@ -37,11 +49,60 @@ struct ParsedArgs {
 };
 ParsedArgs ParseArgs(const Args& args, const std::vector<OptionSpec>& specs);
 
+// A verb that takes one operand: its name, its --help text, its options, and
+// the usage errors without an operand and with more than one.
+struct VerbSpec {
+  const char* name;
+  const char* help;
+  std::vector<OptionSpec> options;
+  const char* noOperand;
+  const char* manyOperands;
+};
+// Reads the verb's arguments into *p. The exit status when the verb is over
+// before its work: --help printed (kDone), or a usage error said (kUsage);
+// nullopt when *p holds valid options and the one operand.
+std::optional<int> ReadVerbArgs(const VerbSpec& verb, const Args& args, ParsedArgs* p);
+
+// UTF-8 text as the code page 437 bytes of a record field: false when it has
+// a character the code page lacks or needs more than `most` bytes.
+bool ToField(const std::string& text, std::size_t most, std::string* bytes);
+
+// When there is no frequency list in the directory.
+enum class NoList {
+  Fails,   // the verb fails, and nothing is created
+  Create,  // the list is made (an import)
+  Empty,   // the verb goes on as over an empty list, nothing created (a dry run)
+};
+// Opens the record files for a verb. The exit status when the verb cannot go
+// on, its message said (kUsage when another run of the program holds them,
+// kFailed otherwise); nullopt when it can.
+std::optional<int> OpenRecordFiles(VerbFiles& files, NoList noList);
+
 // True when path names one of the record files of the current directory (or
 // their journals): a verb never writes its output over them.
 bool IsRecordFile(const std::string& path);
+// True, with the message said, when one of the paths a verb is to write
+// names a record file (null paths are options not given).
+bool RefuseRecordFiles(std::initializer_list<const std::string*> paths);
 
 // A whole file, or standard input for "-". False with *why set.
 bool ReadWholeFile(const std::string& path, std::string* out, std::string* why);
+
+// Where a verb writes: a file that appears under its name only once it is
+// complete, or standard output.
+class VerbOutput {
+ public:
+  explicit VerbOutput(const std::string* file);  // nullptr: standard output
+  exchange::Sink& sink() { return *sink_; }
+  // False, with *why, when the file could not be begun.
+  bool ready(std::string* why) const;
+  // Puts the file in place, or flushes standard output; false with *why.
+  bool finish(std::string* why);
+
+ private:
+  exchange::FileSink* file_ = nullptr;
+  exchange::DescriptorSink* stdout_ = nullptr;
+  std::unique_ptr<exchange::Sink> sink_;
+};
 
 }  // namespace skelmar::verbs

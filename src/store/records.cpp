@@ -44,7 +44,7 @@ const FileDef kScandataDef{
         KeyDef{"BY_BANK",    {8, 9}},
         KeyDef{"BY_SERVICE", {1, 0}},
     },
-    120,
+    120, false, "frequencies",
 };
 
 const FileDef kSerlistDef{

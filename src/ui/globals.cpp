@@ -39,7 +39,7 @@ std::int16_t PrinterPort = 1;
 std::string TempDirectory;
 
 std::uint8_t CacheSwitch = 1;
-MemoryTable<std::uint32_t> TagList;
+RecordNumberList TagList;
 FixedString<1> TagMark = Blank<1>();
 char HotKeySwitch = 'Y';
 

@@ -15,6 +15,7 @@
 
 #include "platform/files/fixed.h"
 #include "platform/files/memory_table.h"
+#include "platform/files/record_number_list.h"
 
 namespace skelmar {
 
@@ -106,7 +107,7 @@ extern std::string TempDirectory;
 
 // --- Browses ---
 extern std::uint8_t CacheSwitch;  // 1, never changed
-extern MemoryTable<std::uint32_t> TagList;
+extern RecordNumberList TagList;
 extern FixedString<1> TagMark;
 extern char HotKeySwitch;  // 'Y'
 

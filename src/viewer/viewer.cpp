@@ -155,8 +155,9 @@ class Viewer {
   // stopped it.
   bool OutputLoop(const std::function<void(const std::string&)>& take);
   // One output of print or save: created, filled, closed; a failure in the
-  // STOP box with the name and what the system said.
-  void WriteOutput(const std::string& device, const std::string& shownName);
+  // STOP box with the name and what the system said. False when the user
+  // stopped it or it failed.
+  bool WriteOutput(const std::string& device, const std::string& shownName);
 
   std::string shown_;
   LineIndex index_;
@@ -358,18 +359,22 @@ bool Viewer::OutputLoop(const std::function<void(const std::string&)>& take) {
   return !stopped;
 }
 
-void Viewer::WriteOutput(const std::string& device, const std::string& shownName) {
+bool Viewer::WriteOutput(const std::string& device, const std::string& shownName) {
   std::string error;
   std::shared_ptr<void> progress = Services().openProgress();
   std::unique_ptr<LineOutput> out = Services().create(device, &error);
   if (!out) {
     progress.reset();
     STOP("CANNOT CREATE " + shownName, error);
-    return;
+    return false;
   }
-  OutputLoop([&](const std::string& line) { out->Write(line); });
+  const bool finished = OutputLoop([&](const std::string& line) { out->Write(line); });
   progress.reset();
-  if (!out->Close()) STOP("CANNOT WRITE " + shownName, out->Error());
+  if (!out->Close()) {
+    STOP("CANNOT WRITE " + shownName, out->Error());
+    return false;
+  }
+  return finished;
 }
 
 void Viewer::Print() {
@@ -379,7 +384,17 @@ void Viewer::Print() {
   if (DialogCancelled != 0 || ReportPage <= 0) return;
   const std::int32_t copies = ReportPage;
   const std::string device = "LPT" + std::to_string(PrinterPort);
-  for (std::int32_t k = 0; k < copies; ++k) WriteOutput(device, "THE PRINTER " + device);
+  // A copy the user stopped, or one that failed, ends the print.
+  for (std::int32_t k = 0; k < copies; ++k)
+    if (!WriteOutput(device, "THE PRINTER " + device)) break;
+}
+
+// Whether two names reach the same file (a link or another spelling of the
+// path included).
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat sa {}, sb {};
+  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
 }
 
 void Viewer::Save() {
@@ -391,6 +406,12 @@ void Viewer::Save() {
   }
   ReportDevice = shown_;
   if (!chosen) return;
+  // Saving onto the report shown would empty it while it is read, and the
+  // file goes when the viewer closes: the saved copy would be lost.
+  if (SameFile(path, shown_)) {
+    STOP("CANNOT SAVE OVER THE REPORT SHOWN", path);
+    return;
+  }
   WriteOutput(path, path);
 }
 
@@ -525,7 +546,7 @@ void Viewer::Run() {
           if (left_ + kColumnStep <= kLastLeft) left_ += kColumnStep;
           Display();
         } else if (MouseRow >= 2 && MouseRow <= kTextRows + 1 && MouseCol >= 1 &&
-                   MouseCol <= kTextCols) {
+                   MouseCol <= kBarCol) {
           ToggleAt(MouseRow);
         }
         break;
@@ -559,6 +580,7 @@ HitMap ViewerHitMap() {
       Region(1,  69, regions::kMenuBar, 1,     4),    // eXit
       Region(1,  75, regions::kMenuBar, 1,     4),    // Help
       Region(2,  1,  0,                 24,    78),   // the lines: a click marks one
+      Region(25, 79, 0,                 1,     1),    // (below the scroll bar, the last line's)
   };
   // clang-format on
 }

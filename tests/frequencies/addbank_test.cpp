@@ -351,6 +351,43 @@ TEST_F(AddBankTest, CtrlEnterAndAZeroFrequency) {
   }
 }
 
+// --- What the Frequency field refuses ---
+
+// Each input typed up to the character the field refuses: a beep, the reason
+// in the title line, and the value typed so far kept; Enter then stores that
+// value, and the title line shows the action again.
+TEST_F(AddBankTest, TheFrequencyFieldRefusesWhatItCannotHoldAndSaysWhy) {
+  struct Case {
+    const char* typed;   // the last character is refused
+    const char* reason;  // in the title line
+    const char* kept;    // the field afterwards
+    std::int64_t units;  // stored with Enter
+  };
+  // clang-format off
+  const Case cases[] = {
+      {"769.40625", "at most 4 decimals",       "769.4062 ", 7694062},
+      {"10000",     "at most 4 integer digits", "1000     ", 10000000},
+      {"162.55.",   "only one decimal point",   "162.55   ", 1625500},
+      {"5-",        "no negative values",       "5        ", 50000},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    EmptyFile();
+    backend.resetBells();
+    EXPECT_FALSE(Run(1, K({"Tower", k::Enter, c.typed})));
+    EXPECT_EQ(backend.bells(), 1);
+    const std::string title = shownText(3, 26, 30);
+    EXPECT_EQ(title.substr(title.find_first_not_of(' '), std::string(c.reason).size()), c.reason);
+    EXPECT_EQ(shownText(6, 69, 9), c.kept);
+
+    EmptyFile();
+    EXPECT_FALSE(Run(1, K({"Tower", k::Enter, c.typed, k::Enter})));
+    EXPECT_EQ(SCA.FREQ.units(), c.units);
+    EXPECT_NE(shownText(3, 26, 30).find("Record will be Added"), std::string::npos);
+  }
+}
+
 // --- The service code ---
 
 TEST_F(AddBankTest, TheServiceCodeIsCheckedAgainstTheServiceList) {

@@ -96,7 +96,7 @@ class FreqFixture : public ProgramFixture {
     return 0;
   }
   // The record numbers in TagList, in tagging order.
-  static std::vector<std::uint32_t> Tags() { return TagList.rows(); }
+  static std::vector<std::uint32_t> Tags() { return TagList.InOrder(); }
   // The name of a record.
   static std::string NameOf(std::uint32_t recno) {
     SCANDATA.Get(recno);

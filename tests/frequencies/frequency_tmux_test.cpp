@@ -9,8 +9,8 @@
 namespace skelmar::testing {
 namespace {
 
-#define SKIP_WITHOUT_TMUX() \
-  if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed"
+#define REQUIRE_TMUX() \
+  ASSERT_TRUE(TmuxSession::Available()) << "tmux is not installed (tools/ensure-deps installs it)"
 
 // A session of the usual size whose command starts in dir.
 TmuxSession::Options InDir(const std::string& dir) {
@@ -43,7 +43,7 @@ void AddEntry(TmuxSession& s, const std::string& name, const std::string& freq,
 }
 
 TEST(FrequencyTmux, AddTagChangeSwitchQuitAndFindItAllAgain) {
-  SKIP_WITHOUT_TMUX();
+  REQUIRE_TMUX();
   TempDir dir;
   {
     TmuxSession s(TmuxSession::ShowingExit(SKELMAR_BINARY), InDir(dir.path()));
@@ -90,7 +90,7 @@ void Click(TmuxSession& s, int row, int col) {
 }
 
 TEST(FrequencyTmux, ClickAListRowThenAWord) {
-  SKIP_WITHOUT_TMUX();
+  REQUIRE_TMUX();
   TempDir dir;
   TmuxSession s(TmuxSession::ShowingExit(SKELMAR_BINARY), InDir(dir.path()));
   ASSERT_TRUE(s.WaitFor("This table is empty.")) << s.Capture();

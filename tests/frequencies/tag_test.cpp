@@ -122,6 +122,43 @@ TEST_F(Tagging, CtrlAOver3000EntriesTagsThemAllAndAKeyHalfwayLeavesNone) {
     EXPECT_EQ(last.rowText(r)[kTagCol - 1], ' ') << "row " << r;
 }
 
+// Tag all, untag one and untag all on a list of 100 000 entries.
+TEST_F(Tagging, TagAllUntagOneAndUntagAllOnAHundredThousandEntries) {
+  constexpr int kEntries = 100000;
+  AddNumbered(kEntries);
+  std::vector<std::uint32_t> byName;  // the record numbers in the Name order
+  SCANDATA.Clear(files::Fill::Lowest);
+  SCANDATA.Set(SCA.BY_NAME);
+  while (!SCANDATA.Eof()) {
+    SCANDATA.Next();
+    byName.push_back(SCANDATA.Pointer());
+  }
+  ASSERT_EQ(byName.size(), static_cast<std::size_t>(kEntries));
+
+  backend.key(k::Ctrl('A'));
+  EXPECT_EQ(RunProgram(), SessionEnd::ScriptEnded);
+  EXPECT_EQ(TagAllCount(), kEntries);
+  EXPECT_EQ(Tags(), byName);
+  EXPECT_EQ(MarkedRows().size(), 16u);
+
+  // Space on row 1 untags the first entry tagged; the bar moves on.
+  Restart();
+  backend.key(k::Ctrl('A')).pause(1).key(' ');  // after tag all
+  EXPECT_EQ(RunProgram(), SessionEnd::ScriptEnded);
+  std::vector<std::uint32_t> rest(byName.begin() + 1, byName.end());
+  EXPECT_EQ(Tags(), rest);
+  EXPECT_EQ(MarkedRows(), (std::vector<int>{2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}));
+  EXPECT_EQ(BarRow(), 2);
+
+  Restart();
+  backend.key(k::Ctrl('A')).pause(1).key(k::PgDn).key(k::Ctrl('U'));
+  EXPECT_EQ(RunProgram(), SessionEnd::ScriptEnded);
+  EXPECT_TRUE(Tags().empty());
+  EXPECT_TRUE(MarkedRows().empty());
+  EXPECT_EQ(TagList.MemoryBytes(), 0u);  // given back
+  EXPECT_EQ(NameOf(byName[16]), NameOnRow(1));
+}
+
 // The marks follow the tag list also when another procedure changes it
 // directly; the entry found is the list's current one, and after a miss the
 // last entry is.

@@ -3,7 +3,10 @@
 // one service.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "report_fixture.h"
 
@@ -88,6 +91,18 @@ TEST_F(Listings, SelectedFrequencyListsThatFrequencyOnly) {
                                CR + CR + ListingFooter(53, 8);
   reports::Filter f;
   f.frequencyUnits = 1554750;
+  EXPECT_EQ(Report(ReportId::SelectedFrequency, f), expected);
+}
+
+TEST_F(Listings, SelectedFrequencyNobodyHasPrintsTheBoxWithTheChosenFrequency) {
+  // 146.5200 < 155.4750: the read meets the Ashby entry first and stops there.
+  const std::string header =
+      B(32) + "Data By Frequency" + LF + CR + B(35) + Today() + CR + LF + LF + CR;
+  const std::string heading = "Name" + B(28) + "Service" + B(15) + "City" + B(17) + "State";
+  const std::string expected = header + FreqBox(" 146.5200") + heading + LF + CR + C(205, 80) + CR +
+                               LF + CR + CR + LF + CR + CR + ListingFooter(53, 6);
+  reports::Filter f;
+  f.frequencyUnits = 1465200;
   EXPECT_EQ(Report(ReportId::SelectedFrequency, f), expected);
 }
 
@@ -247,6 +262,92 @@ TEST_F(EmptyList, GivesThePageAloneOrOneGroupOfABlankValue) {
   // A frequency of 0 under @n9.4: three blanks, "0.0000".
   const std::string freq = Report(ReportId::Frequency);
   EXPECT_NE(freq.find(C(179) + B(2) + "   0.0000" + B(3) + C(179)), std::string::npos);
+}
+
+}  // namespace
+}  // namespace skelmar::testing
+
+namespace skelmar::testing {
+namespace {
+
+// Entries in no bank: one with a channel (it is in the bank order, and
+// skipped), one with neither.
+class NoBank : public ReportFixture {
+ protected:
+  void SetUp() override {
+    ReportFixture::SetUp();
+    Settings("", "");
+    Add({"Boston Fire", "FIR", 4831625, "Boston", "Suffolk", "MA", " ", "", 0, 3, "", ""});
+    Add({"Dover Harbor", "FIR", 1567000, "Dover", "Strafford", "NH", " ", "", 0, 0, "", ""});
+  }
+};
+
+TEST_F(NoBank, TheBankReportsGiveTheirPageAndThePocketBoxAlone) {
+  const std::string standard =
+      B(31) + "Bank/Channel Report" + LF + LF + CR + "Bank" + B(2) + "Channel" + B(2) + "Name" +
+      B(28) + "Frequency" + B(2) + B(10) + B(2) + B(10) + LF + CR + C(196, 4) + B(2) + C(196, 7) +
+      B(2) + C(196, 30) + B(2) + C(196, 9) + B(2) + C(196, 10) + B(2) + C(196, 10) + CR + LF + CR +
+      CR + CR + LFs(54) + CR + LF + CR + FF + CR;
+  EXPECT_EQ(Report(ReportId::BankStandard), standard);
+
+  const std::string pocket = B(41) + LF + CR + C(201) + C(205, 45) + C(187) + LF + CR + C(186) +
+                             "Bank" + B(2) + "Channel" + B(2) + "Name" + B(26) + C(186) + CR + LF +
+                             CR + C(200) + C(205, 45) + C(188) + CR + LF + CR + CR + LFs(72) +
+                             B(41) + CR + LF + CR + FF + CR;
+  EXPECT_EQ(Report(ReportId::BankPocket), pocket);
+}
+
+}  // namespace
+}  // namespace skelmar::testing
+
+namespace skelmar::testing {
+namespace {
+
+// Entries whose names run in another order than each report's key.
+class KeyOrders : public ReportFixture {
+ protected:
+  void SetUp() override {
+    ReportFixture::SetUp();
+    Settings("", "");
+    // clang-format off
+    Add({"Alpha",   "FIR", 4600000, "Boston", "Suffolk", "MA", " ", "", 9, 1, "", ""});
+    Add({"Bravo",   "POL", 1550000, "Salem",  "Essex",   "MA", " ", "", 2, 8, "", ""});
+    Add({"Charlie", "POL", 1550000, "Lynn",   "Essex",   "MA", " ", "", 0, 0, "", ""});
+    Add({"Delta",   "AMB",  330000, "Hamden", "Zed",     "CT", " ", "", 2, 3, "", ""});
+    // clang-format on
+  }
+  // The names as the report prints them, in the order they appear.
+  static std::vector<std::string> Names(const std::string& bytes) {
+    std::vector<std::pair<std::size_t, std::string>> found;
+    for (const char* n : {"Alpha", "Bravo", "Charlie", "Delta"})
+      if (std::size_t at = bytes.find(n); at != std::string::npos) found.emplace_back(at, n);
+    std::sort(found.begin(), found.end());
+    std::vector<std::string> names;
+    for (const auto& f : found) names.push_back(f.second);
+    return names;
+  }
+};
+
+TEST_F(KeyOrders, EachReportListsInTheOrderOfItsKey) {
+  using V = std::vector<std::string>;
+  struct Case {
+    ReportId id;
+    V names;
+  };
+  // clang-format off
+  const Case cases[] = {
+      {ReportId::Name,         {"Alpha", "Bravo", "Charlie", "Delta"}},
+      {ReportId::Frequency,    {"Delta", "Bravo", "Charlie", "Alpha"}},  // frequency, then name
+      {ReportId::State,        {"Delta", "Charlie", "Bravo", "Alpha"}},  // state, county, city, name
+      {ReportId::Service,      {"Delta", "Alpha", "Bravo", "Charlie"}},  // service code, then name
+      {ReportId::BankStandard, {"Delta", "Bravo", "Alpha"}},             // bank, channel; no bank left out
+      {ReportId::BankPocket,   {"Delta", "Bravo", "Alpha"}},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.id));
+    EXPECT_EQ(Names(Report(c.id)), c.names);
+  }
 }
 
 }  // namespace

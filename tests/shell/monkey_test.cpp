@@ -19,7 +19,6 @@
 #include <string>
 
 #include "frequencies/freq_fixture.h"
-#include "platform/files/key_text.h"
 #include "platform/screen/keys.h"
 
 namespace skelmar::testing {
@@ -62,8 +61,7 @@ std::string Integrity(const std::string& path) {
   sqlite3* db = nullptr;
   std::string result = "cannot open";
   if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-    // The keys' collation, so that the check also proves every index in order.
-    sqlite3_create_collation(db, "KEYTEXT", SQLITE_UTF8, nullptr, files::CompareKeyText);
+    // The keys use SQLite's own NOCASE, so the check also proves every index in order.
     sqlite3_stmt* st = nullptr;
     result.clear();
     if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK)

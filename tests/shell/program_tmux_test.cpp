@@ -20,8 +20,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-#define SKIP_WITHOUT_TMUX() \
-  if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed"
+#define REQUIRE_TMUX() \
+  ASSERT_TRUE(TmuxSession::Available()) << "tmux is not installed (tools/ensure-deps installs it)"
 
 // A session of the usual size whose command starts in dir.
 TmuxSession::Options InDir(const std::string& dir) {
@@ -33,7 +33,7 @@ TmuxSession::Options InDir(const std::string& dir) {
 const char* kModeFlags = "#{alternate_on}#{mouse_any_flag}#{mouse_sgr_flag}";
 
 TEST(ProgramTmux, FirstStartInAnEmptyDirectoryAndCtrlEscLeaves) {
-  SKIP_WITHOUT_TMUX();
+  REQUIRE_TMUX();
   TempDir dir;
   TmuxSession s(TmuxSession::ShowingExit(SKELMAR_BINARY), InDir(dir.path()));
   ASSERT_TRUE(s.Started());
@@ -48,7 +48,7 @@ TEST(ProgramTmux, FirstStartInAnEmptyDirectoryAndCtrlEscLeaves) {
 }
 
 TEST(ProgramTmux, PlainKeyForCtrlEscAndASecondRunRefused) {
-  SKIP_WITHOUT_TMUX();
+  REQUIRE_TMUX();
   TempDir dir;
   TmuxSession first(TmuxSession::ShowingExit(SKELMAR_BINARY), InDir(dir.path()));
   ASSERT_TRUE(first.WaitFor("This table is empty.")) << first.Capture();
@@ -66,7 +66,7 @@ TEST(ProgramTmux, PlainKeyForCtrlEscAndASecondRunRefused) {
 }
 
 TEST(ProgramTmux, SigtermRestoresTheTerminal) {
-  SKIP_WITHOUT_TMUX();
+  REQUIRE_TMUX();
   TempDir dir;
   TmuxSession s(TmuxSession::Quote(SKELMAR_BINARY), InDir(dir.path()));
   ASSERT_TRUE(s.WaitFor("This table is empty.")) << s.Capture();
@@ -126,7 +126,7 @@ const char* const kRecordFiles[] = {"SCANDATA.DAT", "SERLIST.DAT", "INFILE.DAT",
 // back (alternate screen and mouse reporting off), the files are closed in
 // order, and the program ends by the signal, so the shell sees 128 + N.
 TEST(ProgramTmux, EveryEndingSignalRestoresTheTerminalAndGives128PlusN) {
-  SKIP_WITHOUT_TMUX();
+  REQUIRE_TMUX();
   // A fault signal sent by another process (SIGSEGV, SIGABRT) ends the
   // program in order like the rest.
   for (int sig : {SIGQUIT, SIGTERM, SIGHUP, SIGINT, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU,
@@ -148,7 +148,7 @@ TEST(ProgramTmux, EveryEndingSignalRestoresTheTerminalAndGives128PlusN) {
 // Started with a Ctrl-C already waiting (as when it is pressed in the first
 // milliseconds), the program ends by it in order once it can.
 TEST(ProgramTmux, ASignalDuringStartUpWaitsAndEndsTheProgramInOrder) {
-  SKIP_WITHOUT_TMUX();
+  REQUIRE_TMUX();
   TempDir dir;
   char self[4096];
   const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
@@ -179,7 +179,7 @@ TEST(ProgramLauncher, DISABLED_Interrupted) {
 }
 
 TEST(ProgramTmux, A80x24TerminalAsksToEnlargeAndQEnds) {
-  SKIP_WITHOUT_TMUX();
+  REQUIRE_TMUX();
   TempDir dir;
   TmuxSession::Options o = InDir(dir.path());
   o.rows = 24;
@@ -193,7 +193,7 @@ TEST(ProgramTmux, A80x24TerminalAsksToEnlargeAndQEnds) {
 }
 
 TEST(ProgramTmux, DumbTerminalIsRefusedWithOneLine) {
-  SKIP_WITHOUT_TMUX();
+  REQUIRE_TMUX();
   TempDir dir;
   const std::string command = "TERM=dumb " + TmuxSession::Quote(SKELMAR_BINARY);
   TmuxSession s("sh -c " + TmuxSession::Quote(command + "; echo \"[exit $?]\"; sleep 60"),
@@ -209,7 +209,7 @@ TEST(ProgramTmux, DumbTerminalIsRefusedWithOneLine) {
 
 // Ctrl-Z gives the terminal back to the shell; fg shows the screen again.
 TEST(ProgramTmux, CtrlZSuspendsAndFgRedraws) {
-  SKIP_WITHOUT_TMUX();
+  REQUIRE_TMUX();
   TempDir dir;
   TmuxSession::Options o = InDir(dir.path());
   TmuxSession s("exec bash --norc --noprofile -i", o);
@@ -251,7 +251,7 @@ std::vector<std::string> ColourSequences(const std::string& pane) {
 }
 
 TEST(ProgramTmux, NoColorDrawsTheBrowseWithoutColours) {
-  SKIP_WITHOUT_TMUX();
+  REQUIRE_TMUX();
   TempDir dir;
   TmuxSession::Options o = InDir(dir.path());
   o.env = {"NO_COLOR=1"};

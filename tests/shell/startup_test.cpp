@@ -1,6 +1,7 @@
 // Start-up, opening the record files, STOP and the ways the program ends.
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -150,6 +151,75 @@ TEST_F(Startup, AFileLeftNotOpenEndsTheProgramAtItsFirstUse) {
   EXPECT_NE(messages[0].find("'Can't Create SCANDATA ACCESS DENIED'"), std::string::npos);
   EXPECT_NE(messages[1].find("'FILE NOT OPEN in SCANDATA'"), std::string::npos);
   EXPECT_TRUE(fs::exists("SERLIST.DAT"));  // the other files were opened
+}
+
+// Stops of a start, as shown on row 12 (the message line of the box).
+std::vector<std::string> StopMessages(const term::HeadlessBackend& b) {
+  std::vector<std::string> messages;
+  for (const auto& vs : b.history()) {
+    std::string r = Trim(vs.rowText(12));
+    if (r.find('\'') != std::string::npos && (messages.empty() || messages.back() != r))
+      messages.push_back(r);
+  }
+  return messages;
+}
+
+// Where nothing can be created the start shows the STOP of a failed create
+// for each file and ends at the first use of one.
+TEST_F(Startup, StartWhereNothingCanBeCreated) {
+  backend.keepHistory();
+  for (int i = 0; i < 6; ++i) backend.key(keys::Enter);
+  backend.key(keys::CtrlEsc);
+  ASSERT_EQ(::chdir("/proc"), 0);
+  SessionEnd end = Run();
+  ASSERT_EQ(::chdir(dir.path().c_str()), 0);
+  EXPECT_EQ(end, SessionEnd::Failed);
+  std::vector<std::string> messages = StopMessages(backend);
+  ASSERT_FALSE(messages.empty());
+  EXPECT_NE(messages.front().find("'Can't Create SCANDATA ACCESS DENIED'"), std::string::npos)
+      << messages[0];
+}
+
+// A zero-length file, or one a killed first start left with the program's
+// mark and no tables, is created anew without a word.
+TEST_F(Startup, UnfinishedFilesAreCreatedAnew) {
+  for (bool marked : {false, true}) {
+    Restart();
+    for (const char* f : {"SCANDATA.DAT", "SCANDATA.DAT-wal", "SCANDATA.DAT-shm"}) fs::remove(f);
+    std::ofstream("SCANDATA.DAT").close();
+    if (marked) {
+      sqlite3* db = nullptr;
+      ASSERT_EQ(sqlite3_open("SCANDATA.DAT", &db), SQLITE_OK);
+      sqlite3_exec(db, "PRAGMA application_id=1397443922; PRAGMA user_version=1", nullptr,
+                   nullptr, nullptr);
+      sqlite3_close(db);
+    }
+    backend.keepHistory();
+    backend.key(keys::CtrlEsc);
+    EXPECT_EQ(Run(), SessionEnd::Normal) << marked;
+    EXPECT_TRUE(StopMessages(backend).empty()) << ::testing::PrintToString(StopMessages(backend));
+    OPEN1FILE(SCANDATA);
+    EXPECT_EQ(files::ErrorCode(), 0) << marked;
+    EXPECT_EQ(SCANDATA.Records(), 0u);
+    G_CLOSEFILES();
+  }
+}
+
+// A dangling link in place of a data file is refused with a STOP naming the
+// link; nothing is created at its target.
+TEST_F(Startup, DanglingLinkRefused) {
+  ASSERT_EQ(::symlink("/nonexistent-skelmar/SCANDATA.DAT", "SCANDATA.DAT"), 0);
+  backend.keepHistory();
+  backend.key(keys::Enter);
+  EXPECT_EQ(Run(), SessionEnd::Failed);
+  std::vector<std::string> messages = StopMessages(backend);
+  ASSERT_EQ(messages.size(), 1u) << ::testing::PrintToString(messages);
+  EXPECT_NE(messages[0].find("'PATH NOT FOUND in SCANDATA'"), std::string::npos);
+  bool named = false;
+  for (const auto& vs : backend.history())
+    if (vs.rowText(13).find("SCANDATA.DAT") != std::string::npos) named = true;
+  EXPECT_TRUE(named);
+  EXPECT_FALSE(fs::exists("SERLIST.DAT"));
 }
 
 TEST_F(Startup, WithDebugMarkerNoFileIsCreated) {

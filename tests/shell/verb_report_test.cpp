@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <filesystem>
 #include <string>
 
 #include "platform/host/clock.h"
@@ -66,6 +67,10 @@ TEST_F(ReportVerb, TheSameBytesAsTheProgramsReportToAFile) {
   r = RunSkelmar(Here(), {"report", "state", "--state", "NH", "-o", "cli-nh.txt"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(Slurp("cli-nh.txt"), nh);
+  r = RunSkelmar(Here(), {"report", "name", "-o", "-"});  // "-" is standard output
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, names);
+  EXPECT_FALSE(std::filesystem::exists("-"));
 
   // --utf8: the same report for a Linux terminal.
   r = RunSkelmar(Here(), {"report", "name", "--utf8"});

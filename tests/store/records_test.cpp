@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -226,6 +227,29 @@ TEST_F(StoreTest, ExtremeValuesRoundTrip) {
   SCANDATA.Get(2);
   EXPECT_EQ(SCA.FREQ.toString(), "-99999.9999");
   EXPECT_EQ(ReadAll(SCANDATA, SCA.BY_FREQ), (Recnos{2, 1}));
+}
+
+// Printer codes are raw bytes: every one of the 256 comes back as stored
+// (only the trailing blanks of a field are not kept, and come back blank).
+TEST_F(StoreTest, PrinterCodesKeepEveryByte) {
+  FixedString<20>* fields[] = {&PRT.CPRESSON, &PRT.CPRESSOFF, &PRT.LINES8, &PRT.LINES6};
+  for (int start = 0; start < 256; start += 80) {
+    PRTCTL.Clear(Fill::Blank);
+    PRT.PRINTERNAME = "Raw " + std::to_string(start);
+    for (int f = 0; f < 4; ++f)
+      for (int i = 0; i < 20; ++i)
+        fields[f]->data[i] = static_cast<char>((start + f * 20 + i) % 256);
+    const PrtctlRecord stored = PRT;
+    PRTCTL.Add();
+    ASSERT_EQ(ErrorCode(), 0) << files::ErrorDetail();
+    const std::uint32_t r = PRTCTL.Pointer();
+    PRTCTL.Close();
+    PRTCTL.Open();
+    PRTCTL.Clear(Fill::Blank);
+    PRTCTL.Get(r);
+    ASSERT_EQ(ErrorCode(), 0);
+    EXPECT_EQ(std::memcmp(&PRT, &stored, sizeof PRT), 0) << start;
+  }
 }
 
 // No statement of the service reads a whole table to find a record or sorts

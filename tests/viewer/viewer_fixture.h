@@ -109,11 +109,6 @@ class ViewerFixture : public ShellFixture {
     }
   }
 
-  const screen::VirtualScreen& shown() const { return backend.shown(); }
-  std::string Shown(int row, int col, int len) const {
-    return shown().rowText(row).substr(static_cast<std::size_t>(col - 1),
-                                       static_cast<std::size_t>(len));
-  }
   std::string Status() const {
     std::string s = Shown(1, 2, 13);
     return s.substr(0, s.find_last_not_of(' ') + 1);

@@ -118,6 +118,14 @@ TEST_F(Viewer, AClickTogglesTheMarkAndItsCheckMarkInColumn78) {
   backend.pause(50).click(3, 10).pause(50).click(3, 10);  // on and off again
   EXPECT_FALSE(View());
   EXPECT_EQ(Cell(3, 78), ' ');
+
+  // Below the scroll bar, column 79 of the last row is the bottom line's.
+  Report(Lines(30));
+  backend.clearScript();
+  backend.click(25, 79);
+  EXPECT_FALSE(View());
+  EXPECT_EQ(Cell(25, 78), 251);
+  EXPECT_EQ(Cell(24, 78), ' ');
 }
 
 TEST_F(Viewer, TwoMarkedLinesAreWhatPrintSaveAndCopyGiveAndNoneMarkedGivesAll) {
@@ -175,6 +183,24 @@ TEST_F(Viewer, ThreeCopiesPrintTheLinesThreeTimesEachFromANewOutput) {
     EXPECT_EQ(o.device, "LPT1");
     EXPECT_EQ(o.lines, (std::vector<std::string>{"alpha", "beta"}));
   }
+}
+
+TEST_F(Viewer, StoppingOneCopyEndsThePrint) {
+  Report("alpha\r\nbeta\r\n");
+  viewer::OutputServices s = {};
+  s.printerReady = [] { return true; };
+  int asked = 0;
+  s.pause = [&asked] { return ++asked == 2; };  // "Stop Report" before the second line
+  auto out = outputs;
+  s.create = [out](const std::string& device, std::string*) {
+    out->push_back(Output{device, {}});
+    return std::make_unique<Recorder>(out, out->size() - 1);
+  };
+  viewer::SetOutputServices(s);
+  backend.key(k::Ctrl('P')).key('3').key(k::Enter).key(k::Esc);
+  ASSERT_TRUE(View());
+  ASSERT_EQ(outputs->size(), 1u);  // no second or third copy
+  EXPECT_EQ((*outputs)[0].lines, std::vector<std::string>{"alpha"});
 }
 
 TEST_F(Viewer, NoCopiesOrACancelledCopiesDialogPrintsNothing) {
@@ -273,6 +299,24 @@ TEST_F(Viewer, PrintAndSaveThroughTheReportDialogs) {
   EXPECT_EQ(Read("out.txt"), copy);
   EXPECT_FALSE(fs::exists(kTemp));
   EXPECT_EQ(screen::OpenWindows(), 0);
+}
+
+TEST_F(Viewer, ASaveOntoTheReportShownIsRefusedAndNothingIsWritten) {
+  Report("alpha\r\nbeta\r\n");
+  // The report's own name, and the same file through a link.
+  fs::create_symlink(kTemp, "link.txt");
+  for (const char* name : {kTemp, "link.txt"}) {
+    SCOPED_TRACE(name);
+    savePath = name;
+    backend.clearScript();
+    backend.key(k::Ctrl('E'));
+    EXPECT_FALSE(View());  // the script ends at the STOP box
+    EXPECT_NE(shown().rowText(12).find("CANNOT SAVE OVER THE REPORT SHOWN"), std::string::npos);
+    EXPECT_TRUE(outputs->empty());
+    ASSERT_TRUE(fs::exists(kTemp));
+    EXPECT_EQ(Read(kTemp), "alpha\r\nbeta\r\n");
+    Report("alpha\r\nbeta\r\n");
+  }
 }
 
 TEST_F(Viewer, LeavingDeletesOnlyTheTemporaryReportFile) {

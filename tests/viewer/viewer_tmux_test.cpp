@@ -60,7 +60,7 @@ std::string LinesOf(const std::string& path) {
 }
 
 TEST(ViewerTmux, ClipPutsTheScreenReportsLinesOnTheTmuxClipboard) {
-  if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+  ASSERT_TRUE(TmuxSession::Available()) << "tmux is not installed (tools/ensure-deps installs it)";
   TempDir dir;
   SCANDATA.Create();
   ASSERT_EQ(files::ErrorCode(), 0) << files::Error();

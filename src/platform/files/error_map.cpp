@@ -23,7 +23,7 @@
 //   SQLITE_CANTOPEN*              from errno as above; without errno 2
 //   SQLITE_NOMEM                  8
 //   SQLITE_NOTADB                36  INVALID DATA FILE: not a database
-//   SQLITE_CORRUPT*              36  the records themselves are damaged
+//   SQLITE_CORRUPT*              36  a damaged page (detail: what SQLite said)
 //   SQLITE_FORMAT, SQLITE_SCHEMA, SQLITE_MISMATCH, SQLITE_ERROR
 //                                36  the file does not hold what the service
 //                                    expects (an unknown collation, a missing
@@ -101,7 +101,7 @@ MappedError MapSqliteError(int rc, int sysErrno, const char* message) {
     case SQLITE_NOTADB:
       return {kInvalidDataFile, "not a data file of this program"};
     case SQLITE_CORRUPT:
-      return {kInvalidDataFile, "the data file is damaged"};
+      return {kInvalidDataFile, msg.empty() ? "the data file is damaged" : msg};
     case SQLITE_CONSTRAINT:
       if (rc == SQLITE_CONSTRAINT_UNIQUE) return {kDuplicateKey, msg};
       return {kInvalidDataFile, msg};

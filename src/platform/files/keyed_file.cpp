@@ -2,16 +2,33 @@
 //
 // Storage. Each record file is one SQLite database holding
 //   records(recno INTEGER PRIMARY KEY, one column per field, _memo)
-//   free(recno)     numbers of deleted records, reused lowest first by ADD
-//   meta(k, v)      layout signature, record count, clean-shutdown mark
+//   free(recno)     numbers no record holds, as the last CLOSE left them
+//   meta(k, v)      layout signature, the program's mark and format version
+//                   (also in the header, but a dump carries only tables),
+//                   record count at the last CLOSE, clean-shutdown mark
 // and one partial index per key, named as the key, over the key's columns
 // WHERE at least one component is not empty (key rule 4). Strings are stored
-// without their trailing blanks and compared with the collation KEYTEXT, which
-// folds a-z to A-Z and compares as if the value were padded with blanks to its
-// full width, so the order is the one of the padded fields (key rule 2).
-// Numbers are INTEGER (DECIMAL as value x 10 000). Equal key values follow in
-// rowid order, which every index carries as its last column (key rule 1). The
-// unique key is a UNIQUE partial index (rule 5: blanks never collide).
+// as UTF-8 without their trailing blanks (stored_text.h) and compared with
+// SQLite's built-in NOCASE collation; a value that is a prefix of another
+// sorts first, so the order is the one of the padded fields (key rule 2) but
+// for the three cases the header lists. Numbers are INTEGER (DECIMAL as value
+// x 10 000). Equal key values follow in rowid order, which every index
+// carries as its last column (key rule 1). The unique key is a UNIQUE partial
+// index (rule 5: blanks never collide). So any SQLite tool can read, check,
+// dump and reload the files; SCANDATA also holds the view "frequencies" for
+// reading it by hand.
+//
+// Derived data stays in memory while the file is open: the record count and
+// the free numbers (a min-heap; ADD takes the lowest), both stored by CLOSE
+// and found anew from the records after an unclean end. So ADD, PUT and
+// DELETE each write the record and nothing else.
+//
+// Creation. CREATE builds the whole file under the name + "-new" in the same
+// directory, makes it durable and renames it into place: a file is absent or
+// whole. OPEN takes a zero-length file, or one with the mark but without its
+// tables or any record, as missing (2), so the start creates it anew. A
+// dangling symbolic link in place of the file is refused (3); the target of
+// a link that exists is used.
 //
 // Reads. A position in key order is a pair of bounds: where NEXT goes on and
 // where PREVIOUS goes on, each a key value plus record number, open (from the
@@ -33,12 +50,17 @@
 //
 // Damage. OPEN compares the stored table and index definitions with the
 // program's (a few microseconds): a different layout gives 27, a missing or
-// changed index 46. After an unclean end (the clean mark was not set by
-// CLOSE) it also counts every key's index entries against the records that
-// belong in it, and the record count and free list against the records.
-// BUILD drops and recreates every index and repairs the count and free list.
+// changed index 46. A cleanly closed file is further checked only where that
+// is cheap: the first and last entry of the records and of every key are
+// read. After an unclean end OPEN counts every key's index entries against
+// the records that belong in it. A damaged page met on the way gives 46. A
+// read that fails later (a damaged page elsewhere) goes to the damage
+// handler, never passing for the end of the key. BUILD drops and recreates
+// every index; when the file cannot be read for it, BUILD copies every record
+// that can still be read into a new file that replaces the damaged one.
 #include "platform/files/keyed_file.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -46,7 +68,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <string>
 #include <unordered_map>
@@ -54,7 +78,7 @@
 
 #include "platform/files/error_map.h"
 #include "platform/files/fixed.h"
-#include "platform/files/key_text.h"
+#include "platform/files/stored_text.h"
 
 namespace skelmar::files {
 namespace {
@@ -62,6 +86,7 @@ namespace {
 int g_errorCode = 0;
 bool g_lazyOpen = false;
 FatalErrorHandler g_fatalError = nullptr;
+DamageHandler g_damage = nullptr;
 
 // Never destroyed: the global files close (and may set an error) while the
 // program's statics go away.
@@ -71,7 +96,9 @@ std::string& ErrorDetailText() {
 }
 
 constexpr int kApplicationId = 0x534b4d52;  // "SKMR"
-constexpr int kFormatVersion = 1;
+// 1: code page 437 text with a private collation; 2: UTF-8 text, NOCASE.
+constexpr int kFormatVersion = 2;
+constexpr const char* kMark = "SKELMAR";
 constexpr std::int64_t kMaxRecno = std::numeric_limits<std::int64_t>::max();
 
 // --- Owners of SQLite resources -------------------------------------------
@@ -132,53 +159,77 @@ class Connection {
   sqlite3* db_ = nullptr;
 };
 
-std::string Quote(const char* name) { return std::string("\"") + name + "\""; }
+// An SQL identifier: names read from a file (its index names) may hold
+// anything, so an embedded quote is doubled.
+std::string Quote(const char* name) {
+  std::string s = "\"";
+  for (const char* p = name; *p; ++p) s += *p == '"' ? std::string("\"\"") : std::string(1, *p);
+  return s + "\"";
+}
 
 bool FileExists(const char* name) {
   struct stat st;
   return ::stat(name, &st) == 0;
 }
 
-void RemoveDatabaseFiles(const char* name) {
-  ::unlink(name);
-  ::unlink((std::string(name) + "-wal").c_str());
-  ::unlink((std::string(name) + "-shm").c_str());
-  ::unlink((std::string(name) + "-journal").c_str());
+// The files SQLite keeps beside a database while it is in use.
+void RemoveSideFiles(const std::string& name) {
+  ::unlink((name + "-wal").c_str());
+  ::unlink((name + "-shm").c_str());
+  ::unlink((name + "-journal").c_str());
+}
+
+void RemoveDatabaseFiles(const std::string& name) {
+  ::unlink(name.c_str());
+  RemoveSideFiles(name);
+}
+
+// A new file is built under this name in the same directory and renamed into
+// place when it is whole, so a data file is either absent or complete. A
+// leftover of a start that was killed meanwhile is simply built over.
+std::string BuildingName(const std::string& name) { return name + "-new"; }
+
+// The directory part of a path ("." for a bare name).
+std::string DirectoryOf(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Makes a file's data (or a directory's entries) durable; false with errno.
+bool SyncPath(const std::string& path, bool directory) {
+  int fd = ::open(path.c_str(), (directory ? O_DIRECTORY : 0) | O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = ::fsync(fd) == 0;
+  int saved = errno;
+  ::close(fd);
+  errno = saved;
+  return ok;
+}
+
+// A symbolic link whose target does not exist.
+bool DanglingLink(const char* name) {
+  struct stat st;
+  return ::lstat(name, &st) == 0 && S_ISLNK(st.st_mode) && ::stat(name, &st) != 0 &&
+         errno == ENOENT;
+}
+
+// The path a data file is really stored at: the target of a link to an
+// existing file, else the name itself.
+std::string StoredPath(const char* name) {
+  struct stat st;
+  if (::lstat(name, &st) == 0 && S_ISLNK(st.st_mode)) {
+    char* real = ::realpath(name, nullptr);
+    if (real) {
+      std::string r = real;
+      std::free(real);
+      return r;
+    }
+  }
+  return name;
 }
 
 }  // namespace
-
-// --- Key text order -------------------------------------------------------
-
-namespace {
-struct FoldTable {
-  unsigned char map[256];
-  constexpr FoldTable() : map() {
-    for (int i = 0; i < 256; ++i)
-      map[i] = static_cast<unsigned char>(i >= 'a' && i <= 'z' ? i - 32 : i);
-  }
-};
-constexpr FoldTable kFold;
-}  // namespace
-
-int CompareKeyText(void*, int n1, const void* v1, int n2, const void* v2) {
-  const auto* a = static_cast<const unsigned char*>(v1);
-  const auto* b = static_cast<const unsigned char*>(v2);
-  int n = n1 < n2 ? n1 : n2;
-  for (int i = 0; i < n; ++i) {
-    unsigned char ca = kFold.map[a[i]], cb = kFold.map[b[i]];
-    if (ca != cb) return ca < cb ? -1 : 1;
-  }
-  for (int i = n; i < n1; ++i) {
-    unsigned char ca = kFold.map[a[i]];
-    if (ca != ' ') return ca < ' ' ? -1 : 1;
-  }
-  for (int i = n; i < n2; ++i) {
-    unsigned char cb = kFold.map[b[i]];
-    if (cb != ' ') return ' ' < cb ? -1 : 1;
-  }
-  return 0;
-}
 
 // --- Error code of the service -----------------------------------------------
 
@@ -228,15 +279,16 @@ void SetLazyOpen(bool on) { g_lazyOpen = on; }
 
 void SetFatalErrorHandler(FatalErrorHandler handler) { g_fatalError = handler; }
 
+void SetDamageHandler(DamageHandler handler) { g_damage = handler; }
+
 // --- The file ----------------------------------------------------------------
 
 namespace {
 // clang-format off
-constexpr const char* kMinFreeSql     = "SELECT min(recno) FROM free";
 constexpr const char* kMaxRecnoSql    = "SELECT max(recno) FROM records";
-constexpr const char* kDeleteFreeSql  = "DELETE FROM free WHERE recno = ?1";
 constexpr const char* kDeleteRowSql   = "DELETE FROM records WHERE recno = ?1";
 constexpr const char* kInsertFreeSql  = "INSERT OR IGNORE INTO free VALUES(?1)";
+constexpr const char* kFreeSql        = "SELECT recno FROM free";
 constexpr const char* kSetMetaSql     = "UPDATE meta SET v = ?2 WHERE k = ?1";
 constexpr const char* kGetMetaSql     = "SELECT v FROM meta WHERE k = ?1";
 // clang-format on
@@ -264,8 +316,9 @@ struct KeyedFile::Impl {
     std::vector<char> key;
   };
 
-  Impl(const FileDef& d, void* r, void* m)
-      : def(d),
+  Impl(KeyedFile* o, const FileDef& d, void* r, void* m)
+      : owner(o),
+        def(d),
         rec(static_cast<char*>(r)),
         memo(static_cast<char*>(m)),
         snap(d.recordSize),
@@ -281,6 +334,7 @@ struct KeyedFile::Impl {
     }
   }
 
+  KeyedFile* owner;
   const FileDef& def;
   char* rec;
   char* memo;
@@ -293,9 +347,7 @@ struct KeyedFile::Impl {
     kGetRow,
     kInsertRow,
     kUpdateRow,
-    kMinFree,
     kMaxRecno,
-    kDeleteFree,
     kDeleteRow,
     kInsertFree,
     kSetMeta,
@@ -314,7 +366,13 @@ struct KeyedFile::Impl {
   sqlite3_stmt* fixed[kFixedCount] = {};
   std::vector<KeyStatements> keyStatements;  // by key + 1 (0: record number order)
   bool needsBuild = false;
-  std::int64_t count = 0;
+  std::int64_t count = 0;  // records in the file
+  // The numbers no record holds below the highest ever given: ADD takes the
+  // lowest. A min-heap in memory, stored in the table free by CLOSE, found
+  // anew from the records after an unclean end or a rebuild, so a DELETE
+  // writes nothing but the record.
+  std::vector<std::uint32_t> freeNumbers;
+  std::vector<std::uint32_t> freeAtBatch;  // the free numbers when the batch began
   std::uint32_t current = 0;
   int order = -1;             // key of the last SET; -1: record number order
   std::vector<char> snap;     // key values of the position's bounds
@@ -325,10 +383,12 @@ struct KeyedFile::Impl {
   bool isOpen() const { return db.get() != nullptr; }
 
   // --- Errors ---
+  int lastRc = SQLITE_OK;  // of the last failure
   void fail(int rc) {
     sqlite3* h = db.get();
     int ext = h ? sqlite3_extended_errcode(h) : rc;
     if ((ext & 0xff) != (rc & 0xff)) ext = rc;
+    lastRc = ext;
     MappedError m =
         MapSqliteError(ext, h ? sqlite3_system_errno(h) : 0, h ? sqlite3_errmsg(h) : "");
     SetError(m.code, m.detail);
@@ -460,10 +520,25 @@ struct KeyedFile::Impl {
     for (std::size_t i = 0; i < def.fields.size(); ++i) {
       const FieldDef& f = def.fields[i];
       s += ", " + Quote(f.name) +
-           (f.type == FieldType::String ? " TEXT COLLATE KEYTEXT NOT NULL" : " INTEGER NOT NULL");
+           (f.type == FieldType::String ? " TEXT COLLATE NOCASE NOT NULL" : " INTEGER NOT NULL");
     }
     if (def.memoSize) s += ", _memo TEXT NOT NULL";
     return s + ")";
+  }
+
+  std::string viewSql() const {
+    std::string s = std::string("CREATE VIEW ") + Quote(def.viewName) + " AS SELECT recno";
+    for (std::size_t i = 0; i < def.fields.size(); ++i) {
+      const FieldDef& f = def.fields[i];
+      std::string c = col(static_cast<int>(i)), lower = f.name;
+      for (char& ch : lower) ch = static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch + 32 : ch);
+      if (f.type == FieldType::Decimal)
+        c = "printf('%s%d.%04d', CASE WHEN " + c + " < 0 THEN '-' ELSE '' END, abs(" + c +
+            ") / 10000, abs(" + c + ") % 10000)";
+      s += ", " + c + " AS " + Quote(lower.c_str());
+    }
+    if (def.memoSize) s += ", _memo AS remarks";
+    return s + " FROM records";
   }
 
   std::string indexSql(int key) const {
@@ -530,9 +605,7 @@ struct KeyedFile::Impl {
         case kGetRow:      return getSql();
         case kInsertRow:   return insertSql();
         case kUpdateRow:   return updateSql();
-        case kMinFree:     return kMinFreeSql;
         case kMaxRecno:    return kMaxRecnoSql;
-        case kDeleteFree:  return kDeleteFreeSql;
         case kDeleteRow:   return kDeleteRowSql;
         case kInsertFree:  return kInsertFreeSql;
         case kSetMeta:     return kSetMetaSql;
@@ -563,6 +636,8 @@ struct KeyedFile::Impl {
   // --- Values between buffers and statements ---
   // stable: buf stays unchanged until the statement is reset and its
   // bindings cleared, so SQLite may use the text where it is.
+  // A search value of a string field that is all FFh (CLEAR to the highest
+  // values) is bound as a blob, which sorts after every text.
   void bindField(sqlite3_stmt* s, int param, int field, const char* buf, bool stable = false) {
     const FieldDef& f = def.fields[field];
     const char* p = buf + f.offset;
@@ -570,7 +645,16 @@ struct KeyedFile::Impl {
       case FieldType::String: {
         int n = f.width;
         while (n > 0 && p[n - 1] == ' ') --n;
-        sqlite3_bind_text(s, param, p, n, stable ? SQLITE_STATIC : SQLITE_TRANSIENT);
+        if (!NeedsConversion(p, n)) {
+          sqlite3_bind_text(s, param, p, n, stable ? SQLITE_STATIC : SQLITE_TRANSIENT);
+        } else if (stable && AllHighest(p, f.width)) {
+          sqlite3_bind_blob(s, param, p, f.width, SQLITE_STATIC);
+        } else {
+          converted.clear();
+          AppendStoredText(p, n, converted);
+          sqlite3_bind_text(s, param, converted.data(), static_cast<int>(converted.size()),
+                            SQLITE_TRANSIENT);
+        }
         break;
       }
       case FieldType::Byte:
@@ -585,22 +669,30 @@ struct KeyedFile::Impl {
     }
   }
 
+  static bool AllHighest(const char* p, int n) {
+    for (int i = 0; i < n; ++i)
+      if (p[i] != '\xff') return false;
+    return true;
+  }
+  std::string converted;  // UTF-8 of a value being bound
+
   void bindRecord(sqlite3_stmt* s, const char* buf, const char* memoBuf) {
     int n = static_cast<int>(def.fields.size());
     for (int i = 0; i < n; ++i) bindField(s, i + 2, i, buf);
     if (def.memoSize) {
       int m = def.memoSize;
       while (m > 0 && memoBuf[m - 1] == ' ') --m;
-      sqlite3_bind_text(s, n + 2, memoBuf, m, SQLITE_TRANSIENT);
+      converted.clear();
+      AppendStoredText(memoBuf, m, converted);
+      sqlite3_bind_text(s, n + 2, converted.data(), static_cast<int>(converted.size()),
+                        SQLITE_TRANSIENT);
     }
   }
 
   static void readText(sqlite3_stmt* s, int column, char* dest, int width) {
     const unsigned char* t = sqlite3_column_text(s, column);
     int n = t ? sqlite3_column_bytes(s, column) : 0;
-    if (n > width) n = width;
-    if (n) std::memcpy(dest, t, n);
-    std::memset(dest + n, ' ', width - n);
+    ReadStoredText(t, n, dest, width);
   }
 
   // Copies field i of the current row (selectList order) into a record buffer.
@@ -645,6 +737,58 @@ struct KeyedFile::Impl {
     return true;
   }
 
+  // --- Damage ---
+  // A failed read that is not the end of the key: a damaged page, or the
+  // disk failing to read it.
+  bool isDamage() const {
+    switch (lastRc & 0xff) {
+      case SQLITE_CORRUPT:
+      case SQLITE_NOTADB:
+      case SQLITE_FORMAT:
+      case SQLITE_IOERR:
+        return true;
+      default:
+        return false;
+    }
+  }
+
+  // Hands a damaged read to the program's handler, which tells the user and
+  // may rebuild the file. True when the file was repaired: the position is
+  // as it was, so the read can be made again. Otherwise the error of the
+  // read stays set.
+  bool inDamage = false;
+  bool damaged() {
+    if (!g_damage || inDamage || !isDamage()) return false;
+    const int code = g_errorCode;
+    const std::string detail = ErrorDetailText();
+    const int savedOrder = order;
+    const Bound savedNext = next, savedPrev = prev;
+    const std::vector<char> savedSnap = snap;
+    const std::uint32_t savedCurrent = current;
+    struct Within {
+      bool& flag;
+      explicit Within(bool& f) : flag(f) { flag = true; }
+      ~Within() { flag = false; }  // also when the handler ends the program
+    };
+    bool repaired;
+    {
+      Within within(inDamage);
+      repaired = g_damage(*owner) && isOpen() && !needsBuild;
+    }
+    if (!repaired) {
+      SetError(code, detail);
+      return false;
+    }
+    invalidate(fwd);
+    invalidate(bwd);
+    order = savedOrder;
+    next = savedNext;
+    prev = savedPrev;
+    snap = savedSnap;
+    current = savedCurrent;
+    return true;
+  }
+
   // --- Cursors ---
   static void invalidate(Cursor& c) {
     if (c.stmt) {
@@ -669,6 +813,7 @@ struct KeyedFile::Impl {
   bool fetch(Cursor& c) {
     if (c.pending) return true;
     int n = static_cast<int>(parts(order).size());
+    bool repaired = false;
     while (!c.done) {
       if (!c.stmt) {
         c.stmt = stageStatement(order, c.forward, c.stage, c.from.inclusive);
@@ -694,6 +839,13 @@ struct KeyedFile::Impl {
       if (rc != SQLITE_DONE) {
         fail(rc);
         c.done = true;
+        // Never taken for the end of the key: the user is told, and after
+        // a repair the read goes on from where it stood.
+        if (!repaired && damaged()) {
+          repaired = true;
+          start(c, c.forward ? next : prev);
+          continue;
+        }
         return false;
       }
       if (c.stage <= 1)
@@ -783,7 +935,7 @@ struct KeyedFile::Impl {
     return true;
   }
   void rollback() {
-    if (sqlite3_get_autocommit(db.get())) return;
+    if (!db.get() || sqlite3_get_autocommit(db.get())) return;
     if (batch)
       sqlite3_exec(db.get(), "ROLLBACK TO op; RELEASE op", nullptr, nullptr, nullptr);
     else
@@ -843,14 +995,75 @@ struct KeyedFile::Impl {
     return false;
   }
 
-  // Inserts buf as record r (inside a transaction).
+  // Inserts buf as record r, or (r 0) as the record after the highest
+  // (inside a transaction).
   bool insert(std::int64_t r, const char* buf, const char* memoBuf) {
     sqlite3_stmt* s = fixedStatement(kInsertRow);
     if (!s) return false;
     ResetOnExit guard(s);
-    sqlite3_bind_int64(s, 1, r);
+    if (r > 0) sqlite3_bind_int64(s, 1, r);
     bindRecord(s, buf, memoBuf);
     return run(s);
+  }
+
+  // --- Free numbers ---
+  void pushFree(std::uint32_t r) {
+    freeNumbers.push_back(r);
+    std::push_heap(freeNumbers.begin(), freeNumbers.end(), std::greater<>());
+  }
+  void popFree() {
+    std::pop_heap(freeNumbers.begin(), freeNumbers.end(), std::greater<>());
+    freeNumbers.pop_back();
+  }
+  void dropFree(std::uint32_t r) {
+    auto it = std::find(freeNumbers.begin(), freeNumbers.end(), r);
+    if (it == freeNumbers.end()) return;
+    freeNumbers.erase(it);
+    std::make_heap(freeNumbers.begin(), freeNumbers.end(), std::greater<>());
+  }
+  // Runs a query of record numbers, handing each to take.
+  template <typename Take>
+  bool eachNumber(const char* sql, Take take) {
+    sqlite3_stmt* s = prepare(sql);
+    if (!s) return false;
+    ResetOnExit guard(s);
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW)
+      take(static_cast<std::uint32_t>(sqlite3_column_int64(s, 0)));
+    if (rc != SQLITE_DONE) {
+      fail(rc);
+      return false;
+    }
+    return true;
+  }
+  // As CLOSE stored them.
+  bool loadFree() {
+    freeNumbers.clear();
+    if (!eachNumber(kFreeSql, [&](std::uint32_t r) { freeNumbers.push_back(r); })) return false;
+    std::make_heap(freeNumbers.begin(), freeNumbers.end(), std::greater<>());
+    return true;
+  }
+  // From the records: the gaps below the highest number (in ascending order,
+  // which is a heap already).
+  bool findFree() {
+    freeNumbers.clear();
+    std::uint32_t expect = 1;
+    return eachNumber("SELECT recno FROM records ORDER BY recno", [&](std::uint32_t r) {
+      while (expect < r) freeNumbers.push_back(expect++);
+      expect = r + 1;
+    });
+  }
+  // Inside CLOSE's transaction.
+  bool storeFree() {
+    if (!exec("DELETE FROM free")) return false;
+    sqlite3_stmt* s = fixedStatement(kInsertFree);
+    if (!s) return false;
+    for (std::uint32_t r : freeNumbers) {
+      ResetOnExit guard(s);
+      sqlite3_bind_int64(s, 1, r);
+      if (!run(s)) return false;
+    }
+    return true;
   }
 
   // The settings file: a blank record 1 when the file holds none.
@@ -866,6 +1079,7 @@ struct KeyedFile::Impl {
       return false;
     }
     count = 1;
+    dropFree(1);
     return true;
   }
 
@@ -898,15 +1112,15 @@ struct KeyedFile::Impl {
   }
 
   // --- Opening ---
-  bool connect(int flags) {
-    int rc = sqlite3_open_v2(def.diskName, db.out(), flags | SQLITE_OPEN_NOMUTEX, nullptr);
+  bool connect(int flags, const char* path = nullptr) {
+    int rc =
+        sqlite3_open_v2(path ? path : def.diskName, db.out(), flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
       fail(rc);
       db.reset();
       return false;
     }
     sqlite3_extended_result_codes(db.get(), 1);
-    sqlite3_create_collation(db.get(), kKeyTextCollation, SQLITE_UTF8, nullptr, CompareKeyText);
     return exec("PRAGMA locking_mode=EXCLUSIVE");  // touches nothing in the file yet
   }
 
@@ -930,19 +1144,12 @@ struct KeyedFile::Impl {
 
   // Compares the stored schema with the program's: false with 27 or 36 set
   // when the file cannot be used, needsBuild when a key index differs.
+  bool marked = false;          // the file carries the program's mark
+  bool headerUnmarked = false;  // ... in meta only (a reloaded dump)
   bool checkSchema() {
+    marked = false;
     std::int64_t appId = 0;
     if (!query64("PRAGMA application_id", &appId)) return false;
-    if (appId != kApplicationId) {
-      SetError(kInvalidDataFile, "not a data file of this program");
-      return false;
-    }
-    std::int64_t version = 0;
-    if (!query64("PRAGMA user_version", &version)) return false;
-    if (version != kFormatVersion) {
-      SetError(kLayoutMismatch, "stored in another format version");
-      return false;
-    }
     std::unordered_map<std::string, std::string> indexes;
     std::string table;
     bool haveFree = false, haveMeta = false;
@@ -967,8 +1174,50 @@ struct KeyedFile::Impl {
         return false;
       }
     }
+    // The mark and the format version stand in the header, where SQLite
+    // tools show them, and in meta, which a dump and reload carries over.
+    std::string metaMark;
+    std::int64_t metaFormat = -1;
+    if (haveMeta) {
+      sqlite3_stmt* s = prepare("SELECT k, v FROM meta WHERE k IN ('mark', 'format')");
+      if (!s) return false;
+      ResetOnExit guard(s);
+      int rc;
+      while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        const unsigned char* k = sqlite3_column_text(s, 0);
+        if (!k) continue;
+        if (std::strcmp(reinterpret_cast<const char*>(k), "format") == 0) {
+          metaFormat = sqlite3_column_int64(s, 1);
+        } else if (const unsigned char* v = sqlite3_column_text(s, 1)) {
+          metaMark = reinterpret_cast<const char*>(v);
+        }
+      }
+      if (rc != SQLITE_DONE) {
+        fail(rc);
+        return false;
+      }
+    }
+    if (appId != kApplicationId && metaMark != kMark) {
+      SetError(kInvalidDataFile, "not a data file of this program");
+      return false;
+    }
+    marked = true;
+    headerUnmarked = appId != kApplicationId;
     if (table.empty() || !haveFree || !haveMeta) {
+      // The mark without the tables, or without any record: a file whose
+      // creation never finished, with nothing in it to lose.
+      std::int64_t records = 0;
+      if (table.empty() || (query64("SELECT count(*) FROM records", &records) && records == 0)) {
+        SetError(kFileNotFound, "the data file was never completed");
+        return false;
+      }
       SetError(kInvalidDataFile, "the data file lacks its tables");
+      return false;
+    }
+    std::int64_t version = metaFormat;
+    if (version < 0 && !query64("PRAGMA user_version", &version)) return false;
+    if (version != kFormatVersion) {
+      SetError(kLayoutMismatch, "stored in another format version");
       return false;
     }
     if (table != tableSql()) {
@@ -998,6 +1247,26 @@ struct KeyedFile::Impl {
     return true;
   }
 
+  // A cleanly closed file: the cheap signs of damage, reading a few pages
+  // and not the whole file: the first and last entry of the records and of
+  // every key can be read. (A file cut short SQLite refuses by itself.) A
+  // damaged page elsewhere is found when a read reaches it, and handed to
+  // the damage handler.
+  bool surfaceCheck() {
+    for (int k = -1; k < static_cast<int>(def.keys.size()); ++k)
+      for (bool forward : {true, false}) {
+        sqlite3_stmt* s = stageStatement(k, forward, 0, false);
+        if (!s) return false;
+        ResetOnExit guard(s);
+        int rc = sqlite3_step(s);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+          fail(rc);
+          return false;
+        }
+      }
+    return true;
+  }
+
   // After an unclean end: every key index holds exactly the records that
   // belong in it, the count and the free list agree with the records.
   bool deepCheck() {
@@ -1021,26 +1290,11 @@ struct KeyedFile::Impl {
       return false;
     }
     std::int64_t total = sqlite3_column_int64(all.get(), 0);
-    if (total != count) needsBuild = true;
+    count = total;  // the count stored at the last CLOSE is stale
     for (std::size_t k = 0; k < def.keys.size() && !needsBuild; ++k) {
       std::int64_t inIndex = 0;
       if (!query64(countSql(static_cast<int>(k), 0), &inIndex)) return false;
       if (inIndex != sqlite3_column_int64(all.get(), static_cast<int>(k) + 1)) needsBuild = true;
-    }
-    std::int64_t both = 0;
-    if (!needsBuild) {
-      Statement fs;
-      sqlite3_stmt* s = nullptr;
-      rc = sqlite3_prepare_v2(
-          db.get(), "SELECT count(*) FROM free WHERE recno IN (SELECT recno FROM records)", -1, &s,
-          nullptr);
-      fs = Statement(s);
-      if (rc != SQLITE_OK || sqlite3_step(s) != SQLITE_ROW) {
-        fail(rc == SQLITE_OK ? sqlite3_errcode(db.get()) : rc);
-        return false;
-      }
-      both = sqlite3_column_int64(s, 0);
-      if (both != 0) needsBuild = true;
     }
     return true;
   }
@@ -1049,6 +1303,10 @@ struct KeyedFile::Impl {
   // without it).
   bool openExisting(bool check) {
     needsBuild = false;
+    if (DanglingLink(def.diskName)) {
+      SetError(kPathNotFound, std::string("the link ") + def.diskName + " points to nothing");
+      return false;
+    }
     struct stat st;
     if (::stat(def.diskName, &st) != 0) {
       MappedError m = MapErrno(errno);
@@ -1059,25 +1317,57 @@ struct KeyedFile::Impl {
       SetError(S_ISDIR(st.st_mode) ? kAccessDenied : kInvalidDataFile, "not a regular file");
       return false;
     }
+    if (st.st_size == 0) {
+      // Nothing in it to lose (`touch`, or a start killed before its first
+      // write): the file is missing as far as the program is concerned,
+      // unless its write-ahead log holds what belongs in it.
+      struct stat wal;
+      std::string walName = StoredPath(def.diskName) + "-wal";
+      if (::stat(walName.c_str(), &wal) != 0 || wal.st_size == 0) {
+        SetError(kFileNotFound, "the file is empty");
+        return false;
+      }
+    }
     if (!checkWritable()) return false;
+    lastRc = SQLITE_OK;
+    // A damaged page found on the way makes the keys and records to be
+    // rebuilt (46), with what SQLite said as the detail.
+    std::string damage;
+    auto damagedPage = [&] {
+      if (!check || !marked || !isDamage()) return false;
+      needsBuild = true;
+      damage = ErrorDetailText();
+      return true;
+    };
     if (!connect(SQLITE_OPEN_READWRITE)) return disconnectFalse();
-    if (!checkSchema()) return disconnectFalse();
+    if (!checkSchema() && !damagedPage()) return disconnectFalse();
     if (sqlite3_db_readonly(db.get(), "main") == 1) {
       SetError(kAccessDenied, "the file cannot be written");
       return disconnectFalse();
     }
-    if (!exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA cache_size=-8192"))
+    if (!exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA cache_size=-8192") &&
+        !damagedPage())
+      return disconnectFalse();
+    std::int64_t clean = 0;
+    if (!needsBuild && !getMeta("clean", &clean) && !damagedPage()) return disconnectFalse();
+    if (check && clean != 0 && !needsBuild && !surfaceCheck() && !damagedPage())
       return disconnectFalse();
     // The first write takes the file for this run.
-    std::int64_t clean = 0;
-    if (!begin() || !getMeta("clean", &clean) || !getMeta("count", &count) ||
-        !setMeta("clean", 0) || !commit()) {
+    const std::string remark = "PRAGMA application_id=" + std::to_string(kApplicationId) +
+                               "; PRAGMA user_version=" + std::to_string(kFormatVersion);
+    if (!begin() || !getMeta("count", &count) || !setMeta("clean", 0) ||
+        (headerUnmarked && !exec(remark.c_str())) || !commit()) {
       rollback();
-      return disconnectFalse();
+      if (!damagedPage()) return disconnectFalse();
     }
-    if (check && clean == 0 && !needsBuild && !deepCheck()) return disconnectFalse();
+    if (check && clean == 0 && !needsBuild && !deepCheck() && !damagedPage())
+      return disconnectFalse();
+    if (!needsBuild && !(clean != 0 ? loadFree() : findFree()) && !damagedPage())
+      return disconnectFalse();
     if (needsBuild) {
-      if (check) SetError(kKeysMustBeRebuilt, "keys missing, changed or not matching the records");
+      if (check)
+        SetError(kKeysMustBeRebuilt,
+                 damage.empty() ? "keys missing, changed or not matching the records" : damage);
       return true;
     }
     if (!ensureRecordOne()) return disconnectFalse();
@@ -1089,53 +1379,202 @@ struct KeyedFile::Impl {
     return false;
   }
 
+  // CREATE: the file is built whole under another name in the same
+  // directory, then renamed into place and opened.
   bool createNew() {
-    if (::access(".", W_OK | X_OK) != 0) {
+    if (DanglingLink(def.diskName)) {
+      SetError(kPathNotFound, std::string("the link ") + def.diskName + " points to nothing");
+      return false;
+    }
+    const std::string path = StoredPath(def.diskName);
+    if (::access(DirectoryOf(path).c_str(), W_OK | X_OK) != 0) {
       SetError(kAccessDenied, "the directory of the data files cannot be written");
       return false;
     }
-    if (FileExists(def.diskName)) {
+    if (FileExists(path.c_str())) {
       // CREATE replaces the file, unless another run holds it.
-      if (!connect(SQLITE_OPEN_READWRITE)) return disconnectFalse();
+      if (!connect(SQLITE_OPEN_READWRITE, path.c_str())) return disconnectFalse();
       int rc = sqlite3_exec(db.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
       if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) {
         fail(rc);
         return disconnectFalse();
       }
       disconnect();
-      RemoveDatabaseFiles(def.diskName);
     }
-    if (!connect(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) return createFailed();
+    const std::string building = BuildingName(path);
+    RemoveDatabaseFiles(building);
+    if (!buildEmpty(building)) {
+      disconnect();
+      RemoveDatabaseFiles(building);
+      return false;
+    }
+    // The old file's log must not be applied to the new one.
+    RemoveSideFiles(path);
+    if (::rename(building.c_str(), path.c_str()) != 0 || !SyncPath(DirectoryOf(path), true)) {
+      MappedError m = MapErrno(errno);
+      SetError(m.code, m.detail);
+      RemoveDatabaseFiles(building);
+      return false;
+    }
+    return openExisting(false);
+  }
+
+  // An empty data file with its tables, keys and marks at path, on disk when
+  // it returns; the connection is closed again.
+  bool buildEmpty(const std::string& path) {
+    if (!connect(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, path.c_str())) {
+      // The file is missing because it cannot be made: the directory refuses
+      // it (/proc says "no such file").
+      if (g_errorCode == kFileNotFound)
+        SetError(kAccessDenied, "no file can be created here: " + ErrorDetailText());
+      return false;
+    }
     std::string sql = "PRAGMA application_id=" + std::to_string(kApplicationId) +
                       "; PRAGMA user_version=" + std::to_string(kFormatVersion) +
-                      "; PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA cache_size=-8192"
+                      "; PRAGMA journal_mode=OFF; PRAGMA synchronous=FULL"
                       "; BEGIN IMMEDIATE; " +
                       tableSql() +
                       "; CREATE TABLE free(recno INTEGER PRIMARY KEY)"
                       "; CREATE TABLE meta(k TEXT PRIMARY KEY, v)";
     for (std::size_t k = 0; k < def.keys.size(); ++k) sql += "; " + indexSql(static_cast<int>(k));
-    if (!exec(sql.c_str())) return createFailed();
+    if (def.viewName) sql += "; " + viewSql();
+    if (!exec(sql.c_str())) return false;
     {
-      sqlite3_stmt* s =
-          prepare("INSERT INTO meta VALUES('clean', 0), ('count', 0), ('layout', ?1)");
-      if (!s) return createFailed();
+      sqlite3_stmt* s = prepare(
+          "INSERT INTO meta VALUES('clean', 0), ('count', 0), ('layout', ?1), ('mark', ?2), "
+          "('format', ?3)");
+      if (!s) return false;
       ResetOnExit guard(s);
       std::string l = layout();
       sqlite3_bind_text(s, 1, l.c_str(), static_cast<int>(l.size()), SQLITE_TRANSIENT);
-      if (!run(s)) return createFailed();
+      sqlite3_bind_text(s, 2, kMark, -1, SQLITE_STATIC);
+      sqlite3_bind_int(s, 3, kFormatVersion);
+      if (!run(s)) return false;
     }
-    if (!commit()) return createFailed();
-    count = 0;
-    needsBuild = false;
-    if (!ensureRecordOne()) return createFailed();
+    if (!commit()) return false;
+    disconnect();
+    if (!SyncPath(path, false)) {
+      MappedError m = MapErrno(errno);
+      SetError(m.code, m.detail);
+      return false;
+    }
     return true;
   }
 
-  bool createFailed() {
+  // BUILD of a file whose pages cannot all be read: every record that can
+  // still be read is copied, with its number, into a new file built under
+  // another name, which then replaces the damaged one. True when the new
+  // file is open; with error 36 when some records could not be read (the
+  // detail says how many are kept).
+  bool salvage() {
+    const std::string path = StoredPath(def.diskName);
+    const std::string building = BuildingName(path);
+    const std::int64_t expected = count;
     rollback();
     disconnect();
-    RemoveDatabaseFiles(def.diskName);
-    return false;
+    RemoveDatabaseFiles(building);
+    auto failed = [&] {
+      disconnect();
+      RemoveDatabaseFiles(building);
+      return false;
+    };
+    if (!buildEmpty(building) || !connect(SQLITE_OPEN_READWRITE, building.c_str())) return failed();
+    // Whole, when the damage is in the keys only. (The WHERE keeps SQLite
+    // from copying the old key pages as they are.)
+    {
+      sqlite3_stmt* s = prepare("ATTACH DATABASE ?1 AS old");
+      if (!s) return failed();
+      ResetOnExit guard(s);
+      sqlite3_bind_text(s, 1, path.c_str(), -1, SQLITE_TRANSIENT);
+      if (!run(s)) return failed();
+    }
+    if (!exec("BEGIN IMMEDIATE")) return failed();
+    std::int64_t known = 0;
+    if (sqlite3_exec(db.get(), "INSERT INTO main.records SELECT * FROM old.records WHERE recno > 0",
+                     nullptr, nullptr, nullptr) != SQLITE_OK) {
+      // The records cannot be read whole. A damaged page spoils the rest of
+      // a transaction, so the old file is read on a connection of its own,
+      // one statement at a time: the record numbers the table and every key
+      // still give, then each record by its number.
+      sqlite3_exec(db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+      dropStatements();
+      if (!exec("DETACH DATABASE old")) return failed();
+      Connection old;
+      if (sqlite3_open_v2(path.c_str(), old.out(), SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+                          nullptr) != SQLITE_OK)
+        return failed();
+      std::vector<std::int64_t> recnos;
+      auto collect = [&](const std::string& sql) {
+        Statement st;
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(old.get(), sql.c_str(), -1, &s, nullptr) == SQLITE_OK)
+          while (sqlite3_step(s) == SQLITE_ROW) recnos.push_back(sqlite3_column_int64(s, 0));
+        st = Statement(s);
+      };
+      collect("SELECT recno FROM records");
+      for (std::size_t k = 0; k < def.keys.size(); ++k)
+        collect("SELECT recno FROM records INDEXED BY " + Quote(def.keys[k].name) + " WHERE " +
+                present(static_cast<int>(k)));
+      std::sort(recnos.begin(), recnos.end());
+      recnos.erase(std::unique(recnos.begin(), recnos.end()), recnos.end());
+      known = static_cast<std::int64_t>(recnos.size());
+      Statement get;
+      {
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(old.get(), getSql().c_str(), -1, &s, nullptr);
+        get = Statement(s);
+      }
+      sqlite3_stmt* put = fixedStatement(kInsertRow);
+      if (!get.get() || !put || !exec("BEGIN IMMEDIATE")) return failed();
+      const int columns = sqlite3_column_count(get.get());
+      for (std::int64_t r : recnos) {
+        sqlite3_bind_int64(get.get(), 1, r);
+        if (sqlite3_step(get.get()) == SQLITE_ROW) {  // one on a damaged page is passed over
+          for (int c = 0; c < columns; ++c)
+            sqlite3_bind_value(put, c + 1, sqlite3_column_value(get.get(), c));
+          int rc = sqlite3_step(put);
+          sqlite3_reset(put);
+          sqlite3_clear_bindings(put);
+          if (rc != SQLITE_DONE) {
+            fail(rc);
+            rollback();
+            return failed();
+          }
+        }
+        sqlite3_reset(get.get());
+      }
+    }
+    std::int64_t kept = 0;
+    // Every number below the highest that no record holds is free again.
+    if (!exec("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < "
+              "(SELECT max(recno) FROM main.records)) "
+              "INSERT INTO main.free SELECT x FROM n WHERE x NOT IN (SELECT recno FROM "
+              "main.records)") ||
+        !query64("SELECT count(*) FROM main.records", &kept) || !setMeta("count", kept) ||
+        !commit()) {
+      rollback();
+      return failed();
+    }
+    disconnect();
+    if (!SyncPath(building, false)) {
+      MappedError m = MapErrno(errno);
+      SetError(m.code, m.detail);
+      return failed();
+    }
+    RemoveSideFiles(path);
+    if (::rename(building.c_str(), path.c_str()) != 0 || !SyncPath(DirectoryOf(path), true)) {
+      MappedError m = MapErrno(errno);
+      SetError(m.code, m.detail);
+      return failed();
+    }
+    if (!openExisting(false)) return false;
+    const std::int64_t lost = std::max(expected, known) - kept;
+    if (lost > 0)
+      SetError(kInvalidDataFile, std::to_string(kept) + " records kept, " + std::to_string(lost) +
+                                     " could not be read");
+    else
+      SetError(0);
+    return true;
   }
 
   bool rebuild() {
@@ -1170,14 +1609,14 @@ struct KeyedFile::Impl {
         return false;
       }
     std::int64_t total = 0;
-    if (!exec("DELETE FROM free WHERE recno IN (SELECT recno FROM records)") ||
-        !query64("SELECT count(*) FROM records", &total) || !setMeta("count", total) || !commit()) {
+    if (!query64("SELECT count(*) FROM records", &total) || !setMeta("count", total) || !commit()) {
       rollback();
       return false;
     }
     dropStatements();
     count = total;
     needsBuild = false;
+    if (!findFree()) return false;
     return ensureRecordOne();
   }
 
@@ -1259,7 +1698,10 @@ struct KeyedFile::Impl {
 };
 
 KeyedFile::KeyedFile(const FileDef& def, void* record, void* memo)
-    : def_(def), record_(record), memo_(memo), impl_(std::make_unique<Impl>(def, record, memo)) {
+    : def_(def),
+      record_(record),
+      memo_(memo),
+      impl_(std::make_unique<Impl>(this, def, record, memo)) {
   Clear(Fill::Blank);  // the buffers start blank
 }
 
@@ -1283,12 +1725,20 @@ void KeyedFile::Create() {
 
 void KeyedFile::Build() {
   SetError(0);
+  impl_->lastRc = SQLITE_OK;
   if (!impl_->isOpen()) {
     impl_->resetPosition();
-    if (!impl_->openExisting(false)) return;
+    if (!impl_->openExisting(false)) {
+      if (impl_->isDamage()) impl_->salvage();
+      return;
+    }
   }
   impl_->resetPosition();
-  if (impl_->rebuild()) SetError(0);
+  if (impl_->rebuild()) {
+    SetError(0);
+    return;
+  }
+  if (impl_->isDamage()) impl_->salvage();
 }
 
 void KeyedFile::Close() {
@@ -1299,7 +1749,11 @@ void KeyedFile::Close() {
   if (!m.needsBuild) {
     int saved = g_errorCode;
     std::string detail = ErrorDetailText();
-    if (m.setMeta("clean", 1)) SetError(saved, detail);
+    if (m.begin() && m.storeFree() && m.setMeta("count", m.count) && m.setMeta("clean", 1) &&
+        m.commit())
+      SetError(saved, detail);
+    else
+      m.rollback();
     m.dropStatements();
   }
   m.disconnect();
@@ -1403,10 +1857,10 @@ void KeyedFile::Skip(int n) {
   if (!m.usable()) return;
   SetError(0);
   if (n > 0) {
+    // The position follows each record passed, so that a repair on the way
+    // goes on from there.
     Impl::Cursor& c = m.ensure(true);
-    std::int64_t last = -1;
-    for (int i = 0; i < n && m.fetch(c); ++i) last = m.take(c);
-    if (last >= 0) m.standOn(c, last);
+    for (int i = 0; i < n && m.fetch(c); ++i) m.standOn(c, m.take(c));
   } else if (n < 0) {
     // Back from the record NEXT would read: NEXT then reads the record |n|
     // places before it, or the first record when fewer are there.
@@ -1422,13 +1876,20 @@ void KeyedFile::Skip(int n) {
         break;
     }
     Impl::Cursor& c = m.bwd;
+    const Impl::Bound savedPrev = m.prev;
+    m.prev = back;  // where a repair before the first record passed goes on
     m.start(c, back);
     std::int64_t last = -1;
-    for (int i = 0; i < -n && m.fetch(c); ++i) last = m.take(c);
-    if (last >= 0)
+    for (int i = 0; i < -n && m.fetch(c); ++i) {
+      last = m.take(c);
+      m.standOn(c, last);
+    }
+    if (last >= 0) {
       m.standAt(last);
-    else
+    } else {
+      m.prev = savedPrev;
       m.invalidate(c);
+    }
   }
 }
 
@@ -1441,20 +1902,28 @@ void KeyedFile::Get(std::uint32_t recno) {
     SetError(kRecordNotFound, "record number 0");
     return;
   }
-  sqlite3_stmt* s = m.fixedStatement(Impl::kGetRow);
-  if (!s) return;
-  ResetOnExit guard(s);
-  sqlite3_bind_int64(s, 1, recno);
-  int rc = sqlite3_step(s);
-  if (rc == SQLITE_ROW) {
-    m.readRow(s, static_cast<char*>(record_), static_cast<char*>(memo_));
-    m.current = recno;
-  } else {
-    m.current = 0;
-    if (rc == SQLITE_DONE)
-      SetError(kRecordNotFound, "no record " + std::to_string(recno));
-    else
+  // A damaged page is handed to the damage handler and, after a repair,
+  // read once more.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    {
+      sqlite3_stmt* s = m.fixedStatement(Impl::kGetRow);
+      if (!s) return;
+      ResetOnExit guard(s);
+      sqlite3_bind_int64(s, 1, recno);
+      int rc = sqlite3_step(s);
+      if (rc == SQLITE_ROW) {
+        m.readRow(s, static_cast<char*>(record_), static_cast<char*>(memo_));
+        m.current = recno;
+        return;
+      }
+      m.current = 0;
+      if (rc == SQLITE_DONE) {
+        SetError(kRecordNotFound, "no record " + std::to_string(recno));
+        return;
+      }
       m.fail(rc);
+    }  // the statement is reset before a repair drops it
+    if (attempt > 0 || !m.damaged()) return;
   }
 }
 
@@ -1469,22 +1938,28 @@ void KeyedFile::Get(const Key& key) {
     SetError(kRecordNotFound, "empty key value");
     return;
   }
-  sqlite3_stmt* s =
-      m.ready(m.keyStatementsOf(key.index()).getKey, [&] { return m.getKeySql(key.index()); });
-  if (!s) return;
-  ResetOnExit guard(s);
-  const auto& p = m.parts(key.index());
-  for (std::size_t i = 0; i < p.size(); ++i) m.bindField(s, static_cast<int>(i) + 1, p[i], buf);
-  int rc = sqlite3_step(s);
-  if (rc == SQLITE_ROW) {
-    m.current = static_cast<std::uint32_t>(sqlite3_column_int64(s, 0));
-    m.readRow(s, static_cast<char*>(record_), static_cast<char*>(memo_));
-  } else {
-    m.current = 0;
-    if (rc == SQLITE_DONE)
-      SetError(kRecordNotFound, "no record with that key value");
-    else
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    {
+      sqlite3_stmt* s =
+          m.ready(m.keyStatementsOf(key.index()).getKey, [&] { return m.getKeySql(key.index()); });
+      if (!s) return;
+      ResetOnExit guard(s);
+      const auto& p = m.parts(key.index());
+      for (std::size_t i = 0; i < p.size(); ++i) m.bindField(s, static_cast<int>(i) + 1, p[i], buf);
+      int rc = sqlite3_step(s);
+      if (rc == SQLITE_ROW) {
+        m.current = static_cast<std::uint32_t>(sqlite3_column_int64(s, 0));
+        m.readRow(s, static_cast<char*>(record_), static_cast<char*>(memo_));
+        return;
+      }
+      m.current = 0;
+      if (rc == SQLITE_DONE) {
+        SetError(kRecordNotFound, "no record with that key value");
+        return;
+      }
       m.fail(rc);
+    }  // as in GET by number
+    if (attempt > 0 || !m.damaged()) return;
   }
 }
 
@@ -1530,27 +2005,16 @@ void KeyedFile::Add() {
   if (!m.usable()) return;
   SetError(0);
   if (!m.begin()) return;
-  std::int64_t r = -1;
-  bool reused = false;
-  if (!m.query64(m.fixedStatement(Impl::kMinFree), &r)) return m.rollback();
-  if (r > 0) {
-    reused = true;
-  } else {
-    if (!m.query64(m.fixedStatement(Impl::kMaxRecno), &r)) return m.rollback();
-    r = r < 0 ? 1 : r + 1;
-  }
-  if (!m.insert(r, static_cast<const char*>(record_), static_cast<const char*>(memo_))) {
+  // The lowest free number, or (none free) one past the highest, which
+  // SQLite gives a row inserted without a number.
+  const bool reused = !m.freeNumbers.empty();
+  std::int64_t r = reused ? m.freeNumbers.front() : 0;
+  if (!m.insert(r, static_cast<const char*>(record_), static_cast<const char*>(memo_)))
     return m.rollback();
-  }
-  if (reused) {
-    sqlite3_stmt* s = m.fixedStatement(Impl::kDeleteFree);
-    if (!s) return m.rollback();
-    ResetOnExit guard(s);
-    sqlite3_bind_int64(s, 1, r);
-    if (!m.run(s)) return m.rollback();
-  }
-  if (!m.setMeta("count", m.count + 1) || !m.commit()) return m.rollback();
+  if (!reused) r = sqlite3_last_insert_rowid(m.db.get());
+  if (!m.commit()) return m.rollback();
   ++m.count;
+  if (reused) m.popFree();
   m.current = static_cast<std::uint32_t>(r);
 }
 
@@ -1567,15 +2031,9 @@ void KeyedFile::Delete() {
   Impl& m = *impl_;
   if (!m.beginOnCurrent()) return;
   if (!m.runOnCurrent(Impl::kDeleteRow)) return;
-  {
-    sqlite3_stmt* s = m.fixedStatement(Impl::kInsertFree);
-    if (!s) return m.rollback();
-    ResetOnExit guard(s);
-    sqlite3_bind_int64(s, 1, m.current);
-    if (!m.run(s)) return m.rollback();
-  }
-  if (!m.setMeta("count", m.count - 1) || !m.commit()) return m.rollback();
+  if (!m.commit()) return m.rollback();
   --m.count;
+  m.pushFree(m.current);
   m.current = 0;
 }
 
@@ -1609,7 +2067,9 @@ void KeyedFile::BeginBatch() {
   // in memory rather than in a temporary file.
   m.exec("PRAGMA cache_size=-262144");
   m.exec("PRAGMA temp_store=MEMORY");
+  // What the batch's writes change in memory, for a batch that is given up.
   m.countAtBatch = m.count;
+  m.freeAtBatch = m.freeNumbers;
   if (m.begin()) m.batch = true;
 }
 
@@ -1632,22 +2092,63 @@ void KeyedFile::AbandonBatch() {
   if (!m.exec("ROLLBACK")) return;
   m.exec("PRAGMA cache_size=-8192");
   m.count = m.countAtBatch;
+  m.freeNumbers = m.freeAtBatch;
 }
 
-void KeyedFile::Cache(const Key&, double) { SetError(0); }
-void KeyedFile::ReleaseCache(const Key&) { SetError(0); }
+// A read of a whole key (a report, share 1.0) maps the file into memory while
+// it runs, so the table's pages, visited in key order, come from the system's
+// page cache instead of being copied through the page cache of the
+// connection one by one. A browse's smaller share keeps the usual reads.
+// Writes are unchanged: they still go through the journal.
+void KeyedFile::Cache(const Key&, double share) {
+  if (share >= 1.0 && impl_ && impl_->db.get()) impl_->exec("PRAGMA mmap_size=1073741824");
+  SetError(0);
+}
+void KeyedFile::ReleaseCache(const Key&) {
+  if (impl_ && impl_->db.get()) impl_->exec("PRAGMA mmap_size=0");
+  SetError(0);
+}
 
 void KeyedFile::Clear(Fill fill) {
   impl_->clearBuffer(static_cast<char*>(record_), static_cast<char*>(memo_), fill);
+}
+
+void KeyedFile::RecordNumbers(
+    const Key& key, bool askFirstEmpty,
+    const std::function<bool(std::uint32_t recno, bool firstEmpty)>& each) {
+  Impl& m = *impl_;
+  if (!m.usable()) return;
+  if (!m.ours(key, this)) return;
+  SetError(0);
+  const int k = key.index();
+  const int first = m.parts(k).front();
+  // Text is stored without trailing blanks: a blank one has length 0.
+  const std::string firstEmpty = !askFirstEmpty ? std::string("0")
+                                 : def_.fields[first].type == FieldType::String
+                                     ? "length(" + m.col(first) + ") = 0"
+                                     : m.col(first) + " = 0";
+  const std::string sql =
+      "SELECT recno, " + firstEmpty + m.from(k) + " WHERE " + m.present(k) + m.orderBy(k, false);
+  sqlite3_stmt* s = m.prepare(sql);
+  if (!s) return;
+  int rc;
+  while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+    if (!each(static_cast<std::uint32_t>(sqlite3_column_int64(s, 0)),
+              sqlite3_column_int(s, 1) != 0)) {
+      rc = SQLITE_DONE;
+      break;
+    }
+  }
+  sqlite3_reset(s);
+  if (rc != SQLITE_DONE) m.fail(rc);
 }
 
 std::vector<KeyedFile::Plan> KeyedFile::QueryPlans() {
   Impl& m = *impl_;
   std::vector<Plan> out;
   if (!m.isOpen()) return out;
-  std::vector<std::string> sqls = {m.getSql(),   m.insertSql(),  m.updateSql(), kMinFreeSql,
-                                   kMaxRecnoSql, kDeleteFreeSql, kDeleteRowSql, kInsertFreeSql,
-                                   kSetMetaSql,  kGetMetaSql};
+  std::vector<std::string> sqls = {m.getSql(),    m.insertSql(),  m.updateSql(), kMaxRecnoSql,
+                                   kDeleteRowSql, kInsertFreeSql, kSetMetaSql,   kGetMetaSql};
   for (int k = -1; k < static_cast<int>(def_.keys.size()); ++k) {
     int n = static_cast<int>(m.parts(k).size());
     for (bool forward : {true, false})

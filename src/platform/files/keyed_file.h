@@ -8,7 +8,17 @@
 // Key rules, for every key:
 //  1. ascending by component, then by record number for equal values;
 //  2. strings compare over their full width, trailing blanks included, with
-//     a-z taken as A-Z and every other byte as it is;
+//     a-z taken as A-Z and every other byte as it is -- but for three cases,
+//     because the files store UTF-8 text without its trailing blanks and
+//     compare it with SQLite's built-in NOCASE (so every SQLite tool reads,
+//     orders, checks and reloads them):
+//       a. letters outside ASCII follow Unicode order, not code page 437
+//          order (9Ch "\u00a3" before 82h "\u00e9");
+//       b. a control byte below the blank (only Ctrl-V types one) sorts after
+//          the shorter text ("AB" before "AB\x01"), as NOCASE ranks a prefix
+//          first;
+//       c. NOCASE folds A-Z to a-z, so "[ \ ] ^ _ `" (5Bh-60h) sort before
+//          the letters instead of after them;
 //  3. BYTE components unsigned, DECIMAL components signed;
 //  4. a record whose key components are all empty (blank / zero) is absent
 //     from that key;
@@ -20,6 +30,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,6 +63,9 @@ struct FileDef {
   // The settings file: it always holds record 1, so a blank record 1 is added
   // when the file is created, rebuilt or found empty.
   bool keepsRecordOne = false;
+  // A view of the records for other tools: readable column names in lower
+  // case, DECIMAL fields as text with four decimals, the memo as "remarks".
+  const char* viewName = nullptr;
 };
 
 class KeyedFile;
@@ -90,8 +104,13 @@ class KeyedFile {
   // open for BUILD only). The mapping of system failures: error_map.cpp.
   void Open();
   void Create();  // empty file with its keys, left open
-  void Build();   // rebuild every key from the records
-  void Close();   // harmless when not open
+  // Rebuild every key from the records. A file whose pages cannot all be
+  // read is copied instead, every record that can still be read with its
+  // number, into a new file that replaces it; when some could not be read
+  // the file is open and the error is 36, its detail saying how many were
+  // kept.
+  void Build();
+  void Close();  // harmless when not open
   bool IsOpen() const;
 
   // --- Positioning ---
@@ -124,6 +143,14 @@ class KeyedFile {
   // of the key (a change that keeps its code passes; an add starts with no
   // current record, e.g. after Get(0)). Nothing is written.
   bool Duplicate(const Key& key);
+
+  // Every record a key holds (key rule 4), in key order, read from the key's
+  // index alone: `each` gets the record number and, with askFirstEmpty,
+  // whether the record's first key component is empty (blank or 0; without
+  // it always false), and returns false to stop. The buffer, the current
+  // record and the position of NEXT and PREVIOUS stay as they were.
+  void RecordNumbers(const Key& key, bool askFirstEmpty,
+                     const std::function<bool(std::uint32_t recno, bool firstEmpty)>& each);
 
   // A batch of writes (an import, a bulk load): the writes between the two
   // calls are committed together by EndBatch (or CLOSE), not one by one.
@@ -175,5 +202,14 @@ void SetLazyOpen(bool on);
 // operation just fails with 37. nullptr removes it.
 using FatalErrorHandler = void (*)(const FileDef& file);
 void SetFatalErrorHandler(FatalErrorHandler handler);
+
+// Damage: a read that fails other than at the end of the key (a damaged
+// page, the disk failing to read) never passes for the end. The service hands
+// it to the handler, which tells the user and may BUILD the file; when the
+// handler returns true and the file is open and usable again, the read is
+// made again from where it stood. Otherwise (or without a handler) the read
+// fails with its error, and EOF / BOF report 1 with that error set.
+using DamageHandler = bool (*)(KeyedFile& file);
+void SetDamageHandler(DamageHandler handler);
 
 }  // namespace skelmar::files

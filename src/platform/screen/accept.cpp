@@ -1,6 +1,8 @@
 // ACCEPT: the field cursor, and the editors of entry, multi-line, menu, pause
 // and point fields.
 #include <algorithm>
+#include <optional>
+#include <string>
 
 #include "platform/screen/service.h"
 
@@ -62,41 +64,82 @@ int TextLength(const std::string& s) {
 bool IsBlankCell(const Cell& c) { return c.ch == ' ' || c.ch == 0; }
 
 // --- What a number or date entry may hold while it is typed ---
+// Each check gives nullopt when the text can stand in the field, otherwise
+// the short reason shown in the window's message line.
 
-bool NumberTextOk(const std::string& buf, const Picture& pic) {
+using Refusal = std::optional<std::string>;
+
+std::string Plural(int n, const char* one) {
+  return std::to_string(n) + " " + one + (n == 1 ? "" : "s");
+}
+
+// A number entry holds what its picture shows and its variable keeps,
+// exactly: no fifth decimal under @n9.4, no fifth digit before the point, no
+// second point, no minus where the field holds no negative value.
+Refusal NumberRefusal(const std::string& buf, const Picture& pic, const Var& var, bool negatives) {
   std::string t = Trim(buf);
   bool neg = false, point = false;
   int idigits = 0, fdigits = 0;
   for (std::size_t i = 0; i < t.size(); ++i) {
     char c = t[i];
     if (c == '-') {
-      if (i != 0) return false;
+      if (!negatives) return "no negative values";
+      if (i != 0) return "a minus only in front";
       neg = true;
     } else if (c == '.') {
-      if (point || pic.decimals == 0) return false;
+      if (pic.decimals == 0) return "whole numbers only";
+      if (point) return "only one decimal point";
       point = true;
     } else if (c >= '0' && c <= '9') {
       if (point)
         ++fdigits;
       else
         ++idigits;
+    } else if (c == ' ') {
+      return "no blanks inside a number";
     } else {
-      return false;  // blanks inside, letters, control characters
+      return pic.decimals > 0 ? "digits and a point only" : "digits only";
     }
   }
-  return fdigits <= pic.decimals && idigits + (neg ? 1 : 0) <= pic.integerDigits();
+  if (fdigits > pic.decimals) return "at most " + Plural(pic.decimals, "decimal");
+  const int room = pic.integerDigits() - (neg ? 1 : 0);
+  if (idigits > room) {
+    if (neg) return "at most " + Plural(room, "digit") + " after a minus";
+    return "at most " + Plural(room, pic.decimals > 0 ? "integer digit" : "digit");
+  }
+  // What the variable keeps: its decimals and its range.
+  const std::optional<std::int64_t> v = ParseNumber(pic, t);
+  if (!v || !var.isNumber()) return std::nullopt;
+  std::int64_t scaled = *v;
+  int dec = pic.decimals;
+  for (; dec > var.decimals(); --dec) {
+    if (scaled % 10 != 0) return "at most " + Plural(var.decimals(), "decimal");
+    scaled /= 10;
+  }
+  for (; dec < var.decimals(); ++dec) scaled *= 10;
+  if (scaled > var.maxValue() || scaled < -var.maxValue()) {
+    // The greatest value, shown in the picture's decimals.
+    std::int64_t most = var.maxValue();
+    for (int d = var.decimals(); d > pic.decimals; --d) most /= 10;
+    for (int d = var.decimals(); d < pic.decimals; ++d) most *= 10;
+    Picture wide = pic;
+    wide.width = 30;
+    return "at most " + Trim(FormatNumber(wide, most).value_or(""));
+  }
+  return std::nullopt;
 }
 
-bool DateTextOk(const std::string& buf) {
+Refusal DateRefusal(const std::string& buf) {
   std::string t = Trim(buf);
   int slashes = 0;
   for (char c : t) {
     if (c == '/')
       ++slashes;
     else if (c < '0' || c > '9')
-      return false;
+      return "a date is mm/dd/yy";
   }
-  return slashes <= 2;
+  if (slashes > 2) return "a date is mm/dd/yy";
+  return std::nullopt;
 }
 
 // ------------------------------------------------------ text editor ---
@@ -135,6 +178,11 @@ class TextEditor {
       int k = pending ? pending : ReadFieldKey(w_, n_);
       pending = 0;
       if (k == kGone) return Outcome::Gone;
+      // Typing into the last column leaves the cursor on it, as if after
+      // it: a Backspace straight after takes that character away.
+      const bool pastEnd = pastEnd_;
+      pastEnd_ = false;
+      ClearMessage();
       if (Alerted(k)) {
         StoreLenient();
         return Outcome::Forward;
@@ -203,15 +251,17 @@ class TextEditor {
         }
         case keys::Backspace:
           fresh_ = false;
-          if (pos_ > 0) {
+          if (pastEnd && buf_[Idx(cap_ - 1)] != ' ') {
+            std::string c = buf_;
+            c[Idx(cap_ - 1)] = ' ';
+            if (Accepts(c)) buf_ = c;
+          } else if (pos_ > 0) {
             std::string c = buf_;
             c.erase(Idx(pos_ - 1), 1);
             c += ' ';
             if (Accepts(c)) {
               buf_ = c;
               --pos_;
-            } else {
-              Beep();
             }
           } else {
             Beep();
@@ -222,10 +272,7 @@ class TextEditor {
           std::string c = buf_;
           c.erase(Idx(pos_), 1);
           c += ' ';
-          if (Accepts(c))
-            buf_ = c;
-          else
-            Beep();
+          if (Accepts(c)) buf_ = c;
           break;
         }
         case keys::Ins:
@@ -246,10 +293,7 @@ class TextEditor {
             std::string c = buf_;
             c.insert(Idx(pos_), 1, ' ');
             c.pop_back();
-            if (Accepts(c))
-              buf_ = c;
-            else
-              Beep();
+            if (Accepts(c)) buf_ = c;
           } else {
             Beep();
           }
@@ -261,6 +305,8 @@ class TextEditor {
             if (code > 0 && Type(code)) return Outcome::Forward;
           } else if (k >= 32 && k <= 255) {
             if (Type(k)) return Outcome::Forward;
+          } else if (k == keys::NotInCodePage) {
+            Refuse("not a code page 437 character");
           } else {
             Beep();
           }
@@ -289,15 +335,36 @@ class TextEditor {
     return InsertMode();
   }
 
-  // Whether the candidate text can stand in the field.
-  bool Accepts(const std::string& c) const {
-    if (number_) return NumberTextOk(c, pic_);
-    if (date_) return DateTextOk(c);
+  // Why the candidate text cannot stand in the field; nullopt when it can.
+  Refusal Check(const std::string& c) const {
+    if (number_) return NumberRefusal(c, pic_, it_.var, Negatives());
+    if (date_) return DateRefusal(c);
     if (multi_ && wrap_) {
       std::vector<std::pair<int, int>> lines;
-      return LayoutLines(c, it_.rows, it_.cols, true, lines);
+      if (!LayoutLines(c, it_.rows, it_.cols, true, lines)) return "the text is full";
     }
-    return true;
+    return std::nullopt;
+  }
+  bool Negatives() const { return it_.var.holdsNegative() && !it_.has(kNoNegative); }
+
+  // Whether the candidate text can stand in the field; when it cannot, the
+  // field refuses it aloud.
+  bool Accepts(const std::string& c) {
+    const Refusal why = Check(c);
+    if (!why) return true;
+    Refuse(*why);
+    return false;
+  }
+
+  // A beep, and the reason in the window's message line until the next key.
+  void Refuse(const std::string& why) {
+    Beep();
+    if (!why.empty() && ShowMessageLine(w_, why)) messageShown_ = true;
+  }
+  void ClearMessage() {
+    if (!messageShown_) return;
+    messageShown_ = false;
+    ShowMessageLine(w_, "");
   }
 
   // Types one character; true when that completed the field (auto-advance).
@@ -308,7 +375,10 @@ class TextEditor {
     int p = fresh_ ? 0 : pos_;
     if (EditInsert()) {
       if (c.back() != ' ') {
-        Beep();
+        // Full: a number says what it cannot hold, any field that it is full.
+        c.insert(Idx(p), 1, ch);
+        const Refusal why = number_ ? Check(c) : std::nullopt;
+        Refuse(why ? *why : "the field is full");
         return false;
       }
       c.insert(Idx(p), 1, ch);
@@ -316,15 +386,13 @@ class TextEditor {
     } else {
       c[Idx(p)] = ch;
     }
-    if (!Accepts(c)) {
-      Beep();
-      return false;
-    }
+    if (!Accepts(c)) return false;
     fresh_ = false;
     buf_ = c;
     pos_ = p + 1;
     if (pos_ >= cap_) {
       pos_ = cap_ - 1;
+      pastEnd_ = true;
       if (it_.has(kAutoAdvance)) return Complete();
     }
     return false;
@@ -478,7 +546,9 @@ class TextEditor {
   int cap_ = 1;
   std::string buf_, start_;
   int pos_ = 0;
-  bool fresh_ = false;  // number/date: the first character typed replaces the value
+  bool fresh_ = false;         // number/date: the first character typed replaces the value
+  bool pastEnd_ = false;       // the last key typed filled the last column
+  bool messageShown_ = false;  // a refusal's reason is in the message line
 };
 
 // ------------------------------------------------------------ menus ---
@@ -630,6 +700,12 @@ class ListBar {
       int key = ReadFieldKey(w_, n_);
       if (key == kGone) return Outcome::Gone;
       Unpaint();
+      if (w_.listKeyHook) {
+        const std::uint32_t id = w_.id;
+        const std::function<void(int)> hook = w_.listKeyHook;  // a copy: the hook may replace it
+        hook(key);
+        if (!Alive(id)) return Outcome::Gone;
+      }
       if (Alerted(key)) return Outcome::Forward;
       switch (key) {
         case keys::Up:

@@ -68,7 +68,8 @@ enum Attr : std::uint16_t {
   kNumLock = 8,        // NumLock while edited (kept; a terminal has nothing to switch)
   kAutoAdvance = 16,   // moving past the end completes the field
   kInsertMode = 32,    // always edited in insert mode
-  kOverwriteMode = 64  // always edited in overwrite mode
+  kOverwriteMode = 64,  // always edited in overwrite mode
+  kNoNegative = 128     // number: a minus is refused (a frequency)
 };
 
 // One entry of a menu field.
@@ -122,6 +123,7 @@ struct Item {
   Item& AutoAdvance()               { attrs |= kAutoAdvance; return *this; }
   Item& Insert()                    { attrs |= kInsertMode; return *this; }
   Item& Overwrite()                 { attrs |= kOverwriteMode; return *this; }
+  Item& NoNegative()                { attrs |= kNoNegative; return *this; }
   Item& Use(Var v)                  { var = v; return *this; }
   Item& Pic(std::string_view p)     { picture = Picture::Of(p); width = picture.width; return *this; }
   // Repeat blocks only.

@@ -44,6 +44,10 @@ constexpr int ShiftSpace     = 289;
 constexpr int CtrlSpace      = 290;
 // clang-format on
 
+// A character typed that code page 437 has no byte for ("€"): the terminal
+// delivers this code instead, so that a field can refuse it aloud.
+constexpr int NotInCodePage = 1023;
+
 // Ctrl-A .. Ctrl-Z: 577 .. 602 (letter in either case).
 constexpr int Ctrl(char letter) {
   return 577 + ((letter >= 'a' && letter <= 'z') ? letter - 'a' : letter - 'A');

@@ -483,6 +483,31 @@ void ClampRange(const WindowState* w, int& first, int& last) {
 }  // namespace
 
 namespace detail {
+bool ShowMessageLine(WindowState& w, std::string_view text) {
+  const Var& message = Svc().messageVar;
+  if (message.empty()) return false;
+  const auto& flat = w.def->flat();
+  for (std::size_t i = 0; i < flat.size(); ++i) {
+    const Item& it = *flat[i].item;
+    if (it.kind != ItemKind::Display || flat[i].repeat >= 0 ||
+        it.var.address() != message.address())
+      continue;
+    if (text.empty()) {
+      DrawDisplayItem(w, static_cast<int>(i));
+      return true;
+    }
+    const int width = it.picture.none() ? it.width : it.picture.width;
+    std::string shown(text.substr(0, static_cast<std::size_t>(std::max(0, width))));
+    const std::size_t left = (static_cast<std::size_t>(width) - shown.size()) / 2;
+    shown.insert(0, left, ' ');
+    shown.resize(static_cast<std::size_t>(width), ' ');
+    auto [row, col] = ItemPos(w, static_cast<int>(i), 1);
+    PutText(row, col, shown, w.itemHue[i]);
+    return true;
+  }
+  return false;
+}
+
 void DrawDisplays(WindowState& w, bool inBlocks) {
   const auto& flat = w.def->flat();
   for (std::size_t i = 0; i < flat.size(); ++i)
@@ -813,6 +838,13 @@ void ShowHelpTopic(std::string_view topic) {
     hook(std::string(topic));
   else
     Beep();
+}
+
+void SetMessageLine(const Var& v) { Svc().messageVar = v; }
+
+void Window::OnListKey(std::function<void(int key)> hook) {
+  for (const auto& w : Svc().stack)
+    if (w->id == id_) w->listKeyHook = std::move(hook);
 }
 
 void SetHelpHook(std::function<void(const std::string& topic)> hook) {

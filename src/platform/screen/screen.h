@@ -79,6 +79,11 @@ class Window {
   // The window's rectangle on the screen (empty when closed).
   Rect rect() const;
   const ScreenDef* def() const;
+  // A procedure the window's list bar calls with every key it reads, before
+  // it acts on the key: also with the keys it handles itself (a move within
+  // the page) and those it ignores. Kept until the window closes or another
+  // is given; empty: none.
+  void OnListKey(std::function<void(int key)> hook);
 
  private:
   std::uint32_t id_ = 0;
@@ -215,6 +220,12 @@ void SetInsertMode(bool on);
 void Help();
 void Help(int field);
 void ShowHelpTopic(std::string_view topic);
+// The variable whose display item is a window's message line (a form's title
+// line). When an entry field refuses a key it says why in that line, without
+// changing the variable; the line shows the variable again with the next key
+// the field takes. An empty Var: no message line (a refusal only beeps).
+void SetMessageLine(const Var& v);
+
 // The help hook (the help window); empty: none (F1 then only beeps).
 void SetHelpHook(std::function<void(const std::string& topic)> hook);
 // The help id F1 would show now (field's, else window's).

@@ -42,6 +42,9 @@ struct WindowState {
   bool complete = false;
   int choice = 0;
   int redirect = 0;  // a field selected while ACCEPT runs
+
+  // Called by the list bar with each key it reads (OnListKey).
+  std::function<void(int key)> listKeyHook;
 };
 
 struct Service {
@@ -53,6 +56,7 @@ struct Service {
   bool insert = true;
   bool inAccept = false;
   std::function<void(const std::string&)> helpHook;
+  Var messageVar;  // SetMessageLine
 };
 
 Service& Svc();
@@ -99,6 +103,10 @@ const Item* RepeatBlock(const WindowState& w, int flat);
 int MenuEntryOfVar(const WindowState& w, int n);
 void DrawMenuOption(WindowState& w, int n, int k, bool selected);
 std::string MenuOptionValue(const Item& menu, const MenuOption& o);
+// The window's message line (the display item showing the variable of
+// SetMessageLine): shows text centred in it instead of the variable, or the
+// variable again for "". False when the window has none.
+bool ShowMessageLine(WindowState& w, std::string_view text);
 // Display items; with inBlocks false only those outside repeat blocks.
 void DrawDisplays(WindowState& w, bool inBlocks);
 // The text of a multi-line field's variable, cut to what the field holds.

@@ -130,6 +130,23 @@ bool Var::setText(std::string_view s) const {
   }
 }
 
+std::int64_t Var::maxValue() const {
+  switch (kind_) {
+    case Kind::Byte:
+      return std::numeric_limits<std::uint8_t>::max();
+    case Kind::Int16:
+      return std::numeric_limits<std::int16_t>::max();
+    case Kind::Int32:
+      return std::numeric_limits<std::int32_t>::max();
+    case Kind::Decimal:
+      return Decimal::kMaxUnits;
+    default:
+      return 0;
+  }
+}
+
+bool Var::holdsNegative() const { return isNumber() && kind_ != Kind::Byte; }
+
 std::int64_t Var::value() const {
   switch (kind_) {
     case Kind::Byte:

@@ -62,6 +62,11 @@ class Var {
   // variable keeps).
   bool setValue(std::int64_t scaled, int decimals) const;
 
+  // Number kinds: the greatest value the variable holds, x 10^decimals(),
+  // and whether it holds values below 0. 0 and false for text kinds.
+  std::int64_t maxValue() const;
+  bool holdsNegative() const;
+
   // Blank (text) or zero (number).
   void clear() const;
   bool blankOrZero() const;

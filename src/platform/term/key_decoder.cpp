@@ -260,8 +260,10 @@ KeyDecoder::Step KeyDecoder::ParseOne(std::string_view s, bool final, std::size_
   len = n;
   int byte = UnicodeToCp437(cp);
   // The glyphs of the control range (a heart is 0x03) are not typed: their
-  // codes are not characters but the mouse layer's and the Ctrl keys'.
+  // codes are not characters but the mouse layer's and the Ctrl keys'. A
+  // character the code page lacks arrives as such, so a field can refuse it.
   if (byte >= 0x20) Key(byte);
+  else if (byte < 0 && cp >= 0xA0) Key(keys::NotInCodePage);
   return Step::Done;
 }
 
@@ -540,6 +542,7 @@ bool KeyDecoder::CodepointKey(long cp, int mods) {
   if (!m.ctrl && !m.alt) {
     int byte = UnicodeToCp437(static_cast<char32_t>(cp));
     if (byte >= 0x20) Key(byte);
+    else if (byte < 0 && cp >= 0xA0) Key(keys::NotInCodePage);
   }
   return true;
 }

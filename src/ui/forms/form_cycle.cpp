@@ -180,6 +180,8 @@ void RunForm(const FormDef& def, std::optional<std::int16_t> action) { FormCycle
 void FormCycle::Run(std::optional<std::int16_t> action) {
   // 1 - 6: open, read, title, action, entry action, fresh start.
   screen::Window window = OPENSCREEN(*def_.screen, def_.options, hitMap_);
+  // A key a field refuses is explained in the title line.
+  screen::SetMessageLine(screen::Var(StatusMessage));
   if (def_.readSettings) def_.readSettings(*this);
   FORMMESSAGE(def_.noun);
   if (action) FormAction = *action;

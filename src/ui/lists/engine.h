@@ -559,11 +559,21 @@ void Browse<Entry>::Run(screen::Window& window, HitMap& hitMap) {
   // out (the Quit restart included).
   struct LeaveGuard {
     Browse& b;
+    screen::Window& window;
     ~LeaveGuard() {
       b.table_.Free();
       if (CacheSwitch == 1) b.file().ReleaseCache(b.key());
+      window.OnListKey(nullptr);
     }
-  } leave{*this};
+  } leave{*this, window};
+
+  if (cfg_.locator) {
+    // Any key on the list other than typing empties "Jump to", also one the
+    // list bar handles within the page (Down after typing).
+    window.OnListKey([this](int k) {
+      if (!LocatorTyping(k)) LocatorEmpty(locatorCount_, cfg_.locator->display);
+    });
+  }
 
   bar_.reset();
   if (cfg_.scrollBar) {

@@ -22,7 +22,6 @@ constexpr std::uint32_t kDayCs = 8640000;  // hundredths of a second in a day
 // its field 2 completes.
 std::string gText;
 
-bool IsTyping(int key) { return (key >= 32 && key <= 254) || key == keys::Backspace; }
 
 // What the display item shows for the typed text: a number display shows it
 // in its picture (the longest start of it that is a number), empty for an
@@ -65,7 +64,7 @@ void ShowDisplay(const LocatorDisplay& d, const std::string& text, bool zeroIsEm
 // keyboard for the list field, and 0 is returned.
 int TakeTypingKey() {
   int key = screen::ReadKey();
-  if (IsTyping(key)) return key;
+  if (LocatorTyping(key)) return key;
   std::vector<int> rest;
   while (screen::KeyWaiting()) rest.push_back(screen::ReadKey());
   screen::StuffKey(key);
@@ -88,6 +87,15 @@ int WaitForTyping() {
 }
 
 }  // namespace
+
+bool LocatorTyping(int key) { return (key >= 32 && key <= 254) || key == keys::Backspace; }
+
+void LocatorEmpty(std::int32_t& count, const LocatorDisplay& display) {
+  if (count == 0 && gText.empty()) return;
+  count = 0;
+  gText.clear();
+  ShowDisplay(display, gText, false);
+}
 
 const std::string& LocatorText() { return gText; }
 

@@ -37,6 +37,15 @@ int LOCATOR(std::int32_t& count, const LocatorDisplay& display, int listField,
             files::KeyedFile& file, const files::Key& key, std::uint32_t& target,
             const screen::Var& keyField);
 
+// Empties the locator text, the count and the display item (a key other than
+// a character or Backspace on the list, also one the list handles within its
+// page). Nothing is drawn when they are empty already.
+void LocatorEmpty(std::int32_t& count, const LocatorDisplay& display);
+
+// Whether a key on the list carries on the locator's typing (a character from
+// 32 to 254, or Backspace); every other key empties the text.
+bool LocatorTyping(int key);
+
 // The locator text (what has been typed since the last reset).
 const std::string& LocatorText();
 

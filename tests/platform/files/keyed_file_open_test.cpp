@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "platform/files/keyed_file.h"
+#include "platform/files/test_damage.h"
 #include "platform/files/test_record.h"
 #include "test_dir.h"
 
@@ -38,15 +40,7 @@ int InChild(const std::function<int()>& fn) {
 // A raw connection to a data file, for doing damage.
 class Raw {
  public:
-  Raw() {
-    sqlite3_open("TESTFILE.DAT", &db_);
-    // Same order as the service's; only needed to write index entries.
-    sqlite3_create_collation(db_, "KEYTEXT", SQLITE_UTF8, nullptr,
-                             [](void*, int n1, const void* a, int n2, const void* b) {
-                               int r = std::memcmp(a, b, n1 < n2 ? n1 : n2);
-                               return r != 0 ? r : n1 - n2;
-                             });
-  }
+  Raw() { sqlite3_open("TESTFILE.DAT", &db_); }
   ~Raw() { sqlite3_close(db_); }
   void Exec(const std::string& sql) {
     char* err = nullptr;
@@ -69,6 +63,12 @@ class Raw {
 class KeyedFileOpenTest : public ::testing::Test {
  protected:
   ~KeyedFileOpenTest() override { t.file.Close(); }
+
+  void RemoveFiles() {
+    for (const char* f : {"TESTFILE.DAT", "TESTFILE.DAT-wal", "TESTFILE.DAT-shm",
+                          "TESTFILE.DAT-new", "TESTFILE.DAT-new-journal"})
+      std::remove(f);
+  }
 
   // A closed file with records A..E (1..5), C and E with codes.
   void MakeFile() {
@@ -99,7 +99,6 @@ TEST_F(KeyedFileOpenTest, MissingForeignAndEmptyFiles) {
   };
   const Case cases[] = {
       {"text file", [] { std::ofstream("TESTFILE.DAT") << "NAME,FREQ\nPolice,460.875\n"; }, 36},
-      {"empty file", [] { std::ofstream("TESTFILE.DAT"); }, 36},
       {"another program's database",
        [] {
          sqlite3* db = nullptr;
@@ -149,6 +148,13 @@ TEST_F(KeyedFileOpenTest, DifferentLayoutRefused) {
   }
   t.file.Open();
   EXPECT_EQ(ErrorCode(), 0);
+  t.file.Close();
+  // A file of the earlier format (code page 437 text) is refused as well.
+  Raw().Exec("PRAGMA user_version=1; DELETE FROM meta WHERE k IN ('mark', 'format')");
+  t.file.Open();
+  EXPECT_EQ(ErrorCode(), 27);
+  EXPECT_NE(files::ErrorDetail().find("format"), std::string::npos);
+  EXPECT_FALSE(t.file.IsOpen());
 }
 
 // Missing, changed or extra key indexes give 46; BUILD repairs them.
@@ -160,6 +166,8 @@ TEST_F(KeyedFileOpenTest, DamagedKeysRebuilt) {
       "DROP INDEX BY_NUM; CREATE INDEX BY_NUM ON records(\"NUM\") WHERE (\"NUM\" <> 0 OR \"NAME\" "
       "<> '')",
       "CREATE INDEX extra ON records(\"BANK\")",
+      // A name that would end the DROP and run SQL of its own if not quoted.
+      "CREATE INDEX \"x\"\"; DROP TABLE meta; --\" ON records(\"BANK\")",
   };
   MakeFile();
   for (const std::string& d : damage) {
@@ -194,6 +202,143 @@ TEST_F(KeyedFileOpenTest, DamagedKeysRebuilt) {
   EXPECT_EQ(ByName(), (Recnos{5, 4, 3, 2, 1}));
 }
 
+// Deleted numbers are taken again lowest first, after a clean CLOSE (stored
+// by it) and after an end without one (found from the records).
+TEST_F(KeyedFileOpenTest, FreeNumbersOutliveTheRun) {
+  for (bool clean : {true, false}) {
+    MakeFile();
+    int code = InChild([this, clean] {
+      t.file.Open();
+      for (std::uint32_t r : {4u, 2u, 5u}) {
+        t.file.Get(r);
+        t.file.Delete();
+      }
+      if (clean) t.file.Close();
+      return ErrorCode();
+    });
+    ASSERT_EQ(code, 0) << clean;
+    t.file.Open();
+    ASSERT_EQ(ErrorCode(), 0) << clean;
+    EXPECT_EQ(t.file.Records(), 2u) << clean;
+    EXPECT_EQ(t.Add("x"), 2u) << clean;
+    EXPECT_EQ(t.Add("y"), 4u) << clean;
+    EXPECT_EQ(t.Add("z"), 5u) << clean;
+    EXPECT_EQ(t.Add("w"), 6u) << clean;
+    t.file.Close();
+  }
+}
+
+// A file whose creation never finished holds nothing to lose: OPEN takes it
+// as missing (2), so the start creates it anew; one with records is not.
+TEST_F(KeyedFileOpenTest, UnfinishedFileTakenAsMissing) {
+  const std::string mark = "PRAGMA application_id=" + std::to_string(0x534b4d52) + ";";
+  struct Case {
+    const char* what;
+    std::string sql;  // run on a new file; empty: a zero-length file
+    int code;
+  };
+  const Case cases[] = {
+      {"zero-length file", "", 2},
+      {"the mark and no tables", mark, 2},
+      {"the mark and an empty records table", mark + "CREATE TABLE records(recno);", 2},
+      {"the mark and records without the other tables",
+       mark + "CREATE TABLE records(recno); INSERT INTO records VALUES(1);", 36},
+  };
+  for (const Case& c : cases) {
+    RemoveFiles();
+    std::ofstream("TESTFILE.DAT").close();
+    if (!c.sql.empty()) Raw().Exec(c.sql);
+    t.file.Open();
+    EXPECT_EQ(ErrorCode(), c.code) << c.what;
+    EXPECT_FALSE(t.file.IsOpen()) << c.what;
+    if (c.code != 2) continue;
+    t.file.Create();
+    ASSERT_EQ(ErrorCode(), 0) << c.what << files::ErrorDetail();
+    EXPECT_EQ(t.Add("A"), 1u) << c.what;
+    t.file.Close();
+    t.file.Open();
+    EXPECT_EQ(ErrorCode(), 0) << c.what;
+    t.file.Close();
+  }
+}
+
+// CREATE builds the file under another name and renames it into place: a
+// process killed at any instant of it leaves the file absent or whole.
+TEST_F(KeyedFileOpenTest, CreateKilledLeavesTheFileAbsentOrWhole) {
+  int absent = 0, whole = 0;
+  for (int i = 0; i < 40; ++i) {
+    RemoveFiles();
+    std::fflush(nullptr);
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      TestFile c;
+      c.file.Create();
+      ::_exit(0);
+    }
+    ::usleep(static_cast<useconds_t>(i * 150));
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    t.file.Open();
+    if (ErrorCode() == 2) {
+      ++absent;
+      t.file.Create();  // a leftover of the killed build is no obstacle
+    } else {
+      ++whole;
+    }
+    ASSERT_EQ(ErrorCode(), 0) << "after " << i * 150 << " us: " << files::ErrorDetail();
+    t.file.Close();
+  }
+  EXPECT_GT(absent + whole, 0);
+}
+
+// A dangling symbolic link in place of the file is refused, by OPEN and by
+// CREATE, with a detail naming the link; nothing is made at its target. An
+// existing target is used as it is, the link kept.
+TEST_F(KeyedFileOpenTest, SymbolicLinks) {
+  ASSERT_EQ(::symlink("elsewhere.db", "TESTFILE.DAT"), 0);
+  for (bool create : {false, true}) {
+    if (create)
+      t.file.Create();
+    else
+      t.file.Open();
+    EXPECT_EQ(ErrorCode(), 3) << create;
+    EXPECT_NE(files::ErrorDetail().find("TESTFILE.DAT"), std::string::npos) << create;
+    EXPECT_FALSE(t.file.IsOpen());
+  }
+  struct stat st;
+  EXPECT_NE(::lstat("elsewhere.db", &st), 0);
+
+  std::ofstream("elsewhere.db").close();  // an empty target: created anew, there
+  t.file.Open();
+  EXPECT_EQ(ErrorCode(), 2);
+  t.file.Create();
+  ASSERT_EQ(ErrorCode(), 0) << files::ErrorDetail();
+  EXPECT_EQ(t.Add("A"), 1u);
+  t.file.Close();
+  ASSERT_EQ(::lstat("TESTFILE.DAT", &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  ASSERT_EQ(::rename("TESTFILE.DAT", "link"), 0);
+  ASSERT_EQ(::rename("elsewhere.db", "TESTFILE.DAT"), 0);
+  t.file.Open();
+  EXPECT_EQ(ErrorCode(), 0);
+  EXPECT_EQ(t.file.Records(), 1u);
+  t.file.Close();
+}
+
+// Where nothing can be created (/proc), CREATE fails with a code; no crash.
+TEST_F(KeyedFileOpenTest, CreateWhereNothingCanBeCreated) {
+  ASSERT_EQ(::chdir("/proc"), 0);
+  t.file.Open();
+  int openCode = ErrorCode();
+  t.file.Create();
+  int createCode = ErrorCode();
+  bool open = t.file.IsOpen();
+  ASSERT_EQ(::chdir(dir.path().c_str()), 0);
+  EXPECT_EQ(openCode, 2);
+  EXPECT_NE(createCode, 0);
+  EXPECT_FALSE(open);
+}
+
 // After an unclean end the index entries are counted against the records.
 TEST_F(KeyedFileOpenTest, IndexNotMatchingRecordsFoundAfterUncleanEnd) {
   MakeFile();
@@ -217,15 +362,175 @@ TEST_F(KeyedFileOpenTest, IndexNotMatchingRecordsFoundAfterUncleanEnd) {
   EXPECT_EQ(ErrorCode(), 0);
   EXPECT_EQ(ByName(), (Recnos{5, 4, 3, 2, 1}));
   t.file.Close();
-  // A wrong record count is damage as well.
+  // After an unclean end the record count is counted anew, not taken from
+  // the last CLOSE.
   {
     Raw raw;
     raw.Exec("UPDATE meta SET v = 9 WHERE k = 'count'; UPDATE meta SET v = 0 WHERE k = 'clean'");
   }
   t.file.Open();
-  EXPECT_EQ(ErrorCode(), 46);
-  t.file.Build();
+  EXPECT_EQ(ErrorCode(), 0);
   EXPECT_EQ(t.file.Records(), 5u);
+}
+
+// A cleanly closed file with n records named N0000.. in name order, the
+// record number one more than the index.
+void MakeNamedFile(TestFile& t, int n) {
+  t.file.Create();
+  t.file.BeginBatch();
+  for (int i = 0; i < n; ++i) {
+    char name[9];
+    std::snprintf(name, sizeof name, "N%04d", i);
+    t.Add(name, i, 1, "", "memo");
+  }
+  t.file.EndBatch();
+  t.file.Close();
+}
+
+int g_damageCalls = 0;
+bool RebuildOnDamage(files::KeyedFile& file) {
+  ++g_damageCalls;
+  file.Build();
+  return true;
+}
+
+class DamagedFileTest : public KeyedFileOpenTest {
+ protected:
+  void SetUp() override {
+    g_damageCalls = 0;
+    MakeNamedFile(t, kRecords);
+  }
+  void TearDown() override { files::SetDamageHandler(nullptr); }
+  static constexpr int kRecords = 2000;
+};
+
+// A damaged index page of a cleanly closed file: a read reaching it fails
+// with 36 and never passes for the end of the key; with a handler that
+// rebuilds, the read goes on and gives every record in order.
+TEST_F(DamagedFileTest, DamagedIndexPageNeverEndsTheListEarly) {
+  ASSERT_NE(DamageMiddleLeaf("TESTFILE.DAT", "BY_NAME"), 0);
+  t.file.Open();
+  ASSERT_EQ(ErrorCode(), 0) << files::ErrorDetail();
+  t.file.Set(t.byName);
+  Recnos read = t.ReadForward(10000);
+  EXPECT_LT(read.size(), static_cast<std::size_t>(kRecords));
+  EXPECT_EQ(ErrorCode(), 36);
+  EXPECT_NE(files::ErrorDetail().find("malformed"), std::string::npos) << files::ErrorDetail();
+
+  files::SetDamageHandler(RebuildOnDamage);
+  t.file.Set(t.byName);
+  Recnos part = t.ReadForward(kRecords / 4);  // up to a point, then the rest
+  t.file.Set(t.byNum);
+  t.file.Set(t.byName);
+  read = t.ReadForward(10000);
+  EXPECT_EQ(ErrorCode(), 0) << files::ErrorDetail();
+  EXPECT_EQ(g_damageCalls, 1);
+  ASSERT_EQ(read.size(), static_cast<std::size_t>(kRecords));
+  for (int i = 0; i < kRecords; ++i) ASSERT_EQ(read[i], static_cast<std::uint32_t>(i + 1));
+  EXPECT_EQ(t.file.Records(), static_cast<std::uint32_t>(kRecords));
+  t.file.Close();
+  EXPECT_EQ(Raw().Text("PRAGMA integrity_check"), "ok");
+}
+
+// SKIP over the damaged page lands where it would have on a whole file,
+// forward and back.
+TEST_F(DamagedFileTest, SkipOverADamagedPageLandsRight) {
+  for (int back : {0, 1}) {
+    MakeNamedFile(t, kRecords);
+    ASSERT_NE(DamageMiddleLeaf("TESTFILE.DAT", "BY_NAME"), 0);
+    files::SetDamageHandler(RebuildOnDamage);
+    g_damageCalls = 0;
+    t.file.Open();
+    t.file.Set(t.byName);
+    if (back) {
+      t.file.Clear(files::Fill::Highest);
+      t.file.Set(t.byName, t.byName);  // after the last
+      t.file.Skip(-1500);
+    } else {
+      t.file.Skip(1500);
+    }
+    t.file.Next();
+    EXPECT_EQ(ErrorCode(), 0) << back;
+    EXPECT_EQ(t.file.Pointer(), back ? 501u : 1501u) << back;
+    EXPECT_EQ(g_damageCalls, 1) << back;
+    t.file.Close();
+  }
+}
+
+// A damaged page of the records themselves: the rebuild keeps every record
+// it can still read, with its number, and says how many it lost.
+TEST_F(DamagedFileTest, DamagedRecordPageKeepsWhatCanBeRead) {
+  ASSERT_NE(DamageMiddleLeaf("TESTFILE.DAT", "records"), 0);
+  files::SetDamageHandler(RebuildOnDamage);
+  t.file.Open();
+  ASSERT_EQ(ErrorCode(), 0);
+  t.file.Set(t.byName);
+  Recnos read = t.ReadForward(10000);
+  EXPECT_EQ(g_damageCalls, 1);
+  EXPECT_GT(read.size(), static_cast<std::size_t>(kRecords / 2));
+  EXPECT_LT(read.size(), static_cast<std::size_t>(kRecords));
+  EXPECT_EQ(t.file.Records(), read.size());
+  for (std::uint32_t r : read) {
+    t.file.Get(r);
+    char name[9];
+    std::snprintf(name, sizeof name, "N%04u", r - 1);
+    ASSERT_EQ(t.rec.NAME.str(), name);
+    EXPECT_EQ(t.memo.str(), "memo");
+  }
+  // The lost numbers are free again: the next ADD takes the lowest.
+  std::uint32_t lowestLost = 1;
+  while (std::find(read.begin(), read.end(), lowestLost) != read.end()) ++lowestLost;
+  EXPECT_EQ(t.Add("new"), lowestLost);
+  t.file.Close();
+  EXPECT_EQ(Raw().Text("PRAGMA integrity_check"), "ok");
+}
+
+// GET by number meets the damage as well: handed on once, then every
+// record is either read or (lost with its page) not found.
+TEST_F(DamagedFileTest, GetOfADamagedRecordPageIsHandedOn) {
+  ASSERT_NE(DamageMiddleLeaf("TESTFILE.DAT", "records"), 0);
+  files::SetDamageHandler(RebuildOnDamage);
+  t.file.Open();
+  int found = 0;
+  for (std::uint32_t r = 1; r <= kRecords; ++r) {
+    t.file.Get(r);
+    ASSERT_TRUE(ErrorCode() == 0 || ErrorCode() == 35) << r << " " << files::ErrorDetail();
+    found += ErrorCode() == 0;
+  }
+  EXPECT_EQ(g_damageCalls, 1);
+  EXPECT_EQ(static_cast<std::uint32_t>(found), t.file.Records());
+  EXPECT_LT(found, kRecords);
+}
+
+// A file cut short after a clean end is refused at OPEN, not read short.
+TEST_F(DamagedFileTest, FileCutShortRefusedAtOpen) {
+  struct stat st;
+  ASSERT_EQ(::stat("TESTFILE.DAT", &st), 0);
+  ASSERT_EQ(::truncate("TESTFILE.DAT", st.st_size - 4096 * 3), 0);
+  t.file.Open();
+  EXPECT_EQ(ErrorCode(), 36);
+  EXPECT_FALSE(t.file.IsOpen());
+}
+
+// The open-time check of a cleanly closed file reads the first and last
+// entry of every key: damage there is found at OPEN, and BUILD repairs it.
+TEST_F(DamagedFileTest, DamageAtTheEdgeOfAKeyFoundAtOpen) {
+  std::vector<std::int64_t> leaves = LeafPages("TESTFILE.DAT", "BY_NUM");
+  ASSERT_GE(leaves.size(), 3u);
+  {
+    std::fstream f("TESTFILE.DAT", std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp((leaves.front() - 1) * 4096);
+    f.write("\x7f\x7f\x7f\x7f\x7f\x7f\x7f\x7f", 8);
+  }
+  t.file.Open();
+  EXPECT_EQ(ErrorCode(), 46);
+  EXPECT_NE(files::ErrorDetail().find("malformed"), std::string::npos) << files::ErrorDetail();
+  t.file.Build();
+  EXPECT_EQ(ErrorCode(), 0) << files::ErrorDetail();
+  t.file.Set(t.byNum);
+  EXPECT_EQ(t.ReadForward(10000).size(), static_cast<std::size_t>(kRecords));
+  t.file.Close();
+  EXPECT_EQ(Raw().Text("PRAGMA integrity_check"), "ok");
 }
 
 // A file or directory this run may not write is refused at OPEN. Root may

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -70,17 +71,40 @@ TEST_F(KeyedFileTest, NameOrder) {
       "ABC",       // 3
       "AB",        // 4  prefix: before ABC
       "aBc",       // 5
-      "AB\x01",    // 6  a byte below the blank: before AB
-      "AB!",       // 7  '!' is above the blank: after AB, before ABC
-      "[",         // 8  '[' (0x5B) is above 'Z' and below 'a'...
-      "z",         // 9  ...but z is taken as Z, so z sorts before [
-      "\xe9t\xe9", // 10 a byte above 0x7F: after everything ASCII
+      "AB!",       // 6  '!' is above the blank: after AB, before ABC
+      "9",         // 7  digits before letters
+      "\x82t\x82", // 8  a byte above 7Fh ("\u00e9t\u00e9"): after everything ASCII
   });
   // clang-format on
   t.file.Set(t.byName);
-  EXPECT_EQ(t.ReadForward(), (Recnos{6, 4, 7, 1, 3, 5, 2, 9, 8, 10}));
+  EXPECT_EQ(t.ReadForward(), (Recnos{7, 4, 6, 1, 3, 5, 2, 8}));
   t.file.Set(t.byName);
-  EXPECT_EQ(t.ReadBackward(), (Recnos{10, 8, 9, 2, 5, 3, 1, 7, 4, 6}));
+  EXPECT_EQ(t.ReadBackward(), (Recnos{8, 2, 5, 3, 1, 6, 4, 7}));
+}
+
+// Where the order differs from the byte order of padded code page 437 text
+// (keyed_file.h): each pair is read first-then-second although the padded
+// bytes would put them the other way round.
+TEST_F(KeyedFileTest, NameOrderDiffersFromPaddedBytesInThreeCases) {
+  struct Case {
+    const char* why;
+    const char* first;
+    const char* second;
+  };
+  const Case cases[] = {
+      {"letters outside ASCII in Unicode order: \u00a3 (9Ch) before \u00e9 (82h)", "\x9c", "\x82"},
+      {"a control byte below the blank after the shorter text", "AB", "AB\x01"},
+      {"[ \\ ] ^ _ ` before the letters (letters compare as lower case)", "[", "A"},
+  };
+  for (const Case& c : cases) {
+    t.file.Close();
+    std::remove("TESTFILE.DAT");
+    t.file.Create();
+    std::uint32_t second = t.Add(c.second);
+    std::uint32_t first = t.Add(c.first);
+    t.file.Set(t.byName);
+    EXPECT_EQ(t.ReadForward(), (Recnos{first, second})) << c.why;
+  }
 }
 
 // Rule 3 (signed decimals) and rule 4 (all-empty records absent).
@@ -415,6 +439,26 @@ TEST_F(KeyedFileTest, NotOpenAndLazyOpen) {
   EXPECT_TRUE(t.file.IsOpen());
   EXPECT_EQ(t.rec.NAME.str(), "A");
   files::SetLazyOpen(false);
+}
+
+// A batch given up leaves the file, its record count and its free numbers
+// as they were when it began.
+TEST_F(KeyedFileTest, AbandonedBatchLeavesEverythingAsItWas) {
+  AddNames({"A", "B", "C", "D"});
+  t.file.Get(2);
+  t.file.Delete();  // 2 is free
+  t.file.BeginBatch();
+  ASSERT_EQ(t.Add("E"), 2u);
+  t.file.Get(3);
+  t.file.Delete();
+  ASSERT_EQ(t.Add("F"), 3u);
+  EXPECT_EQ(t.Add("G"), 5u);
+  t.file.AbandonBatch();
+  EXPECT_EQ(t.file.Records(), 3u);
+  t.file.Set(t.byName);
+  EXPECT_EQ(t.ReadForward(), (Recnos{1, 3, 4}));
+  EXPECT_EQ(t.Add("H"), 2u);
+  EXPECT_EQ(t.Add("I"), 5u);
 }
 
 }  // namespace

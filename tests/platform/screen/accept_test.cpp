@@ -355,6 +355,10 @@ TEST_F(ScreenAccept, EditingKeysOfATextEntry) {
       {"one",        {V, '7', 'a'},                     "\x07" "aone", 0},
       {"one",        {V, '3', '0', '0'},                "one",        1},
       {"one",        {V, k::Right, 'X'},                "oXne",       0},  // no digits: nothing typed
+      // Typed to the last column, the cursor stands after what was typed.
+      {"",           {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j', k::Backspace}, "abcdefghi", 0},
+      {"abcdefgh",   {k::End, 'i', 'j', k::Backspace, k::Backspace},               "abcdefgh",  0},
+      {"abcdefgh",   {k::End, 'i', 'j', k::Left, k::Backspace},                    "abcdefgij", 0},
   };
   // clang-format on
   for (const auto& c : cases) {
@@ -371,6 +375,16 @@ TEST_F(ScreenAccept, EditingKeysOfATextEntry) {
     EXPECT_EQ(gName.str(), c.result) << "start '" << c.start << "'";
     EXPECT_EQ(backend.bells(), c.bells) << "start '" << c.start << "' result " << gName.str();
   }
+}
+
+TEST_F(ScreenAccept, BackspaceAfterFillingAShortFieldTakesTheLastLetterTyped) {
+  Window w(kForm);
+  Select(3);
+  backend.keys("mo").key(k::Backspace).key(k::Enter);
+  Accept();
+  EXPECT_EQ(Field(), 3);
+  EXPECT_EQ(gState.str(), "M");
+  EXPECT_EQ(backend.bells(), 0);
 }
 
 // --- Typing numbers and dates ---
@@ -425,15 +439,121 @@ TEST_F(ScreenAccept, NumberEditingAfterMovingKeepsTheValue) {
   EXPECT_EQ(Contents(4), " 146.5270");
 }
 
-TEST_F(ScreenAccept, ANumberTheVariableCannotHoldStaysInTheFieldWithABeep) {
+TEST_F(ScreenAccept, ADigitTheVariableCannotHoldIsRefusedAsItIsTyped) {
   Window w(kForm);
   Select(5);  // @n3 into a byte, overwrite mode
-  backend.keys("300").key(k::Enter).key(k::CtrlHome).keys("25").key(k::Enter);
+  backend.keys("300").key(k::Enter);
   Accept();
   EXPECT_EQ(Field(), 5);
   EXPECT_EQ(backend.bells(), 1);
-  EXPECT_EQ(gBank, 25);
-  EXPECT_EQ(Contents(5), " 25");
+  EXPECT_EQ(gBank, 30);
+  EXPECT_EQ(Contents(5), " 30");
+}
+
+// --- Refused keys explained in the message line ---
+
+FixedString<30> gTitle;
+Decimal gFrequency;
+std::uint8_t gChannel;
+FixedString<12> gCity;
+// clang-format off
+const ScreenDef kTitled = Screen(8, 40).At(5, 10).Hue(0x1F).Items({
+    Display(2, 6, 30, gTitle).Bright(),                  // the message line
+    Entry(1, 1),                                         // 1 start
+    Entry(4, 12, "@n9.4", gFrequency).NoNegative(),      // 2
+    Entry(5, 12, "@n3", gChannel),                       // 3
+    Entry(6, 12, "@s12", gCity),                         // 4
+});
+// clang-format on
+
+class ScreenRefusal : public ScreenFixture {
+ protected:
+  void SetUp() override {
+    ScreenFixture::SetUp();
+    SetMessageLine(Var(gTitle));
+    gTitle = "   Record will be Changed";
+    gFrequency.clear();
+    gChannel = 0;
+    gCity.clear();
+  }
+  void TearDown() override {
+    SetMessageLine(Var());
+    ScreenFixture::TearDown();
+  }
+  // The message line as shown (window row 2, column 6).
+  static std::string Title() {
+    std::string t = text(6, 15, 30);
+    t.erase(0, t.find_first_not_of(' '));
+    return t.substr(0, t.find_last_not_of(' ') + 1);
+  }
+};
+
+// Typed up to the refused character: the beep, the reason in the title line,
+// and the value typed so far on the screen.
+TEST_F(ScreenRefusal, TheFrequencyFieldRefusesWhatItCannotHoldExactlyAndSaysWhy) {
+  struct Case {
+    const char* typed;
+    const char* shown;   // the field afterwards
+    const char* reason;
+  };
+  // clang-format off
+  const Case cases[] = {
+      {"769.40625", "769.4062 ", "at most 4 decimals"},
+      {"10000",     "1000     ", "at most 4 integer digits"},
+      {"162.55.",   "162.55   ", "only one decimal point"},
+      {"-",         "0.0000   ", "no negative values"},  // nothing typed: the value stays
+      {"14a",       "14       ", "digits and a point only"},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    ResetService();
+    term::Install(&backend);
+    SetMessageLine(Var(gTitle));
+    backend.clearScript();
+    backend.resetBells();
+    Window w(kTitled);
+    Select(2);
+    backend.keys(c.typed);
+    EXPECT_THROW(Accept(), term::ScriptEnded) << c.typed;
+    EXPECT_EQ(backend.bells(), 1) << c.typed;
+    EXPECT_EQ(Title(), c.reason) << c.typed;
+    EXPECT_EQ(Contents(2), c.shown) << c.typed;
+    EXPECT_EQ(gTitle.str(), "   Record will be Changed") << "the variable keeps its text";
+  }
+}
+
+TEST_F(ScreenRefusal, TheNextKeyShowsTheTitleAgainAndTheValueTypedSoFarIsStored) {
+  Window w(kTitled);
+  Select(2);
+  backend.keys("162.55.1").key(k::Enter);  // the second point refused, then "1" typed
+  Accept();
+  EXPECT_EQ(Field(), 2);
+  EXPECT_EQ(gFrequency.units(), 1625510);
+  EXPECT_EQ(Title(), "Record will be Changed");
+}
+
+TEST_F(ScreenRefusal, AChannelRefusesAMinusAndAValueOverItsByte) {
+  Window w(kTitled);
+  Select(3);
+  backend.keys("-");
+  EXPECT_THROW(Accept(), term::ScriptEnded);
+  EXPECT_EQ(Title(), "no negative values");
+  backend.clearScript();
+  backend.keys("256");
+  EXPECT_THROW(Accept(), term::ScriptEnded);
+  EXPECT_EQ(Title(), "at most 255");
+  EXPECT_EQ(Contents(3), "25 ");  // typed left to right
+  EXPECT_EQ(backend.bells(), 2);
+}
+
+TEST_F(ScreenRefusal, ACharacterCodePage437LacksIsRefusedInAnyEntryField) {
+  Window w(kTitled);
+  Select(4);
+  backend.keys("Ab").key(k::NotInCodePage).key(k::NotInCodePage);
+  EXPECT_THROW(Accept(), term::ScriptEnded);
+  EXPECT_EQ(backend.bells(), 2);
+  EXPECT_EQ(Title(), "not a code page 437 character");
+  EXPECT_EQ(Contents(4), "Ab          ");
 }
 
 TEST_F(ScreenAccept, DatesAreCheckedAndStoredAsMonthDayYear) {

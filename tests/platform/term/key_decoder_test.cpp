@@ -222,7 +222,8 @@ TEST(KeyDecoder, Utf8IntoCodePage437) {
   const Case cases[] = {
     {"e acute, shade, one half", "\xc3\xa9\xe2\x96\x91\xc2\xbd", {0x82, 0xB0, 0xAB}},
     {"house",                    "\xe2\x8c\x82",     {0x7F}},
-    {"no glyph: euro sign",      "\xe2\x82\xac" "a", {'a'}},
+    {"no glyph: euro sign",      "\xe2\x82\xac" "a", {keys::NotInCodePage, 'a'}},
+    {"no glyphs: Japanese",      "\xe6\x97\xa5\xe6\x9c\xac", {keys::NotInCodePage, keys::NotInCodePage}},
     {"heart is not code 3",      "\xe2\x99\xa5",     {}},
     {"Greek beta as sharp s",    "\xce\xb2",         {0xE1}},
     {"truncated at the end",     "\xc3",             {}},
@@ -312,6 +313,7 @@ bool ValidKeyCode(int k) {
   if (k >= 577 && k <= 602) return true;
   if (k >= 1072 && k <= 1081) return true;
   if (k >= 1089 && k <= 1114) return true;
+  if (k == keys::NotInCodePage) return true;
   for (int base : {2048, 2560, 3072, 3584})
     if (k > base && k <= base + 12) return true;
   return false;

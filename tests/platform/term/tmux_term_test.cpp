@@ -90,8 +90,8 @@ TmuxSession::Options ProbeOptions(int cols = 80, int rows = 25) {
   return o;
 }
 
-#define SKIP_WITHOUT_TMUX() \
-  if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed"
+#define REQUIRE_TMUX() \
+  ASSERT_TRUE(TmuxSession::Available()) << "tmux is not installed (tools/ensure-deps installs it)"
 
 std::string Line(const std::string& capture, int row) {
   std::size_t pos = 0;
@@ -104,7 +104,7 @@ std::string Line(const std::string& capture, int row) {
 }
 
 TEST(TermTmux, GlyphsAndColoursOnARealTerminal) {
-  SKIP_WITHOUT_TMUX();
+  REQUIRE_TMUX();
   TmuxSession s(ProbeCommand(), ProbeOptions(100, 30));
   ASSERT_TRUE(s.Started());
   ASSERT_TRUE(s.WaitFor("PROBE READY")) << s.Capture();
@@ -126,7 +126,7 @@ TEST(TermTmux, GlyphsAndColoursOnARealTerminal) {
 }
 
 TEST(TermTmux, KeysThatNeedTheExtendedDecoding) {
-  SKIP_WITHOUT_TMUX();
+  REQUIRE_TMUX();
   TmuxSession s(ProbeCommand(), ProbeOptions());
   ASSERT_TRUE(s.Started());
   ASSERT_TRUE(s.WaitFor("PROBE READY")) << s.Capture();
@@ -161,7 +161,7 @@ TEST(TermTmux, KeysThatNeedTheExtendedDecoding) {
 }
 
 TEST(TermTmux, ModesAreSwitchedOffOnEveryWayOut) {
-  SKIP_WITHOUT_TMUX();
+  REQUIRE_TMUX();
   for (int sig : {0, SIGTERM, SIGINT, SIGHUP}) {
     TmuxSession s(ProbeCommand(), ProbeOptions());
     ASSERT_TRUE(s.Started());
@@ -180,7 +180,7 @@ TEST(TermTmux, ModesAreSwitchedOffOnEveryWayOut) {
 }
 
 TEST(TermTmux, SmallTerminalWaitsToBeEnlarged) {
-  SKIP_WITHOUT_TMUX();
+  REQUIRE_TMUX();
   TmuxSession s(ProbeCommand(), ProbeOptions(60, 20));
   ASSERT_TRUE(s.Started());
   ASSERT_TRUE(s.WaitFor("this one is 60 x 20.")) << s.Capture();

@@ -317,11 +317,6 @@ class BrowseFixture : public skelmar::testing::ScreenFixture {
   }
 
   // --- What was shown last ---
-  const screen::VirtualScreen& shown() const { return backend.shown(); }
-  std::string Shown(int row, int col, int len) const {
-    return shown().rowText(row).substr(static_cast<std::size_t>(col - 1),
-                                       static_cast<std::size_t>(len));
-  }
   // The name on list row i (1..16), trailing blanks removed.
   std::string NameOnRow(int i) const {
     std::string s = Shown(kFirstRow + i - 1, 18, 30);

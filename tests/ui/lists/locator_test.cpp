@@ -89,6 +89,20 @@ TEST_F(BrowseLocator, DownEndingTheListEmptiesTheJumpToDisplay) {
   EXPECT_EQ(BarRow(), 16);
 }
 
+TEST_F(BrowseLocator, AKeyTheListHandlesWithinItsPageEmptiesJumpTo) {
+  for (int key : {k::Down, k::Up, k::Home, k::End}) {
+    backend.keys("BR").pause(50).key(key);
+    EXPECT_FALSE(RunName(browse));
+    EXPECT_EQ(JumpTo(), std::string(30, ' ')) << key;
+    EXPECT_EQ(LocatorText(), "") << key;
+  }
+  // What is typed next starts a new text.
+  backend.keys("BR").pause(50).key(k::Down).keys("CE");
+  EXPECT_FALSE(RunName(browse));
+  EXPECT_EQ(LocatorText(), "CE");
+  EXPECT_EQ(Highlighted(), "CEDAR");
+}
+
 TEST_F(BrowseLocator, ATextAfterTheLastNameShowsTheLastPageWithTheLastRecordHighlighted) {
   backend.keys("ZZ");
   EXPECT_FALSE(RunName(browse));
