@@ -151,8 +151,8 @@ PrinterChoice ChoosePrinter(int port) {
       c.kind = PrinterChoice::Kind::Device;
       c.name = kDefaultDevice;
     } else {
-      c.reason = "SKELMAR_PRINTER is not set, no CUPS default destination, no " +
-                 std::string(kDefaultDevice);
+      // Short enough for the line of the "Printer not ready" window (42).
+      c.reason = "no SKELMAR_PRINTER, CUPS or " + std::string(kDefaultDevice);
     }
     return c;
   }

@@ -108,13 +108,16 @@ TEST(PrinterPort, UnsetWithoutAnyServerOrDeviceIsNoPrinter) {
   cupsSetServer((dir.path() + "/no-server.sock").c_str());
   PrinterVar unset;
   const PrinterChoice c = ChoosePrinter();
+  const PrinterStatus ready = PrinterReady();
   cupsSetServer(nullptr);
   if (std::filesystem::exists("/dev/usb/lp0")) {  // a machine with a printer device
     EXPECT_EQ(c.kind, PrinterChoice::Kind::Device);
     EXPECT_EQ(c.name, "/dev/usb/lp0");
   } else {
     EXPECT_EQ(c.kind, PrinterChoice::Kind::None);
-    EXPECT_NE(c.reason.find("/dev/usb/lp0"), std::string::npos);
+    // Whole on the one line the "Printer not ready" window has for it.
+    EXPECT_EQ(c.reason, "no SKELMAR_PRINTER, CUPS or /dev/usb/lp0");
+    EXPECT_EQ(ready.detail, c.reason);
     EXPECT_FALSE(PrinterJob().Write("x"));
   }
 }
