@@ -8,6 +8,7 @@
 
 #include "output/destination.h"
 #include "output/report_pause.h"
+#include "output/report_writer.h"
 #include "platform/host/printer_port.h"
 #include "ui/globals.h"
 
@@ -110,6 +111,12 @@ OutputServices& Current() {
 }  // namespace
 
 std::unique_ptr<LineOutput> CreateFileOutput(const std::string& path, std::string* error) {
+  // A file the program has open (a record file, a report) is never emptied:
+  // saving onto SCANDATA.DAT would destroy the list.
+  if (output::FileOpenInProgram(path)) {
+    if (error) *error = "the file is already open in the program";
+    return nullptr;
+  }
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) {
     if (error) *error = std::strerror(errno);

@@ -2,7 +2,9 @@
 // written for each test.
 #include "viewer/viewer.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -299,6 +301,27 @@ TEST_F(Viewer, PrintAndSaveThroughTheReportDialogs) {
   EXPECT_EQ(Read("out.txt"), copy);
   EXPECT_FALSE(fs::exists(kTemp));
   EXPECT_EQ(screen::OpenWindows(), 0);
+}
+
+TEST_F(Viewer, ASaveOntoAFileTheProgramHasOpenIsRefused) {
+  Report(Lines(3));
+  std::ofstream("LIST.DAT") << "the records";
+  const int held = ::open("LIST.DAT", O_RDONLY);  // as a record file is held
+  ASSERT_GE(held, 0);
+  viewer::OutputServices s;
+  s.printerReady = [] { return true; };
+  s.pause = [] { return false; };
+  s.chooseFile = [](std::string& p) {
+    p = "LIST.DAT";
+    return true;
+  };
+  viewer::SetOutputServices(s);  // the real file output
+  backend.key(k::Ctrl('E'));
+  EXPECT_FALSE(View());  // the script ends at the STOP box
+  ::close(held);
+  EXPECT_NE(shown().rowText(12).find("CANNOT CREATE LIST.DAT"), std::string::npos);
+  EXPECT_NE(shown().rowText(13).find("already open in the program"), std::string::npos);
+  EXPECT_EQ(Read("LIST.DAT"), "the records");
 }
 
 TEST_F(Viewer, ASaveOntoTheReportShownIsRefusedAndNothingIsWritten) {
