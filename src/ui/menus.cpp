@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "ui/forms/accept_step.h"
 #include "platform/screen/keys.h"
 #include "platform/screen/virtual_screen.h"
+#include "ui/forms/accept_step.h"
 #include "ui/globals.h"
 #include "ui/mouse_layer.h"
 #include "ui/window_helpers.h"
@@ -218,6 +218,9 @@ void RunPullDown(const PullDown& menu) {
     }
     GHOSTLAST();
     remembered = static_cast<std::int16_t>(chosen);
+    // The keys armed here (Left and Right above all) are the pull-down's: the
+    // entry's own screens arm theirs, even while this window stays drawn.
+    screen::Alert();
     if (menu.entries[static_cast<std::size_t>(chosen - 1)])
       menu.entries[static_cast<std::size_t>(chosen - 1)]();
     PullDownOpen = 0;

@@ -157,5 +157,20 @@ TEST_F(ReportMenuBar, LeftAndRightOpenTheNeighbouringPullDownWithoutAReport) {
   }
 }
 
+// Left and Right belong to the pull-downs: in "Send Report to:", opened from
+// the menu whose window stays, they only move the bar and send nothing.
+TEST_F(ReportMenuBar, RightInTheDestinationDialogSendsNoReport) {
+  Add("Ashby Police");
+  backend.keepHistory();
+  backend.key(k::Alt('R')).key('N').key(k::Right).key(k::Left);
+  RunProgram();
+  EXPECT_NE(backend.shown().rowText(12).find("Send Report to:"), std::string::npos);
+  bool everShown = false;
+  for (const screen::VirtualScreen& vs : backend.history())
+    for (int r = 1; r <= 25; ++r)
+      everShown |= vs.rowText(r).find("Data By Name") != std::string::npos;
+  EXPECT_FALSE(everShown);
+}
+
 }  // namespace
 }  // namespace skelmar::testing
