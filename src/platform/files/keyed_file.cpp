@@ -1429,13 +1429,14 @@ struct KeyedFile::Impl {
         SetError(kAccessDenied, "no file can be created here: " + ErrorDetailText());
       return false;
     }
-    std::string sql = "PRAGMA application_id=" + std::to_string(kApplicationId) +
-                      "; PRAGMA user_version=" + std::to_string(kFormatVersion) +
-                      "; PRAGMA journal_mode=OFF; PRAGMA synchronous=FULL"
-                      "; BEGIN IMMEDIATE; " +
-                      tableSql() +
-                      "; CREATE TABLE free(recno INTEGER PRIMARY KEY)"
-                      "; CREATE TABLE meta(k TEXT PRIMARY KEY, v)";
+    // No journal while it is built (a file half built is never renamed into
+    // place), so nothing is left beside it.
+    std::string sql =
+        "PRAGMA journal_mode=OFF; PRAGMA application_id=" + std::to_string(kApplicationId) +
+        "; PRAGMA user_version=" + std::to_string(kFormatVersion) +
+        "; PRAGMA synchronous=FULL; BEGIN IMMEDIATE; " + tableSql() +
+        "; CREATE TABLE free(recno INTEGER PRIMARY KEY)"
+        "; CREATE TABLE meta(k TEXT PRIMARY KEY, v)";
     for (std::size_t k = 0; k < def.keys.size(); ++k) sql += "; " + indexSql(static_cast<int>(k));
     if (def.viewName) sql += "; " + viewSql();
     if (!exec(sql.c_str())) return false;
@@ -1453,6 +1454,7 @@ struct KeyedFile::Impl {
     }
     if (!commit()) return false;
     disconnect();
+    RemoveSideFiles(path);
     if (!SyncPath(path, false)) {
       MappedError m = MapErrno(errno);
       SetError(m.code, m.detail);

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -289,6 +290,17 @@ TEST_F(KeyedFileOpenTest, CreateKilledLeavesTheFileAbsentOrWhole) {
     t.file.Close();
   }
   EXPECT_GT(absent + whole, 0);
+}
+
+// A file built and renamed into place leaves nothing of its building beside it.
+TEST_F(KeyedFileOpenTest, CreateLeavesNoBuildingFilesBehind) {
+  RemoveFiles();
+  t.file.Create();
+  ASSERT_EQ(ErrorCode(), 0) << files::ErrorDetail();
+  t.Add("A");
+  t.file.Close();
+  for (const char* f : {"TESTFILE.DAT-new", "TESTFILE.DAT-new-journal"})
+    EXPECT_FALSE(std::filesystem::exists(f)) << f;
 }
 
 // A dangling symbolic link in place of the file is refused, by OPEN and by
