@@ -53,7 +53,8 @@ std::string Upper(std::string s) {
 
 screen::ScreenDef MakeSendTo() {
   using namespace screen;
-  ScreenDef def = Screen(9, 55).At(10, 14).Hue(kNotice);
+  // Its Help button shows how the three destinations work.
+  ScreenDef def = Screen(9, 55).At(10, 14).Hue(kNotice).Help("SENDTO");
   // clang-format off
   def.Items({
       BlockFrame(1, 1, 8, 54),
@@ -156,7 +157,7 @@ int Notice(const screen::ScreenDef& def, HitMap hitMap) {
 // taken (ReportDevice then holds its full path).
 bool TakeFileName() {
   const std::string name = Trim(ReportDevice);
-  struct stat st{};
+  struct stat st {};
   const bool exists = !name.empty() && ::stat(name.c_str(), &st) == 0;
   if (exists && !S_ISDIR(st.st_mode) && ValidFileName(name)) {
     const int key = Notice(OverwriteScreen(), OverwriteHitMap());
@@ -215,8 +216,7 @@ bool MakeTempFile() {
       files::SetError(files::kAccessDenied, "the file exists");
       continue;
     }
-    const int fd =
-        ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
       const files::MappedError m = files::MapErrno(errno);
       files::SetError(m.code, m.detail);

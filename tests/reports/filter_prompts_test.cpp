@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "output/destination.h"
 #include "platform/host/help_file.h"
 #include "reports/report_menus.h"
 #include "utilities_fixture.h"
@@ -105,7 +106,7 @@ TEST_F(FilterPrompts, EscInTheListKeepsTheEntryAndTheCursorOnIt) {
   EXPECT_TRUE(OnScreen("Service List"));
 }
 
-TEST(ReportHelp, EveryReportMenuAndPromptHasItsTopicInTheHelpFile) {
+TEST(ReportHelp, EveryReportMenuPromptAndTheDestinationHasItsTopicInTheHelpFile) {
   std::ifstream in(std::string(SKELMAR_SOURCE_DIR) + "/help/MAINHELP.HLP");
   std::stringstream text;
   text << in.rdbuf();
@@ -116,6 +117,7 @@ TEST(ReportHelp, EveryReportMenuAndPromptHasItsTopicInTheHelpFile) {
     defs.push_back(&ReportMenuScreen(m));
   for (FilterPrompt p : {FilterPrompt::State, FilterPrompt::Service, FilterPrompt::Frequency})
     defs.push_back(&FilterPromptScreen(p));
+  defs.push_back(&output::SendToScreen());  // its Help button
   for (const screen::ScreenDef* def : defs) {
     ASSERT_FALSE(def->help.empty());
     EXPECT_NE(help.find(def->help), nullptr) << def->help;
