@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "frequencies/frequency_browses.h"
 #include "frequencies/freq_fixture.h"
+#include "frequencies/frequency_browses.h"
 
 namespace skelmar::testing {
 namespace {
@@ -104,6 +104,25 @@ TEST_F(FreqBrowse, FirstStartInAnEmptyDirectoryInvitesTheFirstEntry) {
   EXPECT_EQ(Run(), SessionEnd::ScriptEnded);
   EXPECT_EQ(shownText(9, 32, 20), "This table is empty.");
   EXPECT_EQ(shownText(24, 3, 12), "Sort by Name");
+}
+
+// The empty-list window is the first thing a new user meets: F1 there shows
+// the list's help, and Esc in the help window brings the window back.
+TEST_F(FreqBrowse, F1InTheEmptyListWindowShowsTheListsHelp) {
+  SCANDATA.Close();
+  std::filesystem::remove("SCANDATA.DAT");
+  backend.key(k::F(1));
+  EXPECT_EQ(Run(), SessionEnd::ScriptEnded);
+  bool helpShown = false;
+  for (int r = 1; r <= 25; ++r)
+    helpShown |= shownRow(r).find("Frequency list by name") != std::string::npos;
+  EXPECT_TRUE(helpShown);
+  EXPECT_EQ(backend.bells(), 0);
+
+  Restart();
+  backend.key(k::F(1)).key(k::Esc);
+  EXPECT_EQ(Run(), SessionEnd::ScriptEnded);
+  EXPECT_EQ(shownText(9, 32, 20), "This table is empty.");
 }
 
 TEST_F(FreqBrowse, CtrlEscOnTheListEndsTheProgramAndEscDoesNot) {

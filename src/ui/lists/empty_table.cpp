@@ -2,6 +2,7 @@
 
 #include "platform/screen/keyboard.h"
 #include "platform/screen/keys.h"
+#include "platform/screen/screen.h"
 #include "ui/bailout.h"
 #include "ui/globals.h"
 #include "ui/mouse_layer.h"
@@ -78,6 +79,12 @@ int EMPTYTABLE(const screen::Window& browse, HitMap& hitMap) {
     if (LastKey == keys::Ins || LastKey == kAddCode || CommandWordUpper == "ADD" || onButton) {
       LastKey = kAddCode;
       return 0;
+    }
+    // Help (F1, or the menu bar's Help) shows the list's help, then the
+    // window again.
+    if (LastKey == keys::F(1) || (LastKey == kCommandWordCode && CommandWordUpper == "HELP")) {
+      screen::Help();
+      continue;
     }
     if (LastKey == kCommandWordCode) return 1;
     if (LastKey == keys::Esc || LastKey == keys::CtrlEsc || LastKey == kCancelCode) return 2;
