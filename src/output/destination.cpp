@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdlib>
 #include <random>
+#include <vector>
 
 #include "platform/files/error_map.h"
 #include "platform/files/keyed_file.h"
@@ -31,7 +32,7 @@ constexpr int kNotice = 0x4F;
 constexpr int kTempTries = 100;
 
 // What the ready check found, for the printer-not-ready window.
-std::string gPrinterFound;
+std::string gPrinterFound, gPrinterFoundMore;
 
 std::function<int()> gTempNumber;
 
@@ -133,7 +134,8 @@ screen::ScreenDef MakeNotReady() {
       Text(3, 22, "is not ready."),
       Text(5, 5, "Make sure it is connected and turned on,"),
       Text(6, 5, "and the \"Ready\" or \"On-Line\" light is on."),
-      Display(7, 5, 42, gPrinterFound),                        // what the check found
+      Display(7, 5, 42, gPrinterFound),                        // what the check found,
+      Display(8, 5, 42, gPrinterFoundMore),                    // on two lines
       Text(9, 7, "Ignore error"),
       Text(9, 27, "Ok"),
       Text(9, 37, "Cancel"),
@@ -350,7 +352,9 @@ int MTVRDY() {
   for (;;) {
     const host::PrinterStatus status = host::PrinterReady(PrinterPort);
     if (status.ready) return 1;
-    gPrinterFound = status.detail.substr(0, 42);
+    const std::vector<std::string> found = WrapWords(status.detail, 42, 2);
+    gPrinterFound = found.empty() ? std::string() : found[0];
+    gPrinterFoundMore = found.size() > 1 ? found[1] : std::string();
     screen::Beep(150, 16);
     HitMap hitMap = NotReadyHitMap();
     screen::Window w = OPENSCREEN(NotReadyScreen(), kOptions, hitMap);

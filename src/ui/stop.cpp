@@ -44,30 +44,34 @@ std::string StopMessageLine(const std::string& message) {
   return Centred(quoted.substr(0, kTextWidth), kTextWidth);
 }
 
-std::vector<std::string> StopDetailLines(const std::string& detail) {
+std::vector<std::string> WrapWords(const std::string& text, std::size_t width,
+                                   std::size_t maxLines) {
   std::vector<std::string> lines;
-  const std::size_t width = kTextWidth;
-  std::size_t pos = detail.find_first_not_of(' ');
-  while (pos != std::string::npos && pos < detail.size()) {
-    std::size_t len = std::min(width, detail.size() - pos);
-    if (pos + len < detail.size() && detail[pos + len] != ' ') {
+  std::size_t pos = text.find_first_not_of(' ');
+  while (pos != std::string::npos && pos < text.size()) {
+    std::size_t len = std::min(width, text.size() - pos);
+    if (pos + len < text.size() && text[pos + len] != ' ') {
       // Break before the word that does not fit; a word longer than the line
       // is broken where the line ends.
-      std::size_t sp = detail.rfind(' ', pos + len);
+      std::size_t sp = text.rfind(' ', pos + len);
       if (sp != std::string::npos && sp > pos) len = sp - pos;
     }
-    std::string line = detail.substr(pos, len);
+    std::string line = text.substr(pos, len);
     line.erase(line.find_last_not_of(' ') + 1);
     lines.push_back(line);
-    pos = detail.find_first_not_of(' ', pos + len);
+    pos = text.find_first_not_of(' ', pos + len);
   }
-  if (lines.size() > kMaxStopDetailLines) {
-    lines.resize(kMaxStopDetailLines);
+  if (lines.size() > maxLines) {
+    lines.resize(maxLines);
     std::string& last = lines.back();
     if (last.size() > width - 3) last.resize(width - 3);
     last += "...";
   }
   return lines;
+}
+
+std::vector<std::string> StopDetailLines(const std::string& detail) {
+  return WrapWords(detail, kTextWidth, kMaxStopDetailLines);
 }
 
 void STOP(const std::string& message, const std::string& detail) {

@@ -28,6 +28,9 @@ std::string StopMessageLine(const std::string& message);
 // ends; beyond kMaxStopDetailLines the last line ends in "...".
 constexpr std::size_t kMaxStopDetailLines = 3;
 std::vector<std::string> StopDetailLines(const std::string& detail);
+// The same for any width and number of lines (width above 3).
+std::vector<std::string> WrapWords(const std::string& text, std::size_t width,
+                                   std::size_t maxLines);
 
 // Whether a STOP box was closed with Enter and no key has been taken since:
 // the program then restarts at BAILOUT because of what the box said, and

@@ -55,7 +55,8 @@ class Destination : public testing::ShellFixture {
     int n = 0;
     bool was = false;
     for (const screen::VirtualScreen& vs : backend.history()) {
-      const bool is = vs.rowText(row).substr(static_cast<std::size_t>(col - 1), text.size()) == text;
+      const bool is =
+          vs.rowText(row).substr(static_cast<std::size_t>(col - 1), text.size()) == text;
       if (is && !was) ++n;
       was = is;
     }
@@ -63,7 +64,7 @@ class Destination : public testing::ShellFixture {
   }
   void TypeName(const std::string& name) { backend.keys("f").keys(name).key(k::Enter); }
 
-  static constexpr int kSendRow = 10, kSendCol = 14;      // "Send Report to:" and the file name
+  static constexpr int kSendRow = 10, kSendCol = 14;  // "Send Report to:" and the file name
   static constexpr int kNotReadyRow = 7, kNotReadyCol = 17;
 };
 
@@ -85,7 +86,7 @@ TEST_F(Destination, ScreenTakesANewTemporaryFileAndNeverAnExistingName) {
   EXPECT_EQ(Ask(), 1);
   EXPECT_EQ(ReportDevice, "RPT3456.TMP");
   EXPECT_EQ(ReportTarget.str(), "Sc");
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(::stat("RPT3456.TMP", &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
   EXPECT_FALSE(fs::exists("victim"));
@@ -108,7 +109,7 @@ TEST_F(Destination, NoFreeTemporaryNameStopsAndTheUserChoosesAgain) {
 
 TEST_F(Destination, FileThenEscReturnsToTheFirstWindow) {
   backend.keys("f").key(k::Esc);  // the file-name window, left
-  TypeName("out.txt");             // chosen again from the first window
+  TypeName("out.txt");            // chosen again from the first window
   EXPECT_EQ(Ask(), 1);
   EXPECT_EQ(TimesShown(kSendRow + 2, kSendCol + 3, "File Name for Report:"), 2);
   EXPECT_EQ(ReportTarget.str(), "Fi");
@@ -120,9 +121,9 @@ TEST_F(Destination, FileThenEscReturnsToTheFirstWindow) {
 TEST_F(Destination, ExistingNameAnsweredNoThenYes) {
   std::ofstream("old.txt") << "old report";
   TypeName("old.txt");
-  backend.key('n');        // no: back to the name
-  backend.key(k::Enter);   // the same name again
-  backend.key('Y');        // yes
+  backend.key('n');       // no: back to the name
+  backend.key(k::Enter);  // the same name again
+  backend.key('Y');       // yes
   EXPECT_EQ(Ask(), 1);
   EXPECT_EQ(TimesShown(10, 17, "The File Name you have selected already exists."), 2);
   EXPECT_EQ(ReportDevice, dir.path() + "/old.txt");
@@ -194,6 +195,19 @@ TEST_F(Destination, PrinterNotReadySaysWhatWasFoundAndCancelGoesBack) {
   EXPECT_GE(backend.bells(), 1);
 }
 
+TEST_F(Destination, WhatWasFoundIsShownWholeOverTwoLines) {
+  PrinterVar var("/dev/usb/lp9-at-the-back-of-the-office");
+  backend.keys("p");
+  backend.key(k::Esc).key(k::Esc);
+  EXPECT_EQ(Ask(), 0);
+  bool whole = false;
+  for (const screen::VirtualScreen& vs : backend.history())
+    whole = whole || (vs.rowText(kNotReadyRow + 6).find("no such device") != std::string::npos &&
+                      vs.rowText(kNotReadyRow + 7).find("/dev/usb/lp9-at-the-back-of-the-office") !=
+                          std::string::npos);
+  EXPECT_TRUE(whole);
+}
+
 TEST_F(Destination, IgnoreErrorPrintsAnyway) {
   PrinterVar var("/dev/usb/lp9");
   backend.keys("p");
@@ -202,7 +216,8 @@ TEST_F(Destination, IgnoreErrorPrintsAnyway) {
   EXPECT_EQ(ReportDevice, "LPT1");
   bool found = false;
   for (const screen::VirtualScreen& vs : backend.history())
-    found = found || vs.rowText(kNotReadyRow + 6).find("no such device /dev/usb/lp9") != std::string::npos;
+    found = found ||
+            vs.rowText(kNotReadyRow + 6).find("no such device /dev/usb/lp9") != std::string::npos;
   EXPECT_TRUE(found);
 }
 
@@ -217,7 +232,8 @@ TEST_F(Destination, StoppedCupsQueueGivesTheNotReadyWindowUntilItIsReady) {
   int windows = 0;
   bool was = false;
   for (const screen::VirtualScreen& vs : backend.history()) {
-    const bool is = vs.rowText(kNotReadyRow + 6).find("queue Halted is stopped") != std::string::npos;
+    const bool is =
+        vs.rowText(kNotReadyRow + 6).find("queue Halted is stopped") != std::string::npos;
     if (is && !was) ++windows;
     was = is;
   }
@@ -255,7 +271,8 @@ TEST_F(Destination, ReportThatCouldNotBeWrittenStopsNamingTheFileAndTheReason) {
   EXPECT_TRUE(ShowReportFailure(report));
   bool named = false, reason = false;
   for (const screen::VirtualScreen& vs : backend.history()) {
-    named = named || vs.rowText(12).find("'CANNOT WRITE no-such-dir/report.txt'") != std::string::npos;
+    named =
+        named || vs.rowText(12).find("'CANNOT WRITE no-such-dir/report.txt'") != std::string::npos;
     reason = reason || vs.rowText(13).find("No such file or directory") != std::string::npos;
   }
   EXPECT_TRUE(named);
