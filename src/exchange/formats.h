@@ -66,7 +66,7 @@ struct ServicesResult {
 ServicesResult ReadServices(std::string_view data);
 void WriteServices(const std::vector<ServiceCode>& codes, Sink& out);
 
-// --- Parts the formats share ---
+// --- Pieces the formats share ---
 inline constexpr std::string_view kNativeHeader =
     "NAME,SERVABVR,FREQ,CITY,COUNTY,STATE,MONITOR,DATE,BANK,CHANNEL,USER1,USER2,REMARKS";
 

@@ -20,7 +20,7 @@ enum class FilterOn : std::uint8_t { None, Frequency, State, Service };
 enum class BreakOn : std::uint8_t { None, Frequency, State, Service, Description };
 enum class LookUp : std::uint8_t { None, InRead, InGroupHeader };
 
-struct RunSpec {
+struct ReportPlan {
   ReportId id;
   KeyedFile* file;
   const Key* key;
@@ -32,7 +32,7 @@ struct RunSpec {
 };
 
 // clang-format off
-const RunSpec kRuns[] = {
+const ReportPlan kPlans[] = {
   // report                        file       key                          filter               break                 service looked up      bank   labels
   {ReportId::Name,              &SCANDATA, &ScandataRecord::BY_NAME,    FilterOn::None,      BreakOn::None,        LookUp::InRead,        false, false},
   {ReportId::Frequency,         &SCANDATA, &ScandataRecord::BY_FREQ,    FilterOn::None,      BreakOn::Frequency,   LookUp::InRead,        false, false},
@@ -47,10 +47,10 @@ const RunSpec kRuns[] = {
 };
 // clang-format on
 
-const RunSpec& SpecOf(ReportId id) {
-  for (const RunSpec& s : kRuns)
+const ReportPlan& PlanOf(ReportId id) {
+  for (const ReportPlan& s : kPlans)
     if (s.id == id) return s;
-  return kRuns[0];
+  return kPlans[0];
 }
 
 char Fold(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
@@ -103,11 +103,11 @@ void AssignLabel(FixedString<10>& label, std::string_view text) {
 
 class Run {
  public:
-  Run(const RunSpec& spec, RunSide& side, const std::string* device)
-      : spec_(spec),
+  Run(const ReportPlan& plan, RunSide& side, const std::string* device)
+      : plan_(plan),
         side_(side),
         device_(device),
-        layout_(MakeLayout(spec.id)),
+        layout_(MakeLayout(plan.id)),
         report_(layout_.bodyLength, &layout_.pageHeader, &layout_.pageFooter, &ReportLine,
                 &ReportPage, device) {}
 
@@ -121,7 +121,7 @@ class Run {
     if (!probed) {
       report_.Open();  // fails as the probe did, and says why
     } else if (read != Read::Stopped) {
-      if (read == Read::Done && spec_.filter != FilterOn::None) PutFilter(saved_);
+      if (read == Read::Done && plan_.filter != FilterOn::None) PutFilter(saved_);
       report_.Open();
       if (layout_.grouped) GroupHeader();
       while (read == Read::Record && !report_.failed()) {
@@ -138,7 +138,7 @@ class Run {
       }
     }
     report_.Close();
-    file().ReleaseCache(*spec_.key);
+    file().ReleaseCache(*plan_.key);
     side_.End();
     if (report_.failed()) {
       side_.Failed(report_);
@@ -151,22 +151,22 @@ class Run {
  private:
   enum class Read { Record, Done, Stopped };
 
-  KeyedFile& file() const { return *spec_.file; }
+  KeyedFile& file() const { return *plan_.file; }
 
   // Blanks and zeros, the filter value kept.
   void ClearBuffer() {
-    if (spec_.filter != FilterOn::None) saved_ = FilterValue();
+    if (plan_.filter != FilterOn::None) saved_ = FilterValue();
     file().Clear();
-    if (spec_.filter != FilterOn::None) PutFilter(saved_);
+    if (plan_.filter != FilterOn::None) PutFilter(saved_);
   }
 
   // The whole key is read once: the keyed-file service is told so.
   void Position() {
-    file().Cache(*spec_.key, 1.0);
-    if (spec_.filter == FilterOn::None)
-      file().Set(*spec_.key);
+    file().Cache(*plan_.key, 1.0);
+    if (plan_.filter == FilterOn::None)
+      file().Set(*plan_.key);
     else
-      file().Set(*spec_.key, *spec_.key);
+      file().Set(*plan_.key, *plan_.key);
   }
 
   Read ReadStep() {
@@ -179,13 +179,13 @@ class Run {
       }
       file().Next();
       if (files::ErrorCode() != 0) break;
-      if (spec_.filter != FilterOn::None && !Same(FilterValue(), saved_)) break;
-      if (spec_.bankOnly && SCA.BANK == 0) continue;
-      if (spec_.service == LookUp::InRead) services_.LookUp();
+      if (plan_.filter != FilterOn::None && !Same(FilterValue(), saved_)) break;
+      if (plan_.bankOnly && SCA.BANK == 0) continue;
+      if (plan_.service == LookUp::InRead) services_.LookUp();
       r = Read::Record;
       break;
     }
-    if (spec_.labels) {
+    if (plan_.labels) {
       AssignLabel(Texts().label1, DEF.USER1.view());
       AssignLabel(Texts().label2, DEF.USER2.view());
     }
@@ -193,13 +193,13 @@ class Run {
   }
 
   void GroupHeader() {
-    if (spec_.service == LookUp::InGroupHeader) services_.LookUp();
+    if (plan_.service == LookUp::InGroupHeader) services_.LookUp();
     report_.Print(layout_.groupHeader);
     group_ = BreakValue();
   }
 
   FieldValue FilterValue() const {
-    switch (spec_.filter) {
+    switch (plan_.filter) {
       case FilterOn::Frequency:
         return {{}, SCA.FREQ.units()};
       case FilterOn::State:
@@ -212,7 +212,7 @@ class Run {
     return {};
   }
   void PutFilter(const FieldValue& v) {
-    switch (spec_.filter) {
+    switch (plan_.filter) {
       case FilterOn::Frequency:
         SCA.FREQ.setUnits(v.units);
         break;
@@ -228,7 +228,7 @@ class Run {
   }
 
   FieldValue BreakValue() const {
-    switch (spec_.groupBreak) {
+    switch (plan_.groupBreak) {
       case BreakOn::Frequency:
         return {{}, SCA.FREQ.units()};
       case BreakOn::State:
@@ -247,7 +247,7 @@ class Run {
     return a.units == b.units && SameKeyText(a.text, b.text);
   }
 
-  const RunSpec& spec_;
+  const ReportPlan& plan_;
   RunSide& side_;
   const std::string* device_;
   ReportLayout layout_;
@@ -276,7 +276,7 @@ bool RunSide::Probe(int bodyLength, const std::string* device) {
 }
 
 int RunFrame(ReportId id, RunSide& side, const std::string* device) {
-  Run run(SpecOf(id), side, device);
+  Run run(PlanOf(id), side, device);
   return run.Go();
 }
 

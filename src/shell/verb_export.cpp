@@ -13,7 +13,7 @@ namespace skelmar::verbs {
 
 namespace {
 
-const VerbSpec kVerb = {
+const VerbDef kVerb = {
     "export",
     "Usage: skelmar export FILE [--format native|chirp|gqrx] [--services FILE]\n"
     "Writes every entry of the frequency list, in the Name order, to FILE (- for\n"

@@ -13,7 +13,7 @@ namespace skelmar::verbs {
 
 namespace {
 
-const VerbSpec kVerb = {
+const VerbDef kVerb = {
     "import",
     "Usage: skelmar import FILE [--format native|chirp|radioreference] [--dry-run]\n"
     "                      [--allow-duplicates] [--skip-bad] [--services FILE]\n"

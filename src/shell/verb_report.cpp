@@ -21,7 +21,7 @@ namespace skelmar::verbs {
 
 namespace {
 
-const VerbSpec kVerb = {
+const VerbDef kVerb = {
     "report",
     "Usage: skelmar report NAME [--state ST | --service CODE | --frequency F]\n"
     "                      [-o FILE] [--utf8]\n"

@@ -38,7 +38,7 @@ const std::string* ParsedArgs::value(const char* name) const {
   return found;
 }
 
-ParsedArgs ParseArgs(const Args& args, const std::vector<OptionSpec>& specs) {
+ParsedArgs ParseArgs(const Args& args, const std::vector<OptionDef>& known) {
   ParsedArgs p;
   bool optionsEnded = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -62,20 +62,20 @@ ParsedArgs ParseArgs(const Args& args, const std::vector<OptionSpec>& specs) {
       value = a.substr(eq + 1);
       inlineValue = true;
     }
-    const OptionSpec* spec = nullptr;
-    for (const OptionSpec& s : specs)
-      if (name == s.name) spec = &s;
-    if (!spec) {
+    const OptionDef* option = nullptr;
+    for (const OptionDef& s : known)
+      if (name == s.name) option = &s;
+    if (!option) {
       if (p.error.empty()) p.error = "unknown option " + name;
       continue;
     }
-    if (spec->takesValue && !inlineValue) {
+    if (option->takesValue && !inlineValue) {
       if (i + 1 >= args.size()) {
         if (p.error.empty()) p.error = name + " needs a value";
         continue;
       }
       value = args[++i];
-    } else if (!spec->takesValue && inlineValue) {
+    } else if (!option->takesValue && inlineValue) {
       if (p.error.empty()) p.error = name + " takes no value";
       continue;
     }
@@ -84,7 +84,7 @@ ParsedArgs ParseArgs(const Args& args, const std::vector<OptionSpec>& specs) {
   return p;
 }
 
-std::optional<int> ReadVerbArgs(const VerbSpec& verb, const Args& args, ParsedArgs* p) {
+std::optional<int> ReadVerbArgs(const VerbDef& verb, const Args& args, ParsedArgs* p) {
   *p = ParseArgs(args, verb.options);
   if (p->help) {
     std::fputs(verb.help, stdout);

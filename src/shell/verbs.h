@@ -35,7 +35,7 @@ int Usage(const char* verb, const std::string& text);
 int Fail(const std::string& what, const std::string& why);
 
 // Options of a verb: its flags and options with a value, read from args.
-struct OptionSpec {
+struct OptionDef {
   const char* name;  // "--format", "-o"
   bool takesValue;
 };
@@ -47,21 +47,21 @@ struct ParsedArgs {
   bool has(const char* name) const;
   const std::string* value(const char* name) const;  // the last one given
 };
-ParsedArgs ParseArgs(const Args& args, const std::vector<OptionSpec>& specs);
+ParsedArgs ParseArgs(const Args& args, const std::vector<OptionDef>& known);
 
 // A verb that takes one operand: its name, its --help text, its options, and
 // the usage errors without an operand and with more than one.
-struct VerbSpec {
+struct VerbDef {
   const char* name;
   const char* help;
-  std::vector<OptionSpec> options;
+  std::vector<OptionDef> options;
   const char* noOperand;
   const char* manyOperands;
 };
 // Reads the verb's arguments into *p. The exit status when the verb is over
 // before its work: --help printed (kDone), or a usage error said (kUsage);
 // nullopt when *p holds valid options and the one operand.
-std::optional<int> ReadVerbArgs(const VerbSpec& verb, const Args& args, ParsedArgs* p);
+std::optional<int> ReadVerbArgs(const VerbDef& verb, const Args& args, ParsedArgs* p);
 
 // UTF-8 text as the code page 437 bytes of a record field: false when it has
 // a character the code page lacks or needs more than `most` bytes.

@@ -12,7 +12,7 @@
 namespace skelmar::verbs {
 namespace {
 
-const VerbSpec kTry = {
+const VerbDef kTry = {
     "try",
     "Usage: skelmar try FILE\n",
     {{"--format", true}, {"--dry-run", false}, {"-o", true}},
