@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench_baseline.h"
 #include "bench_data.h"
 #include "output/report_pause.h"
 #include "output/report_writer.h"
@@ -48,7 +49,8 @@ void MakeEntries() {
   std::mt19937 rng(42);
   g_entries.resize(g_records);
   for (Entry& e : g_entries) {
-    e.name = std::string(bench::Pick(rng, bench::kCities)) + " " + bench::Pick(rng, bench::kAgencies);
+    e.name =
+        std::string(bench::Pick(rng, bench::kCities)) + " " + bench::Pick(rng, bench::kAgencies);
     if (rng() % 2) e.name += std::string(" ") + bench::Pick(rng, bench::kFunctions);
     e.service = std::string(bench::Pick(rng, bench::kAgencies)) + " Service";
     e.state = bench::Pick(rng, bench::kStates);
@@ -85,18 +87,13 @@ double Seconds(std::chrono::steady_clock::time_point t0) {
 
 // The sqlite3 shell: the four columns, the frequency as the report shows it.
 double RunShell(const std::string& db) {
-  std::vector<std::string> args = {
-      "sqlite3", "-batch", db, ".output shell_out.txt",
-      "SELECT name, printf('%9.4f', freq), serv, state FROM t;"};
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  const auto t0 = std::chrono::steady_clock::now();
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, "sqlite3", nullptr, nullptr, argv.data(), environ) != 0) return -1;
   int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? Seconds(t0) : -1;
+  const double secs = bench::SecondsOf([&] {
+    status = bench::RunProcess({"sqlite3", "-batch", db, ".output shell_out.txt",
+                                "SELECT name, printf('%9.4f', freq), serv, state FROM t;"},
+                               "", "");
+  });
+  return status == 0 ? secs : -1;
 }
 
 // The report variables and a Name-report-like layout.
@@ -114,8 +111,8 @@ struct NameReport {
                      output::Blanks(4), output::Copy(gServ, 20), output::Blanks(4),
                      output::Copy(gState, 2), output::CR, output::LF});
   output::Structure footer = output::Image({output::CR, output::LF, output::Lit("Page "),
-                                            output::Number(ReportPage, "@n3").Grows(),
-                                            output::CR, output::LF, output::FF});
+                                            output::Number(ReportPage, "@n3").Grows(), output::CR,
+                                            output::LF, output::FF});
   output::Report report{59, &header, &footer, &ReportLine, &ReportPage, &ReportDevice};
 
   // withPause: REPORTPAUSE before every record (the progress window is open).
@@ -254,8 +251,9 @@ int main(int argc, char** argv) {
     std::printf("  report writer %.3f s, sqlite3 shell %.3f s: ratio %.2f (goal: within 1.5)\n",
                 skelmar::g_writer, skelmar::g_shell, skelmar::g_writer / skelmar::g_shell);
   if (skelmar::g_termBytes >= 0)
-    std::printf("  with the progress window on a pseudo-terminal: %.0f bytes sent in %.3f s"
-                " (goal: under 100 KB)\n",
-                skelmar::g_termBytes, skelmar::g_termSeconds);
+    std::printf(
+        "  with the progress window on a pseudo-terminal: %.0f bytes sent in %.3f s"
+        " (goal: under 100 KB)\n",
+        skelmar::g_termBytes, skelmar::g_termSeconds);
   return 0;
 }

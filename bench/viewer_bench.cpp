@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_baseline.h"
 #include "bench_data.h"
 #include "platform/host/clock.h"
 #include "platform/screen/keys.h"
@@ -83,22 +84,13 @@ std::size_t WriteReport(const std::string& path, std::size_t bytes) {
 
 // Runs a program to its end, its output thrown away; seconds taken.
 double RunProgram(const std::vector<std::string>& argv) {
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  const auto t0 = Clock::now();
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, argv[0].c_str(), &fa, nullptr, args.data(), environ) != 0) {
+  int status = 0;
+  const double secs = bench::SecondsOf([&] { status = bench::RunProcess(argv, "", "/dev/null"); });
+  if (status < 0) {
     std::perror(argv[0].c_str());
     std::exit(1);
   }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  posix_spawn_file_actions_destroy(&fa);
-  return std::chrono::duration<double>(Clock::now() - t0).count();
+  return secs;
 }
 
 struct Pair {
