@@ -378,11 +378,7 @@ int MTVRDY() {
 bool ProbeDestination(int bodyLength) {
   const int port = PrinterPortOf(ReportDevice);
   if (port != 0 && host::ChoosePrinter(port).queue()) return true;
-  Structure carriageReturn = Image({CR});
-  Report probe(bodyLength, nullptr, nullptr, nullptr, nullptr, &ReportDevice);
-  probe.Print(carriageReturn);
-  probe.Close();
-  return !probe.failed();
+  return ProbeDevice(bodyLength, &ReportDevice);
 }
 
 bool ShowReportFailure(const Report& report) {

@@ -454,4 +454,12 @@ void Report::Close() {
   sink_.reset();
 }
 
+bool ProbeDevice(int bodyLength, const std::string* device) {
+  Structure carriageReturn = Image({CR});
+  Report probe(bodyLength, nullptr, nullptr, nullptr, nullptr, device);
+  probe.Print(carriageReturn);
+  probe.Close();
+  return !probe.failed();
+}
+
 }  // namespace skelmar::output

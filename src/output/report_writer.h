@@ -161,6 +161,11 @@ class Report {
   std::vector<std::pair<std::size_t, std::size_t>> controls_;
 };
 
+// The destination opened by a report without header or footer, one CR
+// printed, closed again (device null: the printer). False when it could not
+// be written.
+bool ProbeDevice(int bodyLength, const std::string* device);
+
 // The port number a device name stands for ("LPT1" -> 1), or 0 for a file.
 int PrinterPortOf(std::string_view device);
 

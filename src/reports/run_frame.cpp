@@ -268,11 +268,7 @@ bool SameKeyText(std::string_view a, std::string_view b) {
 }
 
 bool RunSide::Probe(int bodyLength, const std::string* device) {
-  output::Report probe(bodyLength, nullptr, nullptr, nullptr, nullptr, device);
-  output::Structure cr = output::Image({output::CR});
-  probe.Print(cr);
-  probe.Close();
-  return !probe.failed();
+  return output::ProbeDevice(bodyLength, device);
 }
 
 int RunFrame(ReportId id, RunSide& side, const std::string* device) {
