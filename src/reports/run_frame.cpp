@@ -16,16 +16,17 @@ namespace {
 using files::Key;
 using files::KeyedFile;
 
-enum class FilterOn : std::uint8_t { None, Frequency, State, Service };
-enum class BreakOn : std::uint8_t { None, Frequency, State, Service, Description };
+// The field a report filters on or breaks its groups on: of the frequency
+// record, or the service description.
+enum class On : std::uint8_t { None, Frequency, State, Service, Description };
 enum class LookUp : std::uint8_t { None, InRead, InGroupHeader };
 
 struct ReportPlan {
   ReportId id;
   KeyedFile* file;
   const Key* key;
-  FilterOn filter;
-  BreakOn groupBreak;
+  On filter;
+  On groupBreak;
   LookUp service;  // where the service description is looked up
   bool bankOnly;   // entries without a bank are skipped
   bool labels;     // the user field labels are assigned after each read
@@ -33,17 +34,17 @@ struct ReportPlan {
 
 // clang-format off
 const ReportPlan kPlans[] = {
-  // report                        file       key                          filter               break                 service looked up      bank   labels
-  {ReportId::Name,              &SCANDATA, &ScandataRecord::BY_NAME,    FilterOn::None,      BreakOn::None,        LookUp::InRead,        false, false},
-  {ReportId::Frequency,         &SCANDATA, &ScandataRecord::BY_FREQ,    FilterOn::None,      BreakOn::Frequency,   LookUp::InRead,        false, false},
-  {ReportId::SelectedFrequency, &SCANDATA, &ScandataRecord::BY_FREQ,    FilterOn::Frequency, BreakOn::Frequency,   LookUp::InRead,        false, false},
-  {ReportId::State,             &SCANDATA, &ScandataRecord::BY_STATE,   FilterOn::None,      BreakOn::State,       LookUp::InRead,        false, false},
-  {ReportId::SelectedState,     &SCANDATA, &ScandataRecord::BY_STATE,   FilterOn::State,     BreakOn::State,       LookUp::InRead,        false, false},
-  {ReportId::Service,           &SCANDATA, &ScandataRecord::BY_SERVICE, FilterOn::None,      BreakOn::Service,     LookUp::InGroupHeader, false, false},
-  {ReportId::SelectedService,   &SCANDATA, &ScandataRecord::BY_SERVICE, FilterOn::Service,   BreakOn::Service,     LookUp::InGroupHeader, false, false},
-  {ReportId::ServiceCodes,      &SERLIST,  &SerlistRecord::SLIST,       FilterOn::None,      BreakOn::Description, LookUp::None,          false, false},
-  {ReportId::BankStandard,      &SCANDATA, &ScandataRecord::BY_BANK,    FilterOn::None,      BreakOn::None,        LookUp::None,          true,  true},
-  {ReportId::BankPocket,        &SCANDATA, &ScandataRecord::BY_BANK,    FilterOn::None,      BreakOn::None,        LookUp::None,          true,  false},
+  // report                     file       key                          filter         break            service looked up      bank   labels
+  {ReportId::Name,              &SCANDATA, &ScandataRecord::BY_NAME,    On::None,      On::None,        LookUp::InRead,        false, false},
+  {ReportId::Frequency,         &SCANDATA, &ScandataRecord::BY_FREQ,    On::None,      On::Frequency,   LookUp::InRead,        false, false},
+  {ReportId::SelectedFrequency, &SCANDATA, &ScandataRecord::BY_FREQ,    On::Frequency, On::Frequency,   LookUp::InRead,        false, false},
+  {ReportId::State,             &SCANDATA, &ScandataRecord::BY_STATE,   On::None,      On::State,       LookUp::InRead,        false, false},
+  {ReportId::SelectedState,     &SCANDATA, &ScandataRecord::BY_STATE,   On::State,     On::State,       LookUp::InRead,        false, false},
+  {ReportId::Service,           &SCANDATA, &ScandataRecord::BY_SERVICE, On::None,      On::Service,     LookUp::InGroupHeader, false, false},
+  {ReportId::SelectedService,   &SCANDATA, &ScandataRecord::BY_SERVICE, On::Service,   On::Service,     LookUp::InGroupHeader, false, false},
+  {ReportId::ServiceCodes,      &SERLIST,  &SerlistRecord::SLIST,       On::None,      On::Description, LookUp::None,          false, false},
+  {ReportId::BankStandard,      &SCANDATA, &ScandataRecord::BY_BANK,    On::None,      On::None,        LookUp::None,          true,  true},
+  {ReportId::BankPocket,        &SCANDATA, &ScandataRecord::BY_BANK,    On::None,      On::None,        LookUp::None,          true,  false},
 };
 // clang-format on
 
@@ -66,6 +67,23 @@ struct FieldValue {
   std::string text;
   std::int64_t units = 0;
 };
+
+// The value of the field now in the record buffers.
+FieldValue ValueOf(On field) {
+  switch (field) {
+    case On::Frequency:
+      return {{}, SCA.FREQ.units()};
+    case On::State:
+      return {std::string(SCA.STATE.view()), 0};
+    case On::Service:
+      return {std::string(SCA.SERVABVR.view()), 0};
+    case On::Description:
+      return {std::string(SER.SERV.view()), 0};
+    case On::None:
+      break;
+  }
+  return {};
+}
 
 // The service descriptions of the codes met in this run. The service list
 // does not change while a report runs, so each code is read once.
@@ -121,7 +139,7 @@ class Run {
     if (!probed) {
       report_.Open();  // fails as the probe did, and says why
     } else if (read != Read::Stopped) {
-      if (read == Read::Done && plan_.filter != FilterOn::None) PutFilter(saved_);
+      if (read == Read::Done && plan_.filter != On::None) PutFilter(saved_);
       report_.Open();
       if (layout_.grouped) GroupHeader();
       while (read == Read::Record && !report_.failed()) {
@@ -155,15 +173,15 @@ class Run {
 
   // Blanks and zeros, the filter value kept.
   void ClearBuffer() {
-    if (plan_.filter != FilterOn::None) saved_ = FilterValue();
+    if (plan_.filter != On::None) saved_ = FilterValue();
     file().Clear();
-    if (plan_.filter != FilterOn::None) PutFilter(saved_);
+    if (plan_.filter != On::None) PutFilter(saved_);
   }
 
   // The whole key is read once: the keyed-file service is told so.
   void Position() {
     file().Cache(*plan_.key, 1.0);
-    if (plan_.filter == FilterOn::None)
+    if (plan_.filter == On::None)
       file().Set(*plan_.key);
     else
       file().Set(*plan_.key, *plan_.key);
@@ -179,7 +197,7 @@ class Run {
       }
       file().Next();
       if (files::ErrorCode() != 0) break;
-      if (plan_.filter != FilterOn::None && !Same(FilterValue(), saved_)) break;
+      if (plan_.filter != On::None && !Same(FilterValue(), saved_)) break;
       if (plan_.bankOnly && SCA.BANK == 0) continue;
       if (plan_.service == LookUp::InRead) services_.LookUp();
       r = Read::Record;
@@ -198,50 +216,25 @@ class Run {
     group_ = BreakValue();
   }
 
-  FieldValue FilterValue() const {
-    switch (plan_.filter) {
-      case FilterOn::Frequency:
-        return {{}, SCA.FREQ.units()};
-      case FilterOn::State:
-        return {std::string(SCA.STATE.view()), 0};
-      case FilterOn::Service:
-        return {std::string(SCA.SERVABVR.view()), 0};
-      case FilterOn::None:
-        break;
-    }
-    return {};
-  }
+  FieldValue FilterValue() const { return ValueOf(plan_.filter); }
   void PutFilter(const FieldValue& v) {
     switch (plan_.filter) {
-      case FilterOn::Frequency:
+      case On::Frequency:
         SCA.FREQ.setUnits(v.units);
         break;
-      case FilterOn::State:
+      case On::State:
         SCA.STATE = v.text;
         break;
-      case FilterOn::Service:
+      case On::Service:
         SCA.SERVABVR = v.text;
         break;
-      case FilterOn::None:
+      case On::Description:  // never a filter
+      case On::None:
         break;
     }
   }
 
-  FieldValue BreakValue() const {
-    switch (plan_.groupBreak) {
-      case BreakOn::Frequency:
-        return {{}, SCA.FREQ.units()};
-      case BreakOn::State:
-        return {std::string(SCA.STATE.view()), 0};
-      case BreakOn::Service:
-        return {std::string(SCA.SERVABVR.view()), 0};
-      case BreakOn::Description:
-        return {std::string(SER.SERV.view()), 0};
-      case BreakOn::None:
-        break;
-    }
-    return {};
-  }
+  FieldValue BreakValue() const { return ValueOf(plan_.groupBreak); }
 
   static bool Same(const FieldValue& a, const FieldValue& b) {
     return a.units == b.units && SameKeyText(a.text, b.text);
