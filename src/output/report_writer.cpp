@@ -168,7 +168,7 @@ namespace {
 // buffer. A terminal is switched to raw mode while the report is open.
 class FileSink final : public Sink {
  public:
-  FileSink(int fd, std::string name) : fd_(fd), name_(std::move(name)) {
+  explicit FileSink(int fd) : fd_(fd) {
     buf_.reserve(kBuffer);
     if (::isatty(fd_) && ::tcgetattr(fd_, &saved_) == 0) {
       termios raw = saved_;
@@ -219,7 +219,6 @@ class FileSink final : public Sink {
   }
 
   int fd_;
-  std::string name_;
   std::string buf_;
   bool raw_ = false;
   termios saved_{};
@@ -351,7 +350,7 @@ void Report::OpenDevice() {
       ::close(fd);
       Fail(m.code, m.detail);
     } else {
-      sink_ = std::make_unique<FileSink>(fd, name);
+      sink_ = std::make_unique<FileSink>(fd);
       return;
     }
   }
