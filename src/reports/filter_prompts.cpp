@@ -41,17 +41,19 @@ struct PromptLayout {
   int titleCol;
   const char* title;
   int entryCol;
+  int entryWidth;
   int buttonRow;
   const char* help;
 };
 
 // clang-format off
-constexpr PromptLayout kStateLayout     = {11, 15, "Enter State for Filter",     25, 7, "STATEFIL"};
-constexpr PromptLayout kServiceLayout   = {12, 14, "Enter Service for Filter",   16, 8, "SERVFILT"};
-constexpr PromptLayout kFrequencyLayout = {12, 13, "Enter Frequency for Filter", 22, 8, "FREQFILT"};
+//                                        rows  title                           entry at, wide  buttons  help
+constexpr PromptLayout kStateLayout     = {11, 15, "Enter State for Filter",     25,  2, 7, "STATEFIL"};
+constexpr PromptLayout kServiceLayout   = {12, 14, "Enter Service for Filter",   16, 20, 8, "SERVFILT"};
+constexpr PromptLayout kFrequencyLayout = {12, 13, "Enter Frequency for Filter", 22,  9, 8, "FREQFILT"};
 // clang-format on
 
-screen::ScreenDef MakeScreen(const PromptLayout& l, const screen::Item& entry, int entryWidth) {
+screen::ScreenDef MakeScreen(const PromptLayout& l, const screen::Item& entry) {
   using namespace screen;
   ScreenDef def = Screen(l.rows, 51).At(8, 15).Hue(kPromptHue).Help(l.help);
   // clang-format off
@@ -61,7 +63,7 @@ screen::ScreenDef MakeScreen(const PromptLayout& l, const screen::Item& entry, i
       Text(l.buttonRow, 9, "  Help  "), Text(l.buttonRow, 22, "   Ok   "), Text(l.buttonRow, 35, " Cancel "),
       Entry(l.buttonRow, 43),                           // 1
       entry,                                            // 2
-      Entry(5, l.entryCol + entryWidth),                // 3
+      Entry(5, l.entryCol + l.entryWidth),              // 3
       SeeThrough(1, 51, l.rows, 1),
       SeeThrough(l.rows, 1, 1, 51),
   });
@@ -69,7 +71,7 @@ screen::ScreenDef MakeScreen(const PromptLayout& l, const screen::Item& entry, i
   return def;
 }
 
-HitMap MakeHitMap(const PromptLayout& l, int entryWidth) {
+HitMap MakeHitMap(const PromptLayout& l) {
   const auto b = static_cast<std::uint8_t>(l.buttonRow);
   // clang-format off
   return {
@@ -77,7 +79,7 @@ HitMap MakeHitMap(const PromptLayout& l, int entryWidth) {
       {b,   9, regions::kButton,  0,   1,     8},   // Help
       {b,  22, regions::kButton,  0,   1,     8},   // Ok
       {b,  35, regions::kButton,  0,   1,     8},   // Cancel
-      {5,  static_cast<std::uint8_t>(l.entryCol), kEntryField, 0, 1, static_cast<std::uint8_t>(entryWidth)},
+      {5,  static_cast<std::uint8_t>(l.entryCol), kEntryField, 0, 1, static_cast<std::uint8_t>(l.entryWidth)},
   };
   // clang-format on
 }
@@ -92,18 +94,6 @@ const PromptLayout& LayoutOf(FilterPrompt p) {
       break;
   }
   return kFrequencyLayout;
-}
-
-int EntryWidth(FilterPrompt p) {
-  switch (p) {
-    case FilterPrompt::State:
-      return 2;
-    case FilterPrompt::Service:
-      return 20;
-    case FilterPrompt::Frequency:
-      break;
-  }
-  return 9;
 }
 
 // The prompt loop: the entry's check (GETSERVICE's lookup) after field 2,
@@ -182,20 +172,20 @@ const screen::ScreenDef& FilterPromptScreen(FilterPrompt prompt) {
   FilterPromptValues& v = Values();
   // clang-format off
   static const ScreenDef defs[3] = {
-      //         layout            the entry (field 2)                                                     width
+      //         layout            the entry (field 2)
       MakeScreen(kStateLayout,     Entry(5, kStateLayout.entryCol, "@s2", v.state)
-                                       .Help(kStateLayout.help).Upper().LeftJustify(),                     2),
+                                       .Help(kStateLayout.help).Upper().LeftJustify()),
       MakeScreen(kServiceLayout,   Entry(5, kServiceLayout.entryCol, "@s20", v.serviceText)
-                                       .Help(kServiceLayout.help).LeftJustify(),                           20),
+                                       .Help(kServiceLayout.help).LeftJustify()),
       MakeScreen(kFrequencyLayout, Entry(5, kFrequencyLayout.entryCol, "@n9.4", v.frequency)
-                                       .Help(kFrequencyLayout.help).NumLock(),                             9),
+                                       .Help(kFrequencyLayout.help).NumLock()),
   };
   // clang-format on
   return defs[static_cast<int>(prompt)];
 }
 
 HitMap FilterPromptHitMap(FilterPrompt prompt) {
-  return MakeHitMap(LayoutOf(prompt), EntryWidth(prompt));
+  return MakeHitMap(LayoutOf(prompt));
 }
 
 void GETSTATE() {
