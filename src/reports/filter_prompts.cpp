@@ -21,13 +21,17 @@ constexpr int kPromptHue = 0x4F;  // white on red
 constexpr int kEntryField = 2;
 constexpr int kConfirmField = 3;
 
+void Clear(FilterPromptValues& v) {
+  v.state.clear();
+  v.serviceText.clear();
+  v.serviceCode.clear();
+  v.frequency.clear();
+}
+
 FilterPromptValues& Values() {
   static FilterPromptValues v = [] {
     FilterPromptValues x;
-    x.state.clear();
-    x.serviceText.clear();
-    x.serviceCode.clear();
-    x.frequency.clear();
+    Clear(x);
     return x;
   }();
   return v;
@@ -160,12 +164,7 @@ void ServiceEntered() {
 
 FilterPromptValues& FilterValues() { return Values(); }
 
-void ResetFilterPrompts() {
-  Values().state.clear();
-  Values().serviceText.clear();
-  Values().serviceCode.clear();
-  Values().frequency.clear();
-}
+void ResetFilterPrompts() { Clear(Values()); }
 
 const screen::ScreenDef& FilterPromptScreen(FilterPrompt prompt) {
   using namespace screen;
