@@ -41,21 +41,39 @@ TEST_F(RunFrameFailures, AFileThatCannotBeCreatedOrWrittenIsReported) {
 class RecordingSide : public reports::RunSide {
  public:
   bool Ask() override { return ask; }
+  bool Probe(int bodyLength, const std::string* device) override {
+    return passProbe || RunSide::Probe(bodyLength, device);
+  }
   bool Stop() override { return ++reads > stopAfter; }
   void Finished() override { finished = true; }
   void Failed(const output::Report&) override { failed = true; }
-  bool ask = true;
+  bool ask = true, passProbe = false;
   int reads = 0, stopAfter = 1 << 30;
   bool finished = false, failed = false;
 };
 
 TEST_F(RunFrameFailures, AFailedReportIsNotFinishedAndAStoppedOneIs) {
   const std::string bad = "/dev/full";
-  RecordingSide failing;
+  RecordingSide failing;  // the probe fails: nothing is read
   reports::RunFrame(reports::ReportId::Name, failing, &bad);
   EXPECT_TRUE(failing.failed);
   EXPECT_FALSE(failing.finished);
-  EXPECT_LT(failing.reads, 200);  // the report stopped where it failed
+  EXPECT_EQ(failing.reads, 0);
+
+  // Past the probe, the writes fail when the output buffer first goes out
+  // (well before 2 000 entries): the report stops there.
+  SCANDATA.BeginBatch();
+  for (int i = 200; i < 2000; ++i)
+    Add({"Entry " + std::to_string(1000 + i), "POL", 1554750, "Ashby", "Middlesex", "MA", " ", "",
+         0, 0, "", ""});
+  SCANDATA.EndBatch();
+  RecordingSide failingLater;
+  failingLater.passProbe = true;
+  EXPECT_NE(reports::RunFrame(reports::ReportId::Name, failingLater, &bad), 0);
+  EXPECT_TRUE(failingLater.failed);
+  EXPECT_FALSE(failingLater.finished);
+  EXPECT_GT(failingLater.reads, 0);
+  EXPECT_LT(failingLater.reads, 2000);  // the report stopped where it failed
 
   const std::string good = "report.txt";
   RecordingSide stopping;
