@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -41,11 +40,6 @@ constexpr char kRightArrow = static_cast<char>(26);
 constexpr char kAfterWord = static_cast<char>(160);
 
 SearchSettings gSearch;
-
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
 
 std::string TrimRight(std::string s) {
   s.erase(s.find_last_not_of(' ') + 1);
@@ -84,7 +78,7 @@ HitRegion Region(int row, int col, int field, int height, int width) {
                    static_cast<std::uint8_t>(height), static_cast<std::uint8_t>(width)};
 }
 
-bool ToScreen() { return Upper(ReportTarget.str()) == "SC"; }
+bool ToScreen() { return UpperAscii(ReportTarget.str()) == "SC"; }
 
 // The help file is the viewer's while it runs.
 class HelpFileScope {
