@@ -30,6 +30,13 @@ const char* const kColumns[] = {
     "Skip",      "Power",    "Comment",      "URCALL",     "RPT1CALL",  "RPT2CALL", "DVCODE"};
 constexpr int kColumnCount = sizeof kColumns / sizeof kColumns[0];
 
+// Where a column named in kColumns stands in an export's row.
+std::size_t ExportColumn(const char* name) {
+  std::size_t col = 0;
+  while (std::strcmp(kColumns[col], name) != 0) ++col;
+  return col;
+}
+
 // The radio settings kept in the remarks, with the value an export writes
 // when the remarks name none.
 struct SettingColumn {
@@ -137,6 +144,10 @@ bool WriteChirp(const EntrySource& source, Sink& out) {
 
   std::vector<std::string> row(kColumns, kColumns + kColumnCount);
   AppendCsvRecord(out.buffer(), row);
+  const std::size_t location = ExportColumn("Location"), name = ExportColumn("Name"),
+                    frequency = ExportColumn("Frequency"), comment = ExportColumn("Comment");
+  std::vector<std::size_t> settingColumns;
+  for (const SettingColumn& s : kSettings) settingColumns.push_back(ExportColumn(s.name));
   return source([&](const Entry& e) {
     int loc = NaturalLocation(e.rec);
     if (loc < 0 || taken[static_cast<std::size_t>(loc)])
@@ -146,17 +157,17 @@ bool WriteChirp(const EntrySource& source, Sink& out) {
     std::string remarks = Utf8(e.remarks);
     std::optional<std::vector<Setting>> settings = Settings(remarks);
     for (std::string& c : row) c.clear();
-    row[0] = std::to_string(loc);
-    row[1] = Utf8(e.rec.NAME);
-    row[2] = ChirpFrequency(e.rec.FREQ.units());
-    row[16] = settings ? std::string(Comment(remarks)) : remarks;
-    for (const SettingColumn& s : kSettings) {
-      int col = 0;
-      while (std::strcmp(kColumns[col], s.name) != 0) ++col;
-      row[static_cast<std::size_t>(col)] = s.usual ? s.usual : UsualMode(e.rec.FREQ.units());
+    row[location] = std::to_string(loc);
+    row[name] = Utf8(e.rec.NAME);
+    row[frequency] = ChirpFrequency(e.rec.FREQ.units());
+    row[comment] = settings ? std::string(Comment(remarks)) : remarks;
+    for (std::size_t i = 0; i < std::size(kSettings); ++i) {
+      const SettingColumn& s = kSettings[i];
+      std::string& cell = row[settingColumns[i]];
+      cell = s.usual ? s.usual : UsualMode(e.rec.FREQ.units());
       if (settings)
         for (const Setting& kept : *settings)
-          if (kept.key == s.name) row[static_cast<std::size_t>(col)] = kept.value;
+          if (kept.key == s.name) cell = kept.value;
     }
     AppendCsvRecord(out.buffer(), row);
     out.Spill();

@@ -108,8 +108,7 @@ ServicesResult ReadServices(std::string_view data) {
   CsvReader csv(data);
   std::vector<std::string> header, fields;
   if (!csv.Next(header)) {
-    result.fatal = Problem{1, 0, csv.error().empty() ? "the file is empty" : csv.error()};
-    if (!csv.error().empty()) result.fatal->column = csv.errorColumn();
+    result.fatal = CsvFailure(csv).value_or(Problem{1, 0, "the file is empty"});
     return result;
   }
   if (header.size() != 2 || header[0] != "SERV" || header[1] != "ABVR") {

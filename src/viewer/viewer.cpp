@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -41,11 +40,6 @@ constexpr char kRightArrow = static_cast<char>(26);
 constexpr char kAfterWord = static_cast<char>(160);
 
 SearchSettings gSearch;
-
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
 
 std::string TrimRight(std::string s) {
   s.erase(s.find_last_not_of(' ') + 1);
@@ -84,7 +78,7 @@ HitRegion Region(int row, int col, int field, int height, int width) {
                    static_cast<std::uint8_t>(height), static_cast<std::uint8_t>(width)};
 }
 
-bool ToScreen() { return Upper(ReportTarget.str()) == "SC"; }
+bool ToScreen() { return UpperAscii(ReportTarget.str()) == "SC"; }
 
 // The help file is the viewer's while it runs.
 class HelpFileScope {
@@ -145,6 +139,10 @@ class Viewer {
   void LineDown();
   void LineUp();
   void ToggleAt(int row);
+  // A click on the lines marks or unmarks the one clicked.
+  void ClickOnLines();
+  void ColumnsLeft();
+  void ColumnsRight();
   void Command(const std::string& word);
   void Search(int step);
   void Jump();
@@ -281,6 +279,21 @@ void Viewer::ToggleAt(int row) {
   const auto line = static_cast<std::uint64_t>(n);
   index_.SetMark(line, !index_.Marked(line));
   DrawLine(n);
+}
+
+void Viewer::ClickOnLines() {
+  if (MouseRow >= 2 && MouseRow <= kTextRows + 1 && MouseCol >= 1 && MouseCol <= kBarCol)
+    ToggleAt(MouseRow);
+}
+
+void Viewer::ColumnsLeft() {
+  left_ = std::max(1, left_ - kColumnStep);
+  Display();
+}
+
+void Viewer::ColumnsRight() {
+  if (left_ + kColumnStep <= kLastLeft) left_ += kColumnStep;
+  Display();
 }
 
 void Viewer::Search(int step) {
@@ -462,8 +475,8 @@ void Viewer::Command(const std::string& word) {
       Copy();
     else
       screen::Beep();
-  } else if (MouseRow >= 2 && MouseRow <= kTextRows + 1 && MouseCol >= 1 && MouseCol <= kBarCol) {
-    ToggleAt(MouseRow);
+  } else {
+    ClickOnLines();
   }
 }
 
@@ -526,12 +539,10 @@ void Viewer::Run() {
         Display();
         break;
       case keys::Left:
-        left_ = std::max(1, left_ - kColumnStep);
-        Display();
+        ColumnsLeft();
         break;
       case keys::Right:
-        if (left_ + kColumnStep <= kLastLeft) left_ += kColumnStep;
-        Display();
+        ColumnsRight();
         break;
       case events::kCommand:
         Command(CommandWordUpper.str());
@@ -541,14 +552,11 @@ void Viewer::Run() {
           top_ = (static_cast<std::int64_t>(bar_.thumbRow) - 2) * Lines() / kPageStep;
           Display();
         } else if (MouseRow == 1 && MouseCol == 22) {
-          left_ = std::max(1, left_ - kColumnStep);
-          Display();
+          ColumnsLeft();
         } else if (MouseRow == 1 && MouseCol == 26) {
-          if (left_ + kColumnStep <= kLastLeft) left_ += kColumnStep;
-          Display();
-        } else if (MouseRow >= 2 && MouseRow <= kTextRows + 1 && MouseCol >= 1 &&
-                   MouseCol <= kBarCol) {
-          ToggleAt(MouseRow);
+          ColumnsRight();
+        } else {
+          ClickOnLines();
         }
         break;
       default:

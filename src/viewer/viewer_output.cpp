@@ -78,14 +78,6 @@ class PrinterOutput : public LineOutput {
   host::PrinterJob job_;
 };
 
-// The port number of a device name "LPT" and a digit, 0 for a file.
-int PortOf(const std::string& device) {
-  if (device.size() == 4 && device.compare(0, 3, "LPT") == 0 && device[3] >= '1' &&
-      device[3] <= '9')
-    return device[3] - '0';
-  return 0;
-}
-
 OutputServices Defaults() {
   OutputServices s;
   s.printerReady = [] { return output::MTVRDY() == 1; };
@@ -97,7 +89,7 @@ OutputServices Defaults() {
   s.openProgress = [] { return std::shared_ptr<void>(std::make_shared<output::ProgressWindow>()); };
   s.pause = [] { return output::REPORTPAUSE() == 1; };
   s.create = [](const std::string& device, std::string* error) -> std::unique_ptr<LineOutput> {
-    if (const int port = PortOf(device)) return std::make_unique<PrinterOutput>(port);
+    if (const int port = output::PrinterPortOf(device)) return std::make_unique<PrinterOutput>(port);
     return CreateFileOutput(device, error);
   };
   return s;

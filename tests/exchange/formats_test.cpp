@@ -274,5 +274,12 @@ TEST(ServicesFile, ReadAndWritten) {
   EXPECT_EQ(out.str(), "SERV,ABVR\r\nAmateur Radio,HAM\r\nWeather,WX\r\n");
 }
 
+TEST(ServicesFile, AFileThatCannotBeReadSaysWhere) {
+  EXPECT_EQ(Describe(*ReadServices("").fatal), "1: the file is empty");
+  // A quoted header field over two lines: the fault is on the second.
+  EXPECT_EQ(Describe(*ReadServices("\"SE\nRV\"x,ABVR\r\n").fatal),
+            "2:4: text after the closing quote of a field");
+}
+
 }  // namespace
 }  // namespace skelmar::exchange

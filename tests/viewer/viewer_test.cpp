@@ -562,9 +562,10 @@ TEST_F(Viewer, MoreThan64KBCopiedPutsTheFirstWholeLinesThatFit) {
 
 TEST_F(Viewer, AClickOnTheScrollBarJumpsThereAndTheArrowsMoveSideways) {
   Report(Lines(229));  // 230 lines
-  std::string wide(100, 'w');
   backend.click(13, 79);  // thumb row 13: (13 - 2) x 230 / 23 = 110
+  backend.click(1, 26);   // right arrow twice, then the left arrow once
   backend.click(1, 26);
+  backend.click(1, 22);
   EXPECT_FALSE(View());
   EXPECT_EQ(Status(), "L: 110 C: 21");
   EXPECT_EQ(Cell(13, 79), 0xDB);  // the thumb: 110 x 23 / 230 + 2.5 = 13.5
