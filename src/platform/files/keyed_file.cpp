@@ -224,11 +224,14 @@ bool MoveIntoPlace(const std::string& building, const std::string& path) {
   return true;
 }
 
-// A symbolic link whose target does not exist.
-bool DanglingLink(const char* name) {
+// Refuses a symbolic link whose target does not exist: true with error 3 set.
+bool RefuseDanglingLink(const char* name) {
   struct stat st;
-  return ::lstat(name, &st) == 0 && S_ISLNK(st.st_mode) && ::stat(name, &st) != 0 &&
-         errno == ENOENT;
+  if (::lstat(name, &st) != 0 || !S_ISLNK(st.st_mode) || ::stat(name, &st) == 0 ||
+      errno != ENOENT)
+    return false;
+  SetError(kPathNotFound, std::string("the link ") + name + " points to nothing");
+  return true;
 }
 
 // The path a data file is really stored at: the target of a link to an
@@ -1316,10 +1319,7 @@ struct KeyedFile::Impl {
   // without it).
   bool openExisting(bool check) {
     needsBuild = false;
-    if (DanglingLink(def.diskName)) {
-      SetError(kPathNotFound, std::string("the link ") + def.diskName + " points to nothing");
-      return false;
-    }
+    if (RefuseDanglingLink(def.diskName)) return false;
     struct stat st;
     if (::stat(def.diskName, &st) != 0) return SystemFailed();
     if (!S_ISREG(st.st_mode)) {
@@ -1391,10 +1391,7 @@ struct KeyedFile::Impl {
   // CREATE: the file is built whole under another name in the same
   // directory, then renamed into place and opened.
   bool createNew() {
-    if (DanglingLink(def.diskName)) {
-      SetError(kPathNotFound, std::string("the link ") + def.diskName + " points to nothing");
-      return false;
-    }
+    if (RefuseDanglingLink(def.diskName)) return false;
     const std::string path = StoredPath(def.diskName);
     if (::access(DirectoryOf(path).c_str(), W_OK | X_OK) != 0) {
       SetError(kAccessDenied, "the directory of the data files cannot be written");
