@@ -207,11 +207,31 @@ bool SyncPath(const std::string& path, bool directory) {
   return ok;
 }
 
-// A symbolic link whose target does not exist.
-bool DanglingLink(const char* name) {
+// Sets the error of the system call that just failed (errno); false.
+bool SystemFailed() {
+  MappedError m = MapErrno(errno);
+  SetError(m.code, m.detail);
+  return false;
+}
+
+// Renames a file built whole under another name into place and makes the
+// rename durable. The old file's side files go first: its log must not be
+// applied to the new one. False with the error set.
+bool MoveIntoPlace(const std::string& building, const std::string& path) {
+  RemoveSideFiles(path);
+  if (::rename(building.c_str(), path.c_str()) != 0 || !SyncPath(DirectoryOf(path), true))
+    return SystemFailed();
+  return true;
+}
+
+// Refuses a symbolic link whose target does not exist: true with error 3 set.
+bool RefuseDanglingLink(const char* name) {
   struct stat st;
-  return ::lstat(name, &st) == 0 && S_ISLNK(st.st_mode) && ::stat(name, &st) != 0 &&
-         errno == ENOENT;
+  if (::lstat(name, &st) != 0 || !S_ISLNK(st.st_mode) || ::stat(name, &st) == 0 ||
+      errno != ENOENT)
+    return false;
+  SetError(kPathNotFound, std::string("the link ") + name + " points to nothing");
+  return true;
 }
 
 // The path a data file is really stored at: the target of a link to an
@@ -1130,11 +1150,7 @@ struct KeyedFile::Impl {
   }
 
   bool checkWritable() {
-    if (::access(def.diskName, R_OK | W_OK) != 0) {
-      MappedError m = MapErrno(errno);
-      SetError(m.code, m.detail);
-      return false;
-    }
+    if (::access(def.diskName, R_OK | W_OK) != 0) return SystemFailed();
     if (::access(".", W_OK | X_OK) != 0) {
       SetError(kAccessDenied, "the directory of the data files cannot be written");
       return false;
@@ -1303,16 +1319,9 @@ struct KeyedFile::Impl {
   // without it).
   bool openExisting(bool check) {
     needsBuild = false;
-    if (DanglingLink(def.diskName)) {
-      SetError(kPathNotFound, std::string("the link ") + def.diskName + " points to nothing");
-      return false;
-    }
+    if (RefuseDanglingLink(def.diskName)) return false;
     struct stat st;
-    if (::stat(def.diskName, &st) != 0) {
-      MappedError m = MapErrno(errno);
-      SetError(m.code, m.detail);
-      return false;
-    }
+    if (::stat(def.diskName, &st) != 0) return SystemFailed();
     if (!S_ISREG(st.st_mode)) {
       SetError(S_ISDIR(st.st_mode) ? kAccessDenied : kInvalidDataFile, "not a regular file");
       return false;
@@ -1382,10 +1391,7 @@ struct KeyedFile::Impl {
   // CREATE: the file is built whole under another name in the same
   // directory, then renamed into place and opened.
   bool createNew() {
-    if (DanglingLink(def.diskName)) {
-      SetError(kPathNotFound, std::string("the link ") + def.diskName + " points to nothing");
-      return false;
-    }
+    if (RefuseDanglingLink(def.diskName)) return false;
     const std::string path = StoredPath(def.diskName);
     if (::access(DirectoryOf(path).c_str(), W_OK | X_OK) != 0) {
       SetError(kAccessDenied, "the directory of the data files cannot be written");
@@ -1408,11 +1414,7 @@ struct KeyedFile::Impl {
       RemoveDatabaseFiles(building);
       return false;
     }
-    // The old file's log must not be applied to the new one.
-    RemoveSideFiles(path);
-    if (::rename(building.c_str(), path.c_str()) != 0 || !SyncPath(DirectoryOf(path), true)) {
-      MappedError m = MapErrno(errno);
-      SetError(m.code, m.detail);
+    if (!MoveIntoPlace(building, path)) {
       RemoveDatabaseFiles(building);
       return false;
     }
@@ -1455,11 +1457,7 @@ struct KeyedFile::Impl {
     if (!commit()) return false;
     disconnect();
     RemoveSideFiles(path);
-    if (!SyncPath(path, false)) {
-      MappedError m = MapErrno(errno);
-      SetError(m.code, m.detail);
-      return false;
-    }
+    if (!SyncPath(path, false)) return SystemFailed();
     return true;
   }
 
@@ -1559,16 +1557,10 @@ struct KeyedFile::Impl {
     }
     disconnect();
     if (!SyncPath(building, false)) {
-      MappedError m = MapErrno(errno);
-      SetError(m.code, m.detail);
+      SystemFailed();
       return failed();
     }
-    RemoveSideFiles(path);
-    if (::rename(building.c_str(), path.c_str()) != 0 || !SyncPath(DirectoryOf(path), true)) {
-      MappedError m = MapErrno(errno);
-      SetError(m.code, m.detail);
-      return failed();
-    }
+    if (!MoveIntoPlace(building, path)) return failed();
     if (!openExisting(false)) return false;
     const std::int64_t lost = std::max(expected, known) - kept;
     if (lost > 0)

@@ -238,6 +238,16 @@ bool WriteAll(int fd, std::string_view bytes, std::string& error) {
 
 constexpr std::size_t kQueueChunk = 64 * 1024;
 
+// Creates the job on the queue and opens its one document (text or raw, as
+// chosen). False when either step fails; job is then the job created (0:
+// none), which End cancels.
+bool StartQueueJob(const PrinterChoice& c, const std::string& title, int& job) {
+  job = cupsCreateJob(CUPS_HTTP_DEFAULT, c.name.c_str(), title.c_str(), 0, nullptr);
+  const char* format = c.kind == PrinterChoice::Kind::CupsText ? CUPS_FORMAT_TEXT : CUPS_FORMAT_RAW;
+  return job != 0 && cupsStartDocument(CUPS_HTTP_DEFAULT, c.name.c_str(), job, title.c_str(),
+                                       format, 1) == HTTP_STATUS_CONTINUE;
+}
+
 }  // namespace
 
 bool PrinterJob::Write(std::string_view bytes, bool control) {
@@ -278,15 +288,10 @@ bool PrinterJob::Write(std::string_view bytes, bool control) {
   else
     im.pending.append(bytes);
   if (im.pending.size() < kQueueChunk) return true;
-  if (im.job == 0) {
-    im.job = cupsCreateJob(CUPS_HTTP_DEFAULT, choice_.name.c_str(), title_.c_str(), 0, nullptr);
-    if (im.job == 0 ||
-        cupsStartDocument(CUPS_HTTP_DEFAULT, choice_.name.c_str(), im.job, title_.c_str(),
-                          text ? CUPS_FORMAT_TEXT : CUPS_FORMAT_RAW, 1) != HTTP_STATUS_CONTINUE) {
-      error_ = CupsSays(choice_.name);
-      im.job = im.job == 0 ? -1 : im.job;
-      return false;
-    }
+  if (im.job == 0 && !StartQueueJob(choice_, title_, im.job)) {
+    error_ = CupsSays(choice_.name);
+    im.job = im.job == 0 ? -1 : im.job;
+    return false;
   }
   if (cupsWriteRequestData(CUPS_HTTP_DEFAULT, im.pending.data(), im.pending.size()) !=
       HTTP_STATUS_CONTINUE) {
@@ -302,17 +307,8 @@ bool PrinterJob::End() {
   if (choice_.queue()) {
     if (!failed() && (im.job > 0 || !im.pending.empty())) {
       // Whatever is still held goes out first (a short report is sent whole here).
-      if (im.job == 0) {
-        im.job =
-            cupsCreateJob(CUPS_HTTP_DEFAULT, choice_.name.c_str(), title_.c_str(), 0, nullptr);
-        const bool text = choice_.kind == PrinterChoice::Kind::CupsText;
-        if (im.job == 0 || cupsStartDocument(CUPS_HTTP_DEFAULT, choice_.name.c_str(), im.job,
-                                             title_.c_str(),
-                                             text ? CUPS_FORMAT_TEXT : CUPS_FORMAT_RAW,
-                                             1) != HTTP_STATUS_CONTINUE) {
-          error_ = CupsSays(choice_.name);
-        }
-      }
+      if (im.job == 0 && !StartQueueJob(choice_, title_, im.job))
+        error_ = CupsSays(choice_.name);
       if (!failed() && !im.pending.empty() &&
           cupsWriteRequestData(CUPS_HTTP_DEFAULT, im.pending.data(), im.pending.size()) !=
               HTTP_STATUS_CONTINUE)

@@ -115,6 +115,30 @@ constexpr short kVgaToCurses[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COL
 
 }  // namespace
 
+// The notes of the signal pipe, all that are there: the first ending signal
+// goes to endSignal (unless one is there already), the others are reported.
+struct SignalNotes {
+  bool resized = false, suspend = false, resumed = false;
+};
+SignalNotes ReadSignalNotes(int& endSignal) {
+  SignalNotes got;
+  char notes[64];
+  ssize_t n;
+  while ((n = ::read(gSigPipe[0], notes, sizeof notes)) > 0)
+    for (ssize_t i = 0; i < n; ++i) {
+      const int sig = static_cast<unsigned char>(notes[i]);
+      if (sig == SIGWINCH)
+        got.resized = true;
+      else if (sig == SIGCONT)
+        got.resumed = true;
+      else if (sig == SIGTSTP)
+        got.suspend = true;
+      else if (endSignal < 0)
+        endSignal = sig;
+    }
+  return got;
+}
+
 std::string TooSmallMessage(int cols, int rows) {
   return "Skelmar needs a terminal of at least 80 x 25; this one is " + std::to_string(cols) +
          " x " + std::to_string(rows) + ". Please enlarge it, or press q, Esc or Ctrl-C to quit.";
@@ -595,13 +619,7 @@ int NcursesBackend::TakeEndingSignal() {
   Impl& m = *impl_;
   if (m.endSignal > 0) return m.endSignal;
   if (gSigPipe[0] < 0) return 0;
-  char notes[64];
-  ssize_t n;
-  while ((n = ::read(gSigPipe[0], notes, sizeof notes)) > 0)
-    for (ssize_t i = 0; i < n; ++i) {
-      const int sig = static_cast<unsigned char>(notes[i]);
-      if (sig != SIGWINCH && sig != SIGCONT && sig != SIGTSTP && m.endSignal < 0) m.endSignal = sig;
-    }
+  ReadSignalNotes(m.endSignal);  // on the way out: only an ending signal matters
   return m.endSignal > 0 ? m.endSignal : 0;
 }
 
@@ -678,21 +696,7 @@ InputEvent NcursesBackend::Wait(int timeoutCs) {
     if (r == 0) continue;
 
     if (nfds == 2 && (fds[1].revents & POLLIN)) {
-      bool resized = false, suspend = false, resumed = false;
-      char notes[64];
-      ssize_t n;
-      while ((n = ::read(gSigPipe[0], notes, sizeof notes)) > 0)
-        for (ssize_t i = 0; i < n; ++i) {
-          const int sig = static_cast<unsigned char>(notes[i]);
-          if (sig == SIGWINCH)
-            resized = true;
-          else if (sig == SIGCONT)
-            resumed = true;
-          else if (sig == SIGTSTP)
-            suspend = true;
-          else if (m.endSignal < 0)
-            m.endSignal = sig;
-        }
+      const auto [resized, suspend, resumed] = ReadSignalNotes(m.endSignal);
       if (m.endSignal >= 0) continue;
       if (suspend || resized || resumed) {
         if (suspend) {
