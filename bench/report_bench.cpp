@@ -6,12 +6,9 @@
 // pseudo-terminal through the ncursesw back end: the bytes the terminal was
 // sent (goal: under 100 KB for a million records).
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
-#include <spawn.h>
 #include <sqlite3.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,8 +28,6 @@
 #include "platform/term/ncurses_backend.h"
 #include "ui/globals.h"
 #include "ui/mouse_layer.h"
-
-extern char** environ;
 
 namespace skelmar {
 namespace {
