@@ -18,7 +18,6 @@ using files::ErrorCode;
 using files::Fill;
 using Recnos = std::vector<std::uint32_t>;
 
-KeyedFile* const kFiles[] = {&SCANDATA, &SERLIST, &INFILE, &DEFAULTS, &PRTCTL};
 const char* const kDiskNames[] = {"SCANDATA.DAT", "SERLIST.DAT", "INFILE.DAT", "DEFAULTS.DAT",
                                   "PRTCTL.DAT"};
 
@@ -65,7 +64,7 @@ const KeyOrder kOrders[] = {
 class StockTools : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (KeyedFile* f : kFiles) {
+    for (KeyedFile* f : kRecordFiles) {
       f->Create();
       ASSERT_EQ(ErrorCode(), 0) << f->def().label << " " << files::ErrorDetail();
     }
@@ -111,10 +110,10 @@ class StockTools : public ::testing::Test {
     SER.ABVR = "FIRE";
     SERLIST.Add();
     ASSERT_EQ(ErrorCode(), 0);
-    for (KeyedFile* f : kFiles) f->Close();
+    for (KeyedFile* f : kRecordFiles) f->Close();
   }
   void TearDown() override {
-    for (KeyedFile* f : kFiles) f->Close();
+    for (KeyedFile* f : kRecordFiles) f->Close();
   }
 
   static Recnos Browse(const Key& key) {
@@ -176,7 +175,7 @@ TEST_F(StockTools, DumpReloadedOpensWithEveryRecord) {
   SCANDATA.Close();
 
   ASSERT_EQ(::chdir("copy"), 0);
-  for (KeyedFile* f : kFiles) {
+  for (KeyedFile* f : kRecordFiles) {
     f->Open();
     EXPECT_EQ(ErrorCode(), 0) << f->def().label << " " << files::ErrorDetail();
   }
@@ -196,7 +195,7 @@ TEST_F(StockTools, DumpReloadedOpensWithEveryRecord) {
   SCANDATA.Clear(Fill::Blank);
   SCANDATA.Add();
   EXPECT_EQ(SCANDATA.Pointer(), 5u);  // the free list came along
-  for (KeyedFile* f : kFiles) f->Close();
+  for (KeyedFile* f : kRecordFiles) f->Close();
   ASSERT_EQ(::chdir(".."), 0);
 }
 
