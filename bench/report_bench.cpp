@@ -140,9 +140,14 @@ void BM_NameReportWriterVsSqliteShell(benchmark::State& state) {
   MakeDatabase("plain.db");
   std::vector<double> writer, shell;
   for (auto _ : state) {
-    for (int round = 0; round < 3; ++round) {  // alternated
-      shell.push_back(RunShell("plain.db"));
-      writer.push_back(RunWriter());
+    for (int round = 0; round < 3; ++round) {  // alternated, each first in every other round
+      if (round % 2 == 0) {
+        shell.push_back(RunShell("plain.db"));
+        writer.push_back(RunWriter());
+      } else {
+        writer.push_back(RunWriter());
+        shell.push_back(RunShell("plain.db"));
+      }
     }
   }
   if (std::find(shell.begin(), shell.end(), -1.0) != shell.end()) {
