@@ -79,15 +79,24 @@ struct Alternated {
   double ratio() const { return measured / baseline; }
 };
 
-// Each iteration runs the baseline, then the measured side; each returns the
-// seconds of its own timed part. The iteration's time is the measured side's
-// (for UseManualTime).
+// Each iteration runs the baseline and the measured side, which one first
+// changing iteration by iteration so a cold cache favours neither; each
+// returns the seconds of its own timed part. The iteration's time is the
+// measured side's (for UseManualTime).
 template <class Baseline, class Measured>
 Alternated Alternate(benchmark::State& state, Baseline&& baseline, Measured&& measured) {
   Alternated t;
+  bool baselineFirst = true;
   for (auto _ : state) {
-    t.baseline += baseline();
-    const double secs = measured();
+    double secs = 0;
+    if (baselineFirst) {
+      t.baseline += baseline();
+      secs = measured();
+    } else {
+      secs = measured();
+      t.baseline += baseline();
+    }
+    baselineFirst = !baselineFirst;
     t.measured += secs;
     state.SetIterationTime(secs);
   }

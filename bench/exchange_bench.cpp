@@ -9,8 +9,9 @@
 // into an empty directory vs the shell's `.import` of the same file into a
 // plain table with the same five indexes. Export: `skelmar export` in the
 // Name order vs the shell writing the same columns as CSV in name order.
-// Each iteration runs the shell first, then the verb; the ratio is the sum of
-// the verb's times over the sum of the shell's.
+// Each iteration runs the shell and the verb, which one first changing
+// iteration by iteration; the ratio is the sum of the verb's times over the
+// sum of the shell's.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>

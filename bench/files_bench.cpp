@@ -38,13 +38,12 @@ std::vector<ScandataRecord> g_sample;  // records spread over the file
 std::vector<std::uint32_t> g_sampleRecno;
 std::map<std::string, double> g_nextSeconds, g_plainSeconds;
 
-KeyedFile* const kFiles[] = {&SCANDATA, &SERLIST, &INFILE, &DEFAULTS, &PRTCTL};
 const char* const kKeyNames[] = {"BY_NAME", "BY_FREQ", "BY_STATE", "BY_BANK", "BY_SERVICE"};
 const Key* const kKeys[] = {&SCA.BY_NAME, &SCA.BY_FREQ, &SCA.BY_STATE, &SCA.BY_BANK,
                             &SCA.BY_SERVICE};
 
 void BuildFiles(const std::string& dir) {
-  for (KeyedFile* f : kFiles) f->Create();
+  for (KeyedFile* f : kRecordFiles) f->Create();
   std::mt19937 rng(1991);
   const double secs = bench::BuildScandata(rng, g_records);
   struct stat st {};
@@ -67,7 +66,7 @@ void BuildFiles(const std::string& dir) {
 }
 
 void CloseFiles() {
-  for (KeyedFile* f : kFiles) f->Close();
+  for (KeyedFile* f : kRecordFiles) f->Close();
 }
 
 void EnsureOpen() {
@@ -193,9 +192,9 @@ void BM_PositionInKey(benchmark::State& state) {  // POINTER(key), for the scrol
 void BM_OpenAllFive(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
-    for (KeyedFile* f : kFiles) f->Close();
+    for (KeyedFile* f : kRecordFiles) f->Close();
     state.ResumeTiming();
-    for (KeyedFile* f : kFiles) {
+    for (KeyedFile* f : kRecordFiles) {
       f->Open();
       if (ErrorCode() != 0) state.SkipWithError(files::Error().c_str());
     }

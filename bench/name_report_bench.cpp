@@ -92,8 +92,8 @@ double RunShell() {
   return s;
 }
 
-// One iteration: the shell, then the report (the baseline alternated with
-// the measured side).
+// One iteration: the shell and the report (the baseline alternated with the
+// measured side, each first in every other iteration).
 void BM_NameReport(benchmark::State& state) {
   bench::Alternated t = bench::Alternate(state, RunShell, RunReport);
   g_shellSeconds = t.baselineMean();

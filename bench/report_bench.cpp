@@ -6,12 +6,9 @@
 // pseudo-terminal through the ncursesw back end: the bytes the terminal was
 // sent (goal: under 100 KB for a million records).
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
-#include <spawn.h>
 #include <sqlite3.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,8 +28,6 @@
 #include "platform/term/ncurses_backend.h"
 #include "ui/globals.h"
 #include "ui/mouse_layer.h"
-
-extern char** environ;
 
 namespace skelmar {
 namespace {
@@ -145,9 +140,14 @@ void BM_NameReportWriterVsSqliteShell(benchmark::State& state) {
   MakeDatabase("plain.db");
   std::vector<double> writer, shell;
   for (auto _ : state) {
-    for (int round = 0; round < 3; ++round) {  // alternated
-      shell.push_back(RunShell("plain.db"));
-      writer.push_back(RunWriter());
+    for (int round = 0; round < 3; ++round) {  // alternated, each first in every other round
+      if (round % 2 == 0) {
+        shell.push_back(RunShell("plain.db"));
+        writer.push_back(RunWriter());
+      } else {
+        writer.push_back(RunWriter());
+        shell.push_back(RunShell("plain.db"));
+      }
     }
   }
   if (std::find(shell.begin(), shell.end(), -1.0) != shell.end()) {

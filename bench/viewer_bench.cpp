@@ -15,9 +15,6 @@
 // page cache. After the benchmarks the ratios and the index's memory per
 // line are printed.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -41,8 +38,6 @@
 #include "ui/mouse_layer.h"
 #include "viewer/line_index.h"
 #include "viewer/viewer.h"
-
-extern char** environ;
 
 namespace skelmar {
 namespace {

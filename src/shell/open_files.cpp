@@ -100,7 +100,7 @@ void G_OPENFILES() {
 
 void G_CLOSEFILES() {
   files::SetDamageHandler(nullptr);
-  for (files::KeyedFile* f : {&SCANDATA, &SERLIST, &INFILE, &DEFAULTS, &PRTCTL}) f->Close();
+  for (files::KeyedFile* f : kRecordFiles) f->Close();
 }
 
 }  // namespace skelmar

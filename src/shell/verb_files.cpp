@@ -18,7 +18,7 @@ VerbFiles::Result VerbFiles::Open(bool createList, std::string* message) {
         std::string("there is no frequency list here (") + kScandataDef.diskName + " is missing)";
     return Result::Missing;
   }
-  for (files::KeyedFile* f : {&SCANDATA, &SERLIST, &INFILE, &DEFAULTS, &PRTCTL}) {
+  for (files::KeyedFile* f : kRecordFiles) {
     const char* disk = f->def().diskName;
     f->Close();
     f->Open();

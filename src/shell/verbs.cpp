@@ -123,11 +123,10 @@ std::optional<int> OpenRecordFiles(VerbFiles& files, NoList noList) {
 bool IsRecordFile(const std::string& path) {
   struct stat target {};
   if (path == "-" || ::stat(path.c_str(), &target) != 0) return false;
-  for (const files::FileDef* def :
-       {&kScandataDef, &kSerlistDef, &kInfileDef, &kDefaultsDef, &kPrtctlDef}) {
+  for (const files::KeyedFile* file : kRecordFiles) {
     for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
       struct stat f {};
-      std::string name = std::string(def->diskName) + suffix;
+      std::string name = std::string(file->def().diskName) + suffix;
       if (::stat(name.c_str(), &f) == 0 && f.st_dev == target.st_dev && f.st_ino == target.st_ino)
         return true;
     }

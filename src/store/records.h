@@ -114,6 +114,9 @@ extern KeyedFile INFILE;
 extern KeyedFile DEFAULTS;
 extern KeyedFile PRTCTL;
 
+// All five, in the order the program opens them.
+inline KeyedFile* const kRecordFiles[] = {&SCANDATA, &SERLIST, &INFILE, &DEFAULTS, &PRTCTL};
+
 // Layout descriptions, for the service and the tests.
 extern const files::FileDef kScandataDef;
 extern const files::FileDef kSerlistDef;

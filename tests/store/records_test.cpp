@@ -17,18 +17,16 @@ using files::ErrorCode;
 using files::Fill;
 using Recnos = std::vector<std::uint32_t>;
 
-KeyedFile* const kFiles[] = {&SCANDATA, &SERLIST, &INFILE, &DEFAULTS, &PRTCTL};
-
 class StoreTest : public ::testing::Test {
  public:
   StoreTest() {
-    for (KeyedFile* f : kFiles) {
+    for (KeyedFile* f : kRecordFiles) {
       f->Create();
       EXPECT_EQ(ErrorCode(), 0) << f->def().label << " " << files::ErrorDetail();
     }
   }
   ~StoreTest() override {
-    for (KeyedFile* f : kFiles) f->Close();
+    for (KeyedFile* f : kRecordFiles) f->Close();
   }
 
   struct Sca {
@@ -255,7 +253,7 @@ TEST_F(StoreTest, PrinterCodesKeepEveryByte) {
 // No statement of the service reads a whole table to find a record or sorts
 // in a temporary tree.
 TEST_F(StoreTest, QueryPlansSeekInKeyOrder) {
-  for (KeyedFile* f : kFiles) {
+  for (KeyedFile* f : kRecordFiles) {
     auto plans = f->QueryPlans();
     ASSERT_GT(plans.size(), 10u);
     for (const auto& p : plans) {

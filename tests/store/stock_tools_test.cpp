@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "command_output.h"
 #include "store/records.h"
 #include "test_dir.h"
 
@@ -16,23 +17,11 @@ namespace {
 
 using files::ErrorCode;
 using files::Fill;
+using testutil::CommandOutput;
 using Recnos = std::vector<std::uint32_t>;
 
-KeyedFile* const kFiles[] = {&SCANDATA, &SERLIST, &INFILE, &DEFAULTS, &PRTCTL};
 const char* const kDiskNames[] = {"SCANDATA.DAT", "SERLIST.DAT", "INFILE.DAT", "DEFAULTS.DAT",
                                   "PRTCTL.DAT"};
-
-// What a shell command prints on standard output.
-std::string Output(const std::string& command) {
-  std::string out;
-  FILE* p = ::popen(command.c_str(), "r");
-  if (!p) return out;
-  char buf[4096];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  ::pclose(p);
-  return out;
-}
 
 std::vector<std::uint32_t> Numbers(const std::string& lines) {
   std::vector<std::uint32_t> out;
@@ -65,7 +54,7 @@ const KeyOrder kOrders[] = {
 class StockTools : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (KeyedFile* f : kFiles) {
+    for (KeyedFile* f : kRecordFiles) {
       f->Create();
       ASSERT_EQ(ErrorCode(), 0) << f->def().label << " " << files::ErrorDetail();
     }
@@ -111,10 +100,10 @@ class StockTools : public ::testing::Test {
     SER.ABVR = "FIRE";
     SERLIST.Add();
     ASSERT_EQ(ErrorCode(), 0);
-    for (KeyedFile* f : kFiles) f->Close();
+    for (KeyedFile* f : kRecordFiles) f->Close();
   }
   void TearDown() override {
-    for (KeyedFile* f : kFiles) f->Close();
+    for (KeyedFile* f : kRecordFiles) f->Close();
   }
 
   static Recnos Browse(const Key& key) {
@@ -144,17 +133,20 @@ TEST_F(StockTools, ShellOrderEqualsTheBrowse) {
     const KeyOrder& k = kOrders[i];
     std::string sql = std::string("SELECT recno FROM records WHERE ") + k.where + " ORDER BY " +
                       k.orderBy + ", recno";
-    EXPECT_EQ(Numbers(Output("sqlite3 SCANDATA.DAT \"" + sql + "\"")), browsed[i]) << sql;
+    EXPECT_EQ(Numbers(CommandOutput("sqlite3 SCANDATA.DAT \"" + sql + "\"")), browsed[i]) << sql;
   }
-  EXPECT_EQ(Numbers(Output("sqlite3 SCANDATA.DAT \"SELECT recno FROM records WHERE NAME > 'M' "
-                           "ORDER BY NAME\" 2>&1")),
-            (Recnos{4}));
+  EXPECT_EQ(
+      Numbers(CommandOutput("sqlite3 SCANDATA.DAT \"SELECT recno FROM records WHERE NAME > 'M' "
+                            "ORDER BY NAME\" 2>&1")),
+      (Recnos{4}));
 }
 
 TEST_F(StockTools, ShellChecksPass) {
   for (const char* f : kDiskNames) {
-    EXPECT_EQ(Output(std::string("sqlite3 ") + f + " 'PRAGMA quick_check' 2>&1"), "ok\n") << f;
-    EXPECT_EQ(Output(std::string("sqlite3 ") + f + " 'PRAGMA integrity_check' 2>&1"), "ok\n") << f;
+    EXPECT_EQ(CommandOutput(std::string("sqlite3 ") + f + " 'PRAGMA quick_check' 2>&1"), "ok\n")
+        << f;
+    EXPECT_EQ(CommandOutput(std::string("sqlite3 ") + f + " 'PRAGMA integrity_check' 2>&1"), "ok\n")
+        << f;
   }
 }
 
@@ -163,7 +155,8 @@ TEST_F(StockTools, ShellChecksPass) {
 TEST_F(StockTools, DumpReloadedOpensWithEveryRecord) {
   ASSERT_EQ(::mkdir("copy", 0700), 0);
   for (const char* f : kDiskNames)
-    ASSERT_EQ(Output(std::string("sqlite3 ") + f + " .dump | sqlite3 copy/" + f + " 2>&1"), "")
+    ASSERT_EQ(CommandOutput(std::string("sqlite3 ") + f + " .dump | sqlite3 copy/" + f + " 2>&1"),
+              "")
         << f;
   SCANDATA.Open();
   std::vector<Recnos> browsed;
@@ -176,7 +169,7 @@ TEST_F(StockTools, DumpReloadedOpensWithEveryRecord) {
   SCANDATA.Close();
 
   ASSERT_EQ(::chdir("copy"), 0);
-  for (KeyedFile* f : kFiles) {
+  for (KeyedFile* f : kRecordFiles) {
     f->Open();
     EXPECT_EQ(ErrorCode(), 0) << f->def().label << " " << files::ErrorDetail();
   }
@@ -196,7 +189,7 @@ TEST_F(StockTools, DumpReloadedOpensWithEveryRecord) {
   SCANDATA.Clear(Fill::Blank);
   SCANDATA.Add();
   EXPECT_EQ(SCANDATA.Pointer(), 5u);  // the free list came along
-  for (KeyedFile* f : kFiles) f->Close();
+  for (KeyedFile* f : kRecordFiles) f->Close();
   ASSERT_EQ(::chdir(".."), 0);
 }
 
@@ -217,7 +210,7 @@ TEST_F(StockTools, PythonReadsEveryTextColumn) {
       "    print(repr(r))\n"
       "print(repr(sqlite3.connect('PRTCTL.DAT').execute('SELECT CPRESSON FROM records')"
       ".fetchone()[0]))\n";
-  std::string out = Output("python3 -c \"$(cat <<'EOF'\n" + script + "EOF\n)\" 2>&1");
+  std::string out = CommandOutput("python3 -c \"$(cat <<'EOF'\n" + script + "EOF\n)\" 2>&1");
   for (const char* f : kDiskNames)
     EXPECT_NE(out.find(std::string(f) + " ok"), std::string::npos) << out;
   EXPECT_NE(out.find("(1, 'Café Niño', '162.5500', 'Española', 1, 'café on 162.55')"),
@@ -235,7 +228,7 @@ TEST_F(StockTools, PythonReadsEveryTextColumn) {
 // "é" and "ñ" are stored as UTF-8 and read back into the buffer as the same
 // code page 437 bytes.
 TEST_F(StockTools, AccentsStoredAsUtf8AndReadBackAsCodePage437) {
-  EXPECT_EQ(Output("sqlite3 SCANDATA.DAT \"SELECT hex(NAME) FROM records WHERE recno = 1\""),
+  EXPECT_EQ(CommandOutput("sqlite3 SCANDATA.DAT \"SELECT hex(NAME) FROM records WHERE recno = 1\""),
             "436166C3A9204E69C3B16F\n");  // "Café Niño"
   SCANDATA.Open();
   SCANDATA.Get(1);
@@ -244,8 +237,9 @@ TEST_F(StockTools, AccentsStoredAsUtf8AndReadBackAsCodePage437) {
   EXPECT_EQ(ScandataRecord::REMARKS.str(), "caf\x82 on 162.55");
   SCANDATA.Close();
   // A character code page 437 lacks, stored by another tool, reads as "?".
-  ASSERT_EQ(Output("sqlite3 SCANDATA.DAT \"UPDATE records SET NAME = 'Euro €' WHERE recno = 1\""),
-            "");
+  ASSERT_EQ(
+      CommandOutput("sqlite3 SCANDATA.DAT \"UPDATE records SET NAME = 'Euro €' WHERE recno = 1\""),
+      "");
   SCANDATA.Open();
   SCANDATA.Get(1);
   EXPECT_EQ(SCA.NAME.str(), "Euro ?");

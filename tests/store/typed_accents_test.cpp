@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "command_output.h"
 #include "frequencies/addbank.h"
 #include "platform/screen/keys.h"
 #include "platform/screen/screen.h"
@@ -16,16 +17,7 @@
 namespace skelmar::testing {
 namespace {
 
-std::string Output(const std::string& command) {
-  std::string out;
-  FILE* p = ::popen(command.c_str(), "r");
-  if (!p) return out;
-  char buf[512];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  ::pclose(p);
-  return out;
-}
+using testutil::CommandOutput;
 
 class TypedAccents : public ShellFixture {
  protected:
@@ -58,7 +50,7 @@ TEST_F(TypedAccents, NameWithAccentsIsUtf8InTheFileAndCodePage437InTheBuffer) {
     if (vs.rowText(6).substr(14, name.size()) == name) shown = true;
   EXPECT_TRUE(shown);
   SCANDATA.Close();
-  EXPECT_EQ(Output("sqlite3 SCANDATA.DAT \"SELECT NAME, hex(NAME) FROM records\""),
+  EXPECT_EQ(CommandOutput("sqlite3 SCANDATA.DAT \"SELECT NAME, hex(NAME) FROM records\""),
             "Caf\xC3\xA9 Ni\xC3\xB1o|436166C3A9204E69C3B16F\n");
   SCANDATA.Open();
   SCANDATA.Clear();
