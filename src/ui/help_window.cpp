@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "platform/host/help_file.h"
 #include "platform/screen/screen.h"
+#include "platform/text/utf8.h"
 #include "ui/globals.h"
 
 namespace skelmar {
@@ -33,57 +35,11 @@ const host::HelpFile* HelpFileInUse() {
   return gHelp.file ? &*gHelp.file : nullptr;
 }
 
-// UTF-8 text of the help file to code page 437 bytes for the screen. Plain
-// ASCII passes unchanged; a few common typographic characters are mapped and
-// anything else becomes '?'.
-std::string ToScreenText(const std::string& s) {
-  std::string out;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    if (c < 0x80) {
-      out += c == '\t' ? ' ' : static_cast<char>(c);
-      continue;
-    }
-    std::size_t len = (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 1;
-    std::uint32_t cp = len == 2 ? c & 0x1F : len == 3 ? c & 0x0F : c & 0x07;
-    for (std::size_t k = 1; k < len && i + k < s.size(); ++k)
-      cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-    i += len - 1;
-    switch (cp) {
-      case 0x00D7:
-        out += 'x';
-        break;  // multiplication sign
-      case 0x2013:
-      case 0x2014:
-        out += '-';
-        break;  // dashes
-      case 0x2018:
-      case 0x2019:
-        out += '\'';
-        break;
-      case 0x201C:
-      case 0x201D:
-        out += '"';
-        break;
-      case 0x2022:
-        out += static_cast<char>(7);
-        break;  // bullet
-      case 0x2192:
-        out += static_cast<char>(26);
-        break;  // arrow right
-      case 0x2190:
-        out += static_cast<char>(27);
-        break;  // arrow left
-      case 0x2191:
-        out += static_cast<char>(24);
-        break;
-      case 0x2193:
-        out += static_cast<char>(25);
-        break;
-      default:
-        out += '?';
-    }
-  }
+// UTF-8 text of the help file as code page 437 bytes for the screen, a tab
+// as a blank.
+std::string ToScreenText(std::string_view s) {
+  std::string out = text::Utf8ToCp437Shown(s);
+  std::replace(out.begin(), out.end(), '\t', ' ');
   return out;
 }
 

@@ -62,6 +62,18 @@ TEST_F(HelpWindow, LongTopicScrolls) {
   EXPECT_EQ(shownScreen().find("Typing text."), std::string::npos);
 }
 
+TEST_F(HelpWindow, ShowsEveryCharacterTheScreenHas) {
+  std::ofstream("TEST.HLP", std::ios::app)
+      << ".topic CAFE Caf\xC3\xA9\n"
+         "  Caf\xC3\xA9 25\xC2\xB0" "C \xC2\xBD \xE2\x95\x90 \xE2\x82\xAC \xE2\x80\x93\n";
+  ForgetHelpFile();
+  backend.key(keys::Esc);
+  ShowHelp("CAFE");
+  // Code page 437 has all but the euro sign; the dash shows as its look-alike.
+  EXPECT_NE(shownScreen().find("Caf\x82 25\xF8" "C \xAB \xCD ? -"), std::string::npos);
+  EXPECT_NE(shownScreen().find(" Caf\x82 "), std::string::npos);  // the title
+}
+
 TEST_F(HelpWindow, MissingHelpFileSaysSo) {
   HelpFileName = "NOFILE.HLP";
   ForgetHelpFile();
