@@ -29,7 +29,7 @@ const char kUsageText[] =
     "Options:\n"
     "  -C DIR     work in DIR, as if started there\n"
     "  --version  show the version\n"
-    "  --help     show this text\n"
+    "  -h, --help show this text\n"
     "\n"
     "Exit status: 0 done, 1 the work failed, 2 bad usage or the files are in use\n"
     "by another run of the program.\n";
@@ -50,7 +50,7 @@ std::optional<int> RunCommandLine(int argc, char** argv, int* rest) {
   int i = 1;
   while (i < argc) {
     std::string a = argv[i];
-    if (a == "--help") {
+    if (a == "--help" || a == "-h") {
       std::fputs(kUsageText, stdout);
       return verbs::kDone;
     }

@@ -83,6 +83,9 @@ TEST_F(Verbs, HelpOfEachVerbAndOfTheProgram) {
     const char* starts;
   } cases[] = {
       {{"--help"}, "Usage: skelmar [-C DIR] [VERB [ARGS]]\n"},
+      {{"-h"}, "Usage: skelmar [-C DIR] [VERB [ARGS]]\n"},
+      {{"-C", ".", "-h"}, "Usage: skelmar [-C DIR] [VERB [ARGS]]\n"},
+      {{"import", "-h"}, "Usage: skelmar import FILE [--format native|chirp|radioreference]"},
       {{"import", "--help"}, "Usage: skelmar import FILE [--format native|chirp|radioreference]"},
       {{"export", "x.csv", "--help"}, "Usage: skelmar export FILE [--format native|chirp|gqrx]"},
       {{"report", "-h"}, "Usage: skelmar report NAME [--state ST | --service CODE"},
