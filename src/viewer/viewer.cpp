@@ -37,7 +37,9 @@ constexpr int kPageStep = 23;
 constexpr char kCheckMark = static_cast<char>(251);
 constexpr char kLeftArrow = static_cast<char>(27);
 constexpr char kRightArrow = static_cast<char>(26);
-constexpr char kAfterWord = static_cast<char>(160);
+// The blank after "Next" and after "preV" is a no-break space: code 160 in
+// the Latin code pages, 0xFF on this screen (160 would show as an a-acute).
+constexpr char kAfterWord = static_cast<char>(0xFF);
 
 SearchSettings gSearch;
 

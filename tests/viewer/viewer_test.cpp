@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "platform/host/help_file.h"
+#include "platform/term/cp437.h"
 #include "ui/help_window.h"
 #include "viewer_fixture.h"
 
@@ -513,6 +514,13 @@ TEST_F(Viewer, ClipIsBlankedWithoutARouteAndCtrlCThenBeeps) {
   backend.key(k::Ctrl('C')).key(k::Down);
   EXPECT_FALSE(View());
   EXPECT_EQ(Shown(1, 2, 25), "L: 1 C: 1    Clip      ");
+}
+
+TEST_F(Viewer, TheWordsNextAndPrevAreFollowedByNoBreakSpaces) {
+  Report(Lines(3));
+  EXPECT_FALSE(View());
+  EXPECT_EQ(Shown(1, 38, 12), "Next\xFF preV\xFF ");
+  EXPECT_EQ(term::Cp437ToUnicode(0xFF), U'\u00A0');  // what the terminal is sent
 }
 
 TEST_F(Viewer, ClickingClipCopiesThroughTheTerminalEscape) {
