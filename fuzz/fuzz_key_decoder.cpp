@@ -3,16 +3,15 @@
 // split it). Both must give the same events, and only codes of the key table
 // and mouse reports on real cells may come out.
 //
-//   cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DSKELMAR_FUZZ=ON \
-//         -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link,address -DSKELMAR_TESTS=OFF \
-//         -DSKELMAR_BENCH=OFF
-//   build-fuzz/fuzz_key_decoder -max_total_time=60
+//   make fuzz        (builds the fuzz build, runs each target once over its corpus)
+//   build-fuzz/fuzz_key_decoder fuzz/corpus/key_decoder -max_total_time=60
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
 #include <vector>
 
+#include "platform/screen/keys.h"
 #include "platform/term/key_decoder.h"
 
 namespace {
@@ -22,6 +21,7 @@ using skelmar::term::KeyDecoder;
 
 bool ValidKey(int k) {
   if (k >= 32 && k <= 290 && k != 282) return true;  // 282 (Ctrl-PrtSc) has no sequence
+  if (k == skelmar::keys::NotInCodePage) return true;  // a character code page 437 lacks
   if ((k >= 577 && k <= 602) || (k >= 1072 && k <= 1081) || (k >= 1089 && k <= 1114)) return true;
   for (int base : {2048, 2560, 3072, 3584})
     if (k > base && k <= base + 12) return true;

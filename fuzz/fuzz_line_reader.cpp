@@ -4,9 +4,7 @@
 // read as a plain byte-by-byte reading of the rules gives it, and the search
 // must find exactly what looking at every shown line finds.
 //
-//   cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DSKELMAR_FUZZ=ON \
-//         -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link,address -DSKELMAR_TESTS=OFF \
-//         -DSKELMAR_BENCH=OFF
+//   make fuzz        (builds the fuzz build, runs each target once over its corpus)
 //   build-fuzz/fuzz_line_reader fuzz/corpus/line_reader -max_total_time=60
 #include <sys/mman.h>
 #include <unistd.h>

@@ -3,9 +3,7 @@
 // in the input, and a native list that reads without a problem must be
 // written back and read again to the very same entries.
 //
-//   cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DSKELMAR_FUZZ=ON \
-//         -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link,address -DSKELMAR_TESTS=OFF \
-//         -DSKELMAR_BENCH=OFF
+//   make fuzz        (builds the fuzz build, runs each target once over its corpus)
 //   build-fuzz/fuzz_list_reader fuzz/corpus/list_reader -max_total_time=60
 #include <cstddef>
 #include <cstdint>
