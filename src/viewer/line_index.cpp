@@ -19,8 +19,7 @@ namespace {
 constexpr std::size_t kBuildBlock = 256 * 1024;    // index building reads
 constexpr std::uint64_t kUsualLineBytes = 64;      // room reserved: a line per 64 bytes
 constexpr std::size_t kCacheBlock = 64 * 1024;     // line reads
-constexpr std::size_t kSearchChunk = 1024 * 1024;  // forward search reads
-constexpr std::uint64_t kBackwardPollLines = 4096;
+constexpr std::size_t kSearchChunk = 1024 * 1024;  // search reads
 
 // Reads up to n bytes at offset; fewer at the end of the file or on an error.
 std::size_t ReadAt(int fd, char* buf, std::size_t n, std::uint64_t offset) {
@@ -34,25 +33,87 @@ std::size_t ReadAt(int fd, char* buf, std::size_t n, std::uint64_t offset) {
   return got;
 }
 
-// The next CR at or after pos that can change a line: one followed by a byte
-// other than LF (a CR before the LF that ends a line overwrites nothing).
-std::size_t NextOverprint(std::string_view s, std::size_t pos) {
-  while (pos < s.size()) {
-    const void* p = std::memchr(s.data() + pos, '\r', s.size() - pos);
-    if (!p) return std::string_view::npos;
-    std::size_t at = static_cast<std::size_t>(static_cast<const char*>(p) - s.data());
-    if (at + 1 < s.size() && s[at + 1] != '\n') return at;
-    pos = at + 1;
+// What the search looks for in the raw bytes of whole lines: where the
+// needle's bytes stand (in either case when the search does not mind case),
+// and the CRs that overprint something. Only a line holding one of them can
+// show the needle; such a line is then read by the line rules.
+class Candidates {
+ public:
+  explicit Candidates(const Needle& needle)
+      : text_(needle.text), fold_(!needle.caseSensitive) {
+    const auto lower = [this](char c) {
+      return fold_ && c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    };
+    first_[0] = text_.front();
+    first_[1] = lower(text_.front());
+    last_[0] = text_.back();
+    last_[1] = lower(text_.back());
   }
-  return std::string_view::npos;
-}
 
-std::size_t Find(std::string_view hay, std::size_t pos, std::string_view needle) {
-  if (pos >= hay.size()) return std::string_view::npos;
-  const void* p = ::memmem(hay.data() + pos, hay.size() - pos, needle.data(), needle.size());
-  return p ? static_cast<std::size_t>(static_cast<const char*>(p) - hay.data())
-           : std::string_view::npos;
-}
+  // The first place at or after pos in the bytes s, which start at the start
+  // of a line; npos when there is none.
+  std::size_t Next(std::string_view s, std::size_t pos) const {
+    const std::size_t size = s.size();
+    if (pos >= size) return std::string_view::npos;
+    if (pos == 0) {
+      if (At(s, 0)) return 0;
+      pos = 1;
+    }
+#if defined(__SSE2__)
+    // Sixteen places at a time: a CR between written bytes and more bytes of
+    // its line, or the needle's first and last bytes where they belong.
+    const std::size_t reach = std::max<std::size_t>(text_.size() - 1, 1);
+    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+    const __m128i f0 = _mm_set1_epi8(first_[0]), f1 = _mm_set1_epi8(first_[1]);
+    const __m128i l0 = _mm_set1_epi8(last_[0]), l1 = _mm_set1_epi8(last_[1]);
+    const char* const d = s.data();
+    for (; pos + 16 + reach <= size; pos += 16) {
+      const auto load = [&](std::size_t at) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + at));
+      };
+      const __m128i v = load(pos), before = load(pos - 1), after = load(pos + 1);
+      const __m128i end = load(pos + text_.size() - 1);
+      const __m128i lineStart = _mm_or_si128(_mm_cmpeq_epi8(before, lf), _mm_cmpeq_epi8(before, cr));
+      const __m128i over = _mm_andnot_si128(
+          _mm_or_si128(lineStart, _mm_cmpeq_epi8(after, lf)), _mm_cmpeq_epi8(v, cr));
+      const __m128i needle =
+          _mm_and_si128(_mm_or_si128(_mm_cmpeq_epi8(v, f0), _mm_cmpeq_epi8(v, f1)),
+                        _mm_or_si128(_mm_cmpeq_epi8(end, l0), _mm_cmpeq_epi8(end, l1)));
+      auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(over, needle)));
+      while (mask != 0) {
+        const std::size_t at = pos + static_cast<unsigned>(__builtin_ctz(mask));
+        if (At(s, at)) return at;
+        mask &= mask - 1;
+      }
+    }
+#endif
+    for (; pos < size; ++pos)
+      if (At(s, pos)) return pos;
+    return std::string_view::npos;
+  }
+
+ private:
+  // A CR that returns from a written column with more of the line to come
+  // (one at the start of a line, after another CR or before the LF overwrites
+  // nothing), or the needle's bytes.
+  bool At(std::string_view s, std::size_t at) const {
+    if (s[at] == '\r')
+      return at > 0 && s[at - 1] != '\n' && s[at - 1] != '\r' && at + 1 < s.size() &&
+             s[at + 1] != '\n';
+    if (at + text_.size() > s.size()) return false;
+    const char* p = s.data() + at;
+    if (!fold_) return std::memcmp(p, text_.data(), text_.size()) == 0;
+    for (std::size_t k = 0; k < text_.size(); ++k) {
+      const char c = p[k] >= 'a' && p[k] <= 'z' ? static_cast<char>(p[k] - 'a' + 'A') : p[k];
+      if (c != text_[k]) return false;
+    }
+    return true;
+  }
+
+  std::string_view text_;
+  bool fold_;
+  char first_[2], last_[2];
+};
 
 }  // namespace
 
@@ -268,15 +329,74 @@ int FindInLine(std::string_view line, const Needle& needle) {
   return at == std::string_view::npos ? 0 : static_cast<int>(at) + 1;
 }
 
+namespace {
+
+// The last line of the chunk that starts at line `first`: the whole lines
+// from there that fit in one search read (at least `first` itself).
+std::uint64_t ChunkAfter(const LineIndex& index, std::uint64_t first) {
+  const std::uint64_t base = index.Offset(first);
+  std::uint64_t lo = first, hi = index.Lines();
+  while (lo < hi) {
+    const std::uint64_t mid = lo + (hi - lo + 1) / 2;
+    if (index.End(mid) - base <= kSearchChunk)
+      lo = mid;
+    else
+      hi = mid - 1;
+  }
+  return lo;
+}
+
+// The first line of the chunk that ends with line `last`.
+std::uint64_t ChunkBefore(const LineIndex& index, std::uint64_t last) {
+  const std::uint64_t end = index.End(last);
+  std::uint64_t lo = 1, hi = last;
+  while (lo < hi) {
+    const std::uint64_t mid = lo + (hi - lo) / 2;
+    if (end - index.Offset(mid) <= kSearchChunk)
+      hi = mid;
+    else
+      lo = mid + 1;
+  }
+  return lo;
+}
+
+// Calls look(line, its bytes) for each line first .. last of the chunk (the
+// bytes of those lines) that can show the needle, in line order, until look
+// returns true; every line when there are no candidates to go by. The scan
+// goes through the chunk once: after a line it goes on at the next line.
+template <class Look>
+bool EachLineThatCanShow(std::string_view chunk, const LineIndex& index, std::uint64_t first,
+                         std::uint64_t last, const Candidates* candidates, Look&& look) {
+  const std::uint64_t base = index.Offset(first);
+  std::size_t pos = 0;
+  for (std::uint64_t cur = first; cur <= last; ++cur) {
+    if (candidates) {
+      const std::size_t at = candidates->Next(chunk, pos);
+      if (at == std::string_view::npos) return false;
+      while (cur < last && index.Offset(cur + 1) - base <= at) ++cur;
+    }
+    const std::size_t start = static_cast<std::size_t>(index.Offset(cur) - base);
+    const std::size_t stop = static_cast<std::size_t>(index.End(cur) - base);
+    if (look(cur, chunk.substr(start, stop - start))) return true;
+    pos = stop;
+  }
+  return false;
+}
+
+// A needle holding a line's control bytes can only be found line by line.
+bool LineByLine(const Needle& needle) {
+  return needle.text.find_first_of(std::string_view("\n\r\x1A", 3)) != std::string::npos;
+}
+
+}  // namespace
+
 SearchResult SearchForward(ReportFile& file, const LineIndex& index, std::uint64_t from,
                            const Needle& needle, const SearchPoll& poll) {
   SearchResult r;
   const std::uint64_t lines = index.Lines();
   if (needle.text.empty() || from < 1 || from > lines) return r;
-  // A needle holding a line's control bytes can only be found line by line.
-  const bool lineByLine =
-      needle.text.find_first_of(std::string_view("\n\r\x1A", 3)) != std::string::npos;
-  std::string folded;
+  const Candidates candidates(needle);
+  const Candidates* filter = LineByLine(needle) ? nullptr : &candidates;
   std::uint64_t line = from;
   while (line <= lines) {
     if (poll && poll(line)) {
@@ -284,49 +404,22 @@ SearchResult SearchForward(ReportFile& file, const LineIndex& index, std::uint64
       r.stopped = true;
       return r;
     }
-    // The whole lines from `line` that fit in one chunk (at least one).
-    const std::uint64_t base = index.Offset(line);
-    std::uint64_t lo = line, hi = lines;
-    while (lo < hi) {
-      const std::uint64_t mid = lo + (hi - lo + 1) / 2;
-      if (index.End(mid) - base <= kSearchChunk)
-        lo = mid;
-      else
-        hi = mid - 1;
-    }
-    const std::uint64_t last = lo;
-    const std::uint64_t chunkEnd = index.End(last);
-    if (chunkEnd - base > kSearchChunk) {  // one line longer than a chunk
+    const std::uint64_t last = ChunkAfter(index, line);
+    const std::uint64_t base = index.Offset(line), end = index.End(last);
+    if (end - base > kSearchChunk) {  // one line longer than a chunk
       if (int col = FindInLine(file.Line(index, line), needle))
         return SearchResult{line, col, false};
       ++line;
       continue;
     }
-    const std::string_view chunk = file.Bytes(base, chunkEnd);
-    if (chunk.size() != chunkEnd - base) return r;  // the file is shorter than its index
-    std::string_view hay = chunk;
-    if (!needle.caseSensitive) {
-      folded = UpperAscii(chunk);
-      hay = folded;
-    }
-    // Only a line holding the needle's bytes, or one that a CR overprints,
-    // can show the needle; each such line is read by the line rules.
-    std::size_t pos = 0;
-    std::uint64_t cur = line;
-    while (cur <= last) {
-      std::size_t at = 0;
-      if (!lineByLine) {
-        at = std::min(Find(hay, pos, needle.text), NextOverprint(chunk, pos));
-        if (at == std::string_view::npos) break;
-        while (cur < last && index.Offset(cur + 1) - base <= at) ++cur;
-      }
-      const std::uint64_t start = index.Offset(cur) - base;
-      const std::uint64_t stop = index.End(cur) - base;
-      if (int col = FindInLine(FormatLine(chunk.substr(start, stop - start)), needle))
-        return SearchResult{cur, col, false};
-      pos = static_cast<std::size_t>(stop);
-      ++cur;
-    }
+    const std::string_view chunk = file.Bytes(base, end);
+    if (chunk.size() != end - base) return r;  // the file is shorter than its index
+    SearchResult found;
+    const auto look = [&](std::uint64_t n, std::string_view bytes) {
+      found = SearchResult{n, FindInLine(FormatLine(bytes), needle), false};
+      return found.column != 0;
+    };
+    if (EachLineThatCanShow(chunk, index, line, last, filter, look)) return found;
     line = last + 1;
   }
   return r;
@@ -337,13 +430,38 @@ SearchResult SearchBackward(ReportFile& file, const LineIndex& index, std::uint6
   SearchResult r;
   if (needle.text.empty() || from < 1) return r;
   from = std::min(from, index.Lines());
-  for (std::uint64_t line = from; line >= 1; --line) {
-    if ((from - line) % kBackwardPollLines == 0 && poll && poll(line)) {
+  const Candidates candidates(needle);
+  const Candidates* filter = LineByLine(needle) ? nullptr : &candidates;
+  std::vector<std::uint64_t> canShow;
+  for (std::uint64_t line = from; line >= 1;) {
+    if (poll && poll(line)) {
       r.line = line;
       r.stopped = true;
       return r;
     }
-    if (int col = FindInLine(file.Line(index, line), needle)) return SearchResult{line, col, false};
+    const std::uint64_t first = ChunkBefore(index, line);
+    const std::uint64_t base = index.Offset(first), end = index.End(line);
+    if (end - base > kSearchChunk) {  // one line longer than a chunk
+      if (int col = FindInLine(file.Line(index, line), needle))
+        return SearchResult{line, col, false};
+      --line;
+      continue;
+    }
+    const std::string_view chunk = file.Bytes(base, end);
+    if (chunk.size() != end - base) return r;
+    // The lines that can show the needle, then the last of them that does.
+    canShow.clear();
+    EachLineThatCanShow(chunk, index, first, line, filter, [&](std::uint64_t n, std::string_view) {
+      canShow.push_back(n);
+      return false;
+    });
+    for (auto it = canShow.rbegin(); it != canShow.rend(); ++it) {
+      const std::size_t start = static_cast<std::size_t>(index.Offset(*it) - base);
+      const std::size_t stop = static_cast<std::size_t>(index.End(*it) - base);
+      if (int col = FindInLine(FormatLine(chunk.substr(start, stop - start)), needle))
+        return SearchResult{*it, col, false};
+    }
+    line = first - 1;
   }
   return r;
 }

@@ -83,8 +83,9 @@ TEST(LineIndexTest, MarksAreCountedForAnyNumberOfLines) {
 }
 
 // Search results against reading every line by the rules, on a file of
-// lines made to trip the fast path: overprints, byte 26, long lines, lines
-// across the search's 1 MB reads, and capitals.
+// lines made to trip the fast path: overprints, CRs that overprint nothing
+// (at the start of a line, before its LF), byte 26, long lines, lines across
+// the search's 1 MB reads, and capitals.
 TEST(Search, FindsWhatTheShownLinesHoldInBothDirections) {
   TempDir dir;
   std::mt19937 rng(7);
@@ -97,6 +98,7 @@ TEST(Search, FindsWhatTheShownLinesHoldInBothDirections) {
       bytes += std::string(rng() % 300, 'y') + "freq";            // up to and past column 170
     if (rng() % 2000 == 0) bytes += std::string(1'100'000, 'z');  // longer than a read
     bytes += rng() % 3 ? "\n" : "\r\n";
+    if (rng() % 2) bytes += '\r';  // as a report starts its lines
   }
   std::ofstream("r.txt", std::ios::binary) << bytes;
   LineIndex index;
