@@ -1,4 +1,7 @@
-// The report viewer on a report file of about 100 MB (1 300 000 lines):
+// The report viewer on a synthetic report file of about 100 MB (1 300 000
+// lines), written by this benchmark in the shape of a listing: its lines end
+// with CR LF and hold no other CR, so no line is overprinted. Its twin on the
+// program's own Name report is viewer_report_bench.
 //
 //   IndexBuild   building the line index, against `wc -l` on the same file
 //   Search       a forward search for a text found only on the last line,
