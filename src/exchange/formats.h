@@ -37,6 +37,7 @@ struct ReadOptions {
 struct ReadResult {
   std::vector<Entry> entries;  // the rows read, in file order
   std::vector<Problem> bad;    // rows that could not be read (one problem each)
+  std::vector<Problem> notes;  // rows read, but not whole (remarks cut to fit)
   // The file as a whole could not be read (no header, a format it is not,
   // broken quoting): the problem says where, and nothing was read after it.
   std::optional<Problem> fatal;
@@ -53,8 +54,12 @@ ReadResult ReadEntries(std::string_view data, std::optional<Format> format,
 using EntryVisitor = std::function<void(const Entry&)>;
 using EntrySource = std::function<bool(const EntryVisitor&)>;
 
+// What a writer says about an entry it could not write whole (a setting the
+// format refuses, an entry left out), one line of text each.
+using Note = std::function<void(const std::string&)>;
+
 // Writes every entry of source in the format. False when the source failed.
-bool WriteEntries(Format format, const EntrySource& source, Sink& out);
+bool WriteEntries(Format format, const EntrySource& source, Sink& out, const Note& note = {});
 
 // --- The service codes file: header SERV,ABVR ---
 inline constexpr std::string_view kServicesHeader = "SERV,ABVR";

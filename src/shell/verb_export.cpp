@@ -51,7 +51,9 @@ int Export(const Args& args) {
   std::string why;
   VerbOutput out(FileOrStdout(path));
   if (!out.ready(&why)) return Fail(path, why);
-  if (!exchange::WriteEntries(format, exchange::ForEachStoredEntry, out.sink())) {
+  // What could not be written whole is said, entry by entry.
+  auto note = [&path](const std::string& what) { Say(path + ": " + what); };
+  if (!exchange::WriteEntries(format, exchange::ForEachStoredEntry, out.sink(), note)) {
     if (out.sink().failed()) {
       out.finish(&why);
       return Fail(path, why);
