@@ -226,10 +226,11 @@ std::string ChirpFrequency(std::int64_t units) {
 }
 
 // The location the bank and channel give, or -1 when they give none.
-int NaturalLocation(const ScandataRecord& r) {
-  if (r.BANK == 0 || r.CHANNEL >= kChannelsPerBank) return -1;
-  return (r.BANK - 1) * kChannelsPerBank + r.CHANNEL;
+int NaturalLocation(int bank, int channel) {
+  if (bank == 0 || channel >= kChannelsPerBank) return -1;
+  return (bank - 1) * kChannelsPerBank + channel;
 }
+int NaturalLocation(const ScandataRecord& r) { return NaturalLocation(r.BANK, r.CHANNEL); }
 
 }  // namespace
 
@@ -241,12 +242,20 @@ std::unique_ptr<RowMapper> ChirpRows(const std::vector<std::string>& header, std
   return std::make_unique<ChirpMapper>(header);
 }
 
-bool WriteChirp(const EntrySource& source, Sink& out, const Note& note) {
-  // First look: the highest location the banks give; entries that give none,
-  // or one an earlier entry took, follow it.
+bool WriteChirp(const EntrySource& source, Sink& out, const WriteOptions& options) {
+  // Entries whose bank gives no location, or one an earlier entry took,
+  // follow the highest location the banks give: from the bank key when the
+  // source has one, else from a first look at every entry.
   int highest = -1;
-  if (!source([&](const Entry& e) { highest = std::max(highest, NaturalLocation(e.rec)); }))
+  if (options.highestBank) {
+    std::uint8_t bank = 0, channel = 0;
+    if (!options.highestBank(kChannelsPerBank, &bank, &channel)) return false;
+    highest = NaturalLocation(bank, channel);
+  } else if (!source(
+                 [&](const Entry& e) { highest = std::max(highest, NaturalLocation(e.rec)); })) {
     return false;
+  }
+  const Note& note = options.note;
   std::vector<bool> taken(kLocations, false);
   int next = highest + 1;
 

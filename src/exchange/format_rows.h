@@ -31,7 +31,7 @@ std::unique_ptr<RowMapper> RadioReferenceRows(const std::vector<std::string>& he
                                               const ReadOptions& options, std::string* why);
 
 bool WriteNative(const EntrySource& source, Sink& out);
-bool WriteChirp(const EntrySource& source, Sink& out, const Note& note);
+bool WriteChirp(const EntrySource& source, Sink& out, const WriteOptions& options);
 bool WriteGqrx(const EntrySource& source, Sink& out);
 
 // Code page 437 field bytes as UTF-8, trailing blanks removed.

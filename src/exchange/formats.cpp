@@ -128,14 +128,15 @@ ReadResult ReadEntries(std::string_view data, std::optional<Format> format,
   return result;
 }
 
-bool WriteEntries(Format format, const EntrySource& source, Sink& out, const Note& note) {
+bool WriteEntries(Format format, const EntrySource& source, Sink& out,
+                  const WriteOptions& options) {
   bool ok = false;
   switch (format) {
     case Format::Native:
       ok = WriteNative(source, out);
       break;
     case Format::Chirp:
-      ok = WriteChirp(source, out, note);
+      ok = WriteChirp(source, out, options);
       break;
     case Format::Gqrx:
       ok = WriteGqrx(source, out);

@@ -8,6 +8,7 @@
 //   gqrx            the receiver's bookmarks file, written only (gqrx.cpp)
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -58,8 +59,21 @@ using EntrySource = std::function<bool(const EntryVisitor&)>;
 // format refuses, an entry left out), one line of text each.
 using Note = std::function<void(const std::string&)>;
 
+// The highest bank and channel among the entries whose channel is below
+// `below` (bank 0 when there is none), found without visiting every entry
+// (the bank key's last entries). False when reading failed.
+using HighestBank = std::function<bool(int below, std::uint8_t* bank, std::uint8_t* channel)>;
+
+struct WriteOptions {
+  Note note;
+  // For the CHIRP export, which places the entries without a location after
+  // the highest; without it the writer takes a first look at every entry.
+  HighestBank highestBank;
+};
+
 // Writes every entry of source in the format. False when the source failed.
-bool WriteEntries(Format format, const EntrySource& source, Sink& out, const Note& note = {});
+bool WriteEntries(Format format, const EntrySource& source, Sink& out,
+                  const WriteOptions& options = {});
 
 // --- The service codes file: header SERV,ABVR ---
 inline constexpr std::string_view kServicesHeader = "SERV,ABVR";

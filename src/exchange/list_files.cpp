@@ -52,6 +52,30 @@ bool ForEachStoredEntry(const EntryVisitor& visit) {
   return ReadToEnd(SCANDATA, [&] { visit(FromBuffer()); });
 }
 
+bool HighestStoredBank(int below, std::uint8_t* bank, std::uint8_t* channel) {
+  *bank = 0;
+  *channel = 0;
+  // The last entry at or before (b, below - 1) in the bank key: a channel at or
+  // above `below` there can only be of a lower bank, which is tried next.
+  for (int b = 255; b > 0;) {
+    SCANDATA.Clear();
+    SCA.BANK = static_cast<std::uint8_t>(b);
+    SCA.CHANNEL = static_cast<std::uint8_t>(below - 1);
+    SCANDATA.Set(ScandataRecord::BY_BANK, ScandataRecord::BY_BANK);
+    if (SCANDATA.Bof()) return files::ErrorCode() == 0;
+    SCANDATA.Previous();
+    if (files::ErrorCode() != 0) return false;
+    if (SCA.BANK == 0) return true;
+    if (SCA.CHANNEL < below) {
+      *bank = SCA.BANK;
+      *channel = SCA.CHANNEL;
+      return true;
+    }
+    b = SCA.BANK - 1;
+  }
+  return true;
+}
+
 bool StoredServices(std::vector<ServiceCode>* out) {
   auto take = [&] {
     ServiceCode c;

@@ -52,8 +52,10 @@ int Export(const Args& args) {
   VerbOutput out(FileOrStdout(path));
   if (!out.ready(&why)) return Fail(path, why);
   // What could not be written whole is said, entry by entry.
-  auto note = [&path](const std::string& what) { Say(path + ": " + what); };
-  if (!exchange::WriteEntries(format, exchange::ForEachStoredEntry, out.sink(), note)) {
+  exchange::WriteOptions options;
+  options.note = [&path](const std::string& what) { Say(path + ": " + what); };
+  options.highestBank = exchange::HighestStoredBank;
+  if (!exchange::WriteEntries(format, exchange::ForEachStoredEntry, out.sink(), options)) {
     if (out.sink().failed()) {
       out.finish(&why);
       return Fail(path, why);

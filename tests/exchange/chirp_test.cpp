@@ -115,16 +115,17 @@ std::string FileText(const std::string& path) {
 
 std::string Exported(const std::vector<Entry>& entries, std::vector<std::string>* notes = nullptr) {
   StringSink out;
+  WriteOptions options;
+  options.note = [&](const std::string& n) {
+    if (notes) notes->push_back(n);
+  };
   EXPECT_TRUE(WriteEntries(
       Format::Chirp,
       [&](const EntryVisitor& visit) {
         for (const Entry& e : entries) visit(e);
         return true;
       },
-      out,
-      [&](const std::string& n) {
-        if (notes) notes->push_back(n);
-      }));
+      out, options));
   return out.str();
 }
 

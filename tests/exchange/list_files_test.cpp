@@ -69,5 +69,44 @@ TEST_F(ListFiles, AFailedWriteStoresNothingInEitherFile) {
   EXPECT_EQ(SERLIST.Records(), 1u);
 }
 
+TEST_F(ListFiles, TheHighestBankFromTheKeyPlacesEntriesAsAFirstLookAtEveryOneDoes) {
+  std::uint8_t bank = 9, channel = 9;
+  ASSERT_TRUE(HighestStoredBank(100, &bank, &channel));
+  EXPECT_EQ(bank, 0);  // an empty list
+  const int banks[][2] = {{5, 120}, {0, 0}};
+  for (const auto& b : banks) {
+    SCANDATA.Clear();
+    SCA.NAME = "E" + std::to_string(b[0]) + "/" + std::to_string(b[1]);
+    SCA.FREQ.setUnits(1465200);
+    SCA.BANK = static_cast<std::uint8_t>(b[0]);
+    SCA.CHANNEL = static_cast<std::uint8_t>(b[1]);
+    SCANDATA.Add();
+  }
+  ASSERT_TRUE(HighestStoredBank(100, &bank, &channel));
+  EXPECT_EQ(bank, 0);  // no entry has a channel below 100
+  const int more[][2] = {{255, 200}, {3, 150}, {3, 100}, {2, 99}, {2, 5}, {1, 0}, {2, 99}};
+  for (const auto& b : more) {
+    SCANDATA.Clear();
+    SCA.NAME = "E" + std::to_string(b[0]) + "/" + std::to_string(b[1]) +
+               (SCANDATA.Records() % 2 ? "" : "b");
+    SCA.FREQ.setUnits(1465200);
+    SCA.BANK = static_cast<std::uint8_t>(b[0]);
+    SCA.CHANNEL = static_cast<std::uint8_t>(b[1]);
+    SCANDATA.Add();
+  }
+  ASSERT_TRUE(HighestStoredBank(100, &bank, &channel));
+  EXPECT_EQ(bank, 2);
+  EXPECT_EQ(channel, 99);
+
+  StringSink firstLook, fromKey;
+  ASSERT_TRUE(WriteEntries(Format::Chirp, ForEachStoredEntry, firstLook));
+  WriteOptions options;
+  options.highestBank = HighestStoredBank;
+  ASSERT_TRUE(WriteEntries(Format::Chirp, ForEachStoredEntry, fromKey, options));
+  EXPECT_EQ(fromKey.str(), firstLook.str());
+  EXPECT_NE(fromKey.str().find("\r\n199,E2/99"), std::string::npos) << fromKey.str();
+  EXPECT_NE(fromKey.str().find("\r\n200,"), std::string::npos) << fromKey.str();
+}
+
 }  // namespace
 }  // namespace skelmar::exchange
