@@ -32,7 +32,7 @@ std::unique_ptr<RowMapper> RadioReferenceRows(const std::vector<std::string>& he
 
 bool WriteNative(const EntrySource& source, Sink& out);
 bool WriteChirp(const EntrySource& source, Sink& out, const WriteOptions& options);
-bool WriteGqrx(const EntrySource& source, Sink& out);
+bool WriteGqrx(const EntrySource& source, Sink& out, const WriteOptions& options);
 
 // Code page 437 field bytes as UTF-8, trailing blanks removed.
 template <int N>

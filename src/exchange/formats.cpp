@@ -139,7 +139,7 @@ bool WriteEntries(Format format, const EntrySource& source, Sink& out,
       ok = WriteChirp(source, out, options);
       break;
     case Format::Gqrx:
-      ok = WriteGqrx(source, out);
+      ok = WriteGqrx(source, out, options);
       break;
     case Format::RadioReference:
       return false;  // read only

@@ -64,11 +64,18 @@ using Note = std::function<void(const std::string&)>;
 // (the bank key's last entries). False when reading failed.
 using HighestBank = std::function<bool(int below, std::uint8_t* bank, std::uint8_t* channel)>;
 
+// The service codes the entries hold (code page 437), each at least once in
+// one of the spellings the entries give it (codes compared without regard to
+// case), found without visiting every entry (the service key, code by code).
+// False when reading failed.
+using EntryCodes = std::function<bool(std::vector<std::string>* codes)>;
+
+// What a writer may take from where the entries are kept instead of a first
+// look at every entry: formats that need it take that first look without.
 struct WriteOptions {
   Note note;
-  // For the CHIRP export, which places the entries without a location after
-  // the highest; without it the writer takes a first look at every entry.
-  HighestBank highestBank;
+  HighestBank highestBank;  // CHIRP: entries without a location follow the highest
+  EntryCodes entryCodes;    // gqrx: the tags, listed before the bookmarks
 };
 
 // Writes every entry of source in the format. False when the source failed.

@@ -76,6 +76,26 @@ bool HighestStoredBank(int below, std::uint8_t* bank, std::uint8_t* channel) {
   return true;
 }
 
+bool StoredEntryCodes(std::vector<std::string>* codes) {
+  SCANDATA.Set(ScandataRecord::BY_SERVICE);
+  if (SCANDATA.Eof()) return files::ErrorCode() == 0;
+  SCANDATA.Next();
+  while (files::ErrorCode() == 0) {
+    const std::string code = SCA.SERVABVR.str();
+    codes->push_back(code);
+    // On past every entry of the code: after the highest name it can have (a
+    // name of those very bytes is still of this code, and read past).
+    SCANDATA.Clear(files::Fill::Highest);
+    SCA.SERVABVR = code;
+    SCANDATA.Set(ScandataRecord::BY_SERVICE, ScandataRecord::BY_SERVICE);
+    do {
+      if (SCANDATA.Eof()) return files::ErrorCode() == 0;
+      SCANDATA.Next();
+    } while (files::ErrorCode() == 0 && Folded(SCA.SERVABVR.str()) == Folded(code));
+  }
+  return false;
+}
+
 bool StoredServices(std::vector<ServiceCode>* out) {
   auto take = [&] {
     ServiceCode c;

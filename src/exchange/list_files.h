@@ -20,6 +20,11 @@ bool ForEachStoredEntry(const EntryVisitor& visit);
 // `below` (bank 0 when none is), read from the end of the bank key.
 bool HighestStoredBank(int below, std::uint8_t* bank, std::uint8_t* channel);
 
+// The service codes the stored entries hold, one spelling of each (the
+// service key compares them without regard to case), found by going from
+// code to code along the service key.
+bool StoredEntryCodes(std::vector<std::string>* codes);
+
 // Every stored service code, by description (codes without one first).
 bool StoredServices(std::vector<ServiceCode>* out);
 

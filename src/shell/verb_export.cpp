@@ -55,6 +55,7 @@ int Export(const Args& args) {
   exchange::WriteOptions options;
   options.note = [&path](const std::string& what) { Say(path + ": " + what); };
   options.highestBank = exchange::HighestStoredBank;
+  options.entryCodes = exchange::StoredEntryCodes;
   if (!exchange::WriteEntries(format, exchange::ForEachStoredEntry, out.sink(), options)) {
     if (out.sink().failed()) {
       out.finish(&why);

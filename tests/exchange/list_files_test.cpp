@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "exchange/text.h"
 #include "store/records.h"
 #include "test_dir.h"
 
@@ -106,6 +107,47 @@ TEST_F(ListFiles, TheHighestBankFromTheKeyPlacesEntriesAsAFirstLookAtEveryOneDoe
   EXPECT_EQ(fromKey.str(), firstLook.str());
   EXPECT_NE(fromKey.str().find("\r\n199,E2/99"), std::string::npos) << fromKey.str();
   EXPECT_NE(fromKey.str().find("\r\n200,"), std::string::npos) << fromKey.str();
+}
+
+TEST_F(ListFiles, TheCodesFromTheServiceKeyListTheTagsAsAFirstLookAtEveryEntryDoes) {
+  std::vector<std::string> codes;
+  ASSERT_TRUE(StoredEntryCodes(&codes));
+  EXPECT_TRUE(codes.empty());
+  struct Stored {
+    const char* name;
+    const char* code;
+  } stored[] = {{"A", "POL"}, {"B", "pol"}, {"C", ""},    {"D", "FIRE"},
+                {"E", "POL"}, {"F", "Z,Y"}, {"G", "AIR"}, {"H", "FIRE"}};
+  for (const Stored& e : stored) {
+    SCANDATA.Clear();
+    SCA.NAME = e.name;
+    SCA.SERVABVR = e.code;
+    SCA.FREQ.setUnits(1465200);
+    SCANDATA.Add();
+  }
+  // A name of the highest bytes, where the key goes on past a code.
+  SCANDATA.Clear();
+  SCA.NAME = std::string(30, '\xFF');
+  SCA.SERVABVR = "FIRE";
+  SCANDATA.Add();
+  ASSERT_TRUE(StoredEntryCodes(&codes));
+  std::vector<std::string> folded;
+  for (const std::string& c : codes) folded.push_back(Folded(c));
+  EXPECT_EQ(folded, (std::vector<std::string>{"", "AIR", "FIRE", "POL", "Z,Y"}));
+
+  StringSink firstLook, fromKey;
+  ASSERT_TRUE(WriteEntries(Format::Gqrx, ForEachStoredEntry, firstLook));
+  WriteOptions options;
+  options.entryCodes = StoredEntryCodes;
+  ASSERT_TRUE(WriteEntries(Format::Gqrx, ForEachStoredEntry, fromKey, options));
+  EXPECT_EQ(fromKey.str(), firstLook.str());
+  EXPECT_EQ(fromKey.str().substr(0, fromKey.str().find("\n\n")),
+            "# Tag name          ;  color\n"
+            "AIR                 ; #ff0000\n"
+            "FIRE                ; #00aa00\n"
+            "POL                 ; #0055ff\n"
+            "Untagged            ; #c0c0c0\n"
+            "Z_Y                 ; #ff8800");
 }
 
 }  // namespace
