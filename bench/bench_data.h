@@ -104,7 +104,7 @@ inline void FillScandata(std::mt19937& rng, std::size_t i) {
   SCA.CITY = Pick(rng, kCities);
   SCA.COUNTY = Pick(rng, kCounties);
   SCA.STATE = Pick(rng, kStates);
-  SCA.MONITOR = rng() % 4 == 0 ? "Y" : "";
+  SCA.MONITOR = rng() % 4 == 0 ? "X" : "";  // as the form's check box writes it
   char date[16];
   std::snprintf(date, sizeof date, "%02u/%02u/%02u", static_cast<unsigned>(rng() % 12 + 1),
                 static_cast<unsigned>(rng() % 28 + 1), static_cast<unsigned>(85 + rng() % 10));

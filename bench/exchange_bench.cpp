@@ -1,5 +1,5 @@
-// Import and export of a native CSV list against the sqlite3 shell doing the
-// same work, in the same run, the two sides alternated.
+// Import and export of a list against the sqlite3 shell doing the same work,
+// in the same run, the two sides alternated; and a round trip.
 //
 //   exchange_bench [--records=N] [benchmark options]
 //   SKELMAR_BENCH_RECORDS=N exchange_bench
@@ -8,18 +8,24 @@
 // Import: `skelmar import` (the verb itself: read, check, one transaction)
 // into an empty directory vs the shell's `.import` of the same file into a
 // plain table with the same five indexes. Export: `skelmar export` in the
-// Name order vs the shell writing the same columns as CSV in name order.
-// Each iteration runs the shell and the verb, which one first changing
-// iteration by iteration; the ratio is the sum of the verb's times over the
-// sum of the shell's.
+// Name order, native, CHIRP and gqrx, vs the shell writing the same columns
+// (for CHIRP the location from the bank and channel, the frequency with six
+// decimals, the mode from the airband, the usual settings; for gqrx the line
+// with its padding) in name order. Each iteration runs the shell and the
+// verb, which one first changing iteration by iteration; the ratio is the sum
+// of the verb's times over the sum of the shell's. Round trip: the native
+// export imported into an empty directory and exported again gives the same
+// bytes (the benchmark fails otherwise).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "bench_baseline.h"
 #include "bench_data.h"
@@ -35,7 +41,9 @@ namespace fs = std::filesystem;
 
 std::size_t g_records = 1000000;
 std::string g_root;  // the run's directory
-double g_importRatio = 0, g_exportRatio = 0;
+double g_importRatio = 0;
+double g_exportRatio[3] = {0, 0, 0};  // native, chirp, gqrx
+bool g_roundTripEqual = false;
 
 const char kColumns[] =
     "NAME,SERVABVR,FREQ,CITY,COUNTY,STATE,MONITOR,DATE,BANK,CHANNEL,USER1,USER2,REMARKS";
@@ -49,7 +57,6 @@ void WriteList(const std::string& path) {
       [&](const exchange::EntryVisitor& visit) {
         for (std::size_t i = 0; i < g_records; ++i) {
           bench::FillScandata(rng, i);
-          SCA.MONITOR = SCA.MONITOR.blank() ? "" : "X";
           exchange::Entry e;
           e.rec = SCA;
           e.remarks = ScandataRecord::REMARKS;
@@ -126,24 +133,73 @@ void BM_ImportVsShell(benchmark::State& state) {
   ShowCounters(state, t);
 }
 
-void BM_ExportVsShell(benchmark::State& state) {
+// The shell's query writing what an export of the format writes.
+std::vector<std::string> ShellExport(exchange::Format format, const std::string& db) {
+  switch (format) {
+    case exchange::Format::Chirp:
+      return {"sqlite3", "-csv", "-header", db,
+              "SELECT CASE WHEN BANK > 0 AND CHANNEL < 100 THEN (BANK - 1) * 100 + CHANNEL "
+              "ELSE 2100 + rowid END AS Location, NAME AS Name, printf('%.6f', FREQ) AS "
+              "Frequency, '' AS Duplex, '0.000000' AS Offset, '' AS Tone, '88.5' AS rToneFreq, "
+              "'88.5' AS cToneFreq, '023' AS DtcsCode, 'NN' AS DtcsPolarity, '023' AS "
+              "RxDtcsCode, 'Tone->Tone' AS CrossMode, CASE WHEN FREQ >= 108 AND FREQ < 137 "
+              "THEN 'AM' ELSE 'FM' END AS Mode, '5.00' AS TStep, '' AS Skip, '50W' AS Power, "
+              "REMARKS AS Comment, '' AS URCALL, '' AS RPT1CALL, '' AS RPT2CALL, '' AS DVCODE "
+              "FROM t ORDER BY NAME"};
+    case exchange::Format::Gqrx:
+      return {"sqlite3", "-list", db,
+              "SELECT printf('%-20s; #ff0000', SERVABVR) FROM (SELECT DISTINCT SERVABVR FROM t "
+              "ORDER BY SERVABVR); SELECT printf('%12d; %-25s; %-20s; %10d; %s', "
+              "CAST(round(FREQ * 1000000) AS INTEGER), NAME, CASE WHEN FREQ >= 108 AND FREQ < "
+              "137 THEN 'AM' ELSE 'Narrow FM' END, 10000, SERVABVR) FROM t ORDER BY NAME"};
+    default:
+      return {"sqlite3", "-csv", "-header", db,
+              std::string("SELECT ") + kColumns + " FROM t ORDER BY NAME"};
+  }
+}
+
+void BM_ExportVsShell(benchmark::State& state, exchange::Format format, double* ratio) {
   const std::string shellDb = g_root + "/shell.db", ours = g_root + "/ours";
-  const std::string query = std::string("SELECT ") + kColumns + " FROM t ORDER BY NAME";
+  const std::string name = exchange::FormatName(format);
   bench::Alternated t = bench::Alternate(
       state,
       [&] {
         return bench::SecondsOf([&] {
-          if (bench::RunProcess({"sqlite3", "-csv", "-header", shellDb, query}, "",
-                                g_root + "/shell-out.csv") != 0)
+          if (bench::RunProcess(ShellExport(format, shellDb), "", g_root + "/shell-out." + name) !=
+              0)
             state.SkipWithError("sqlite3 export failed");
         });
       },
       [&] {
-        return TimeVerbIn(ours, state, "skelmar export failed",
-                          [&] { return verbs::Export({g_root + "/ours-out.csv"}); });
+        return TimeVerbIn(ours, state, "skelmar export failed", [&] {
+          return verbs::Export({g_root + "/ours-out." + name, "--format", name});
+        });
       });
-  g_exportRatio = t.ratio();
+  *ratio = t.ratio();
   ShowCounters(state, t);
+}
+
+std::string Contents(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+// Export, import into an empty directory, export again: the same bytes.
+void BM_RoundTrip(benchmark::State& state) {
+  const std::string ours = g_root + "/ours", again = g_root + "/again";
+  const std::string first = g_root + "/round-1.csv", second = g_root + "/round-2.csv";
+  for (auto _ : state) {
+    const double secs = bench::SecondsOf([&] {
+      RemoveList(again);
+      TimeVerbIn(ours, state, "skelmar export failed", [&] { return verbs::Export({first}); });
+      TimeVerbIn(again, state, "skelmar import failed", [&] { return verbs::Import({first}); });
+      TimeVerbIn(again, state, "skelmar export failed", [&] { return verbs::Export({second}); });
+    });
+    state.SetIterationTime(secs);
+  }
+  g_roundTripEqual = Contents(first) == Contents(second);
+  if (!g_roundTripEqual) state.SkipWithError("the second export differs from the first");
+  state.counters["bytes_equal"] = g_roundTripEqual ? 1 : 0;
 }
 
 }  // namespace
@@ -160,15 +216,27 @@ int main(int argc, char** argv) {
       ->UseManualTime()
       ->Unit(benchmark::kMillisecond)
       ->Iterations(3);
-  benchmark::RegisterBenchmark("Export/native_csv_vs_sqlite3_shell", BM_ExportVsShell)
+  const exchange::Format formats[] = {exchange::Format::Native, exchange::Format::Chirp,
+                                      exchange::Format::Gqrx};
+  for (int i = 0; i < 3; ++i)
+    benchmark::RegisterBenchmark(
+        ("Export/" + std::string(exchange::FormatName(formats[i])) + "_vs_sqlite3_shell").c_str(),
+        [i, f = formats[i]](benchmark::State& state) {
+          BM_ExportVsShell(state, f, &g_exportRatio[i]);
+        })
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
+  benchmark::RegisterBenchmark("RoundTrip/native_export_import_export", BM_RoundTrip)
       ->UseManualTime()
       ->Unit(benchmark::kMillisecond)
-      ->Iterations(3);
+      ->Iterations(1);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   std::printf(
-      "\n%zu rows: import %.2fx the sqlite3 shell's .import (goal 2), export %.2fx the "
-      "shell's CSV output (goal 1.5)\n",
-      g_records, g_importRatio, g_exportRatio);
-  return 0;
+      "\n%zu rows: import %.2fx the sqlite3 shell's .import (goal 2); export %.2fx native, "
+      "%.2fx CHIRP, %.2fx gqrx the shell writing the same (goal 1.2); round trip %s\n",
+      g_records, g_importRatio, g_exportRatio[0], g_exportRatio[1], g_exportRatio[2],
+      g_roundTripEqual ? "byte-equal" : "DIFFERS");
+  return g_roundTripEqual ? 0 : 1;
 }

@@ -34,7 +34,7 @@ bool FieldReader::Convert(int i, std::string_view utf8, int width, std::string* 
   std::string why;
   if (!Utf8ToCp437(utf8, *out, &bad, &why)) return Fail(i, why, bad);
   if (width > 0 && out->size() > static_cast<std::size_t>(width)) {
-    return Fail(i, "\"" + std::string(utf8) + "\" is longer than the " + std::to_string(width) +
+    return Fail(i, Quoted(utf8) + " is longer than the " + std::to_string(width) +
                        " characters the field holds");
   }
   return true;
@@ -53,7 +53,7 @@ bool FieldReader::Frequency(int i, std::string_view text, Decimal& out) {
 bool FieldReader::Byte(int i, std::uint8_t& out) {
   int v = 0;
   if (!ParseSmall(raw(i), 255, &v))
-    return Fail(i, "\"" + std::string(raw(i)) + "\" is not a whole number from 0 to 255");
+    return Fail(i, Quoted(raw(i)) + " is not a whole number from 0 to 255");
   out = static_cast<std::uint8_t>(v);
   return true;
 }

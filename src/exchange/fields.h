@@ -50,8 +50,15 @@ class FieldReader {
   // Records the problem of column i (at byte `at` of the field's value).
   bool Fail(int i, std::string why, std::size_t at = 0);
 
+  // Something the user should know about a row that was read (line only).
+  void Note(std::string why) {
+    note_.line = csv_.line();
+    note_.why = std::move(why);
+  }
+
   bool ok() const { return problem_.why.empty(); }
   const Problem& problem() const { return problem_; }
+  const Problem& note() const { return note_; }
 
  private:
   std::string Label(int i) const;
@@ -60,6 +67,7 @@ class FieldReader {
   const std::vector<std::string>& fields_;
   const std::vector<std::string>& names_;
   Problem problem_;
+  Problem note_;
 };
 
 // The index of the column whose header is name (compared without regard to

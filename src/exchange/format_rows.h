@@ -20,6 +20,8 @@ class RowMapper {
   virtual bool Map(FieldReader& fields, Entry& entry) = 0;
   // Rows must have exactly as many fields as the header.
   virtual bool exactWidth() const { return false; }
+  // Rows whose first field starts with '#' are comments, passed over.
+  virtual bool commentRows() const { return false; }
 };
 
 // A mapper for the header, or nullptr with *why set (column 0 of line 1).
@@ -29,8 +31,8 @@ std::unique_ptr<RowMapper> RadioReferenceRows(const std::vector<std::string>& he
                                               const ReadOptions& options, std::string* why);
 
 bool WriteNative(const EntrySource& source, Sink& out);
-bool WriteChirp(const EntrySource& source, Sink& out);
-bool WriteGqrx(const EntrySource& source, Sink& out);
+bool WriteChirp(const EntrySource& source, Sink& out, const WriteOptions& options);
+bool WriteGqrx(const EntrySource& source, Sink& out, const WriteOptions& options);
 
 // Code page 437 field bytes as UTF-8, trailing blanks removed.
 template <int N>

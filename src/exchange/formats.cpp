@@ -23,6 +23,11 @@ bool Blank(const std::vector<std::string>& fields) {
   return true;
 }
 
+// A line whose first field starts with '#': the radio programmer's comment.
+bool CommentRow(const std::vector<std::string>& fields) {
+  return !fields.empty() && !fields[0].empty() && fields[0][0] == '#';
+}
+
 bool KeyWord(std::string_view k) {
   if (k.empty()) return false;
   for (char c : k)
@@ -60,13 +65,19 @@ ReadResult ReadEntries(std::string_view data, std::optional<Format> format,
   ReadResult result;
   CsvReader csv(data);
   std::vector<std::string> header, fields;
-  if (!csv.Next(header)) {
+  // Comment lines may come before the header, as the radio programmer writes
+  // them; no other format starts a line with '#'.
+  bool read = false;
+  while ((read = csv.Next(header)) && CommentRow(header)) {
+  }
+  if (!read) {
     result.fatal = CsvFailure(csv).value_or(Problem{1, 0, "the file is empty"});
     return result;
   }
+  const int headerLine = csv.line();
   if (!format) format = DetectFormat(header);
   if (!format) {
-    result.fatal = Problem{1, 0,
+    result.fatal = Problem{headerLine, 0,
                            "the header line is not that of a native, CHIRP or RadioReference "
                            "file (give --format)"};
     return result;
@@ -89,11 +100,11 @@ ReadResult ReadEntries(std::string_view data, std::optional<Format> format,
       break;
   }
   if (!mapper) {
-    result.fatal = Problem{1, 0, why};
+    result.fatal = Problem{headerLine, 0, why};
     return result;
   }
   while (csv.Next(fields)) {
-    if (Blank(fields)) continue;
+    if (Blank(fields) || (mapper->commentRows() && CommentRow(fields))) continue;
     FieldReader f(csv, fields, header);
     Entry e = BlankEntry();
     e.line = csv.line();
@@ -106,26 +117,29 @@ ReadResult ReadEntries(std::string_view data, std::optional<Format> format,
     } else {
       mapper->Map(f, e);
     }
-    if (f.ok())
+    if (f.ok()) {
       result.entries.push_back(std::move(e));
-    else
+      if (!f.note().why.empty()) result.notes.push_back(f.note());
+    } else {
       result.bad.push_back(f.problem());
+    }
   }
   if (std::optional<Problem> failure = CsvFailure(csv)) result.fatal = failure;
   return result;
 }
 
-bool WriteEntries(Format format, const EntrySource& source, Sink& out) {
+bool WriteEntries(Format format, const EntrySource& source, Sink& out,
+                  const WriteOptions& options) {
   bool ok = false;
   switch (format) {
     case Format::Native:
       ok = WriteNative(source, out);
       break;
     case Format::Chirp:
-      ok = WriteChirp(source, out);
+      ok = WriteChirp(source, out, options);
       break;
     case Format::Gqrx:
-      ok = WriteGqrx(source, out);
+      ok = WriteGqrx(source, out, options);
       break;
     case Format::RadioReference:
       return false;  // read only

@@ -8,6 +8,7 @@
 //   gqrx            the receiver's bookmarks file, written only (gqrx.cpp)
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -37,6 +38,7 @@ struct ReadOptions {
 struct ReadResult {
   std::vector<Entry> entries;  // the rows read, in file order
   std::vector<Problem> bad;    // rows that could not be read (one problem each)
+  std::vector<Problem> notes;  // rows read, but not whole (remarks cut to fit)
   // The file as a whole could not be read (no header, a format it is not,
   // broken quoting): the problem says where, and nothing was read after it.
   std::optional<Problem> fatal;
@@ -53,8 +55,32 @@ ReadResult ReadEntries(std::string_view data, std::optional<Format> format,
 using EntryVisitor = std::function<void(const Entry&)>;
 using EntrySource = std::function<bool(const EntryVisitor&)>;
 
+// What a writer says about an entry it could not write whole (a setting the
+// format refuses, an entry left out), one line of text each.
+using Note = std::function<void(const std::string&)>;
+
+// The highest bank and channel among the entries whose channel is below
+// `below` (bank 0 when there is none), found without visiting every entry
+// (the bank key's last entries). False when reading failed.
+using HighestBank = std::function<bool(int below, std::uint8_t* bank, std::uint8_t* channel)>;
+
+// The service codes the entries hold (code page 437), each at least once in
+// one of the spellings the entries give it (codes compared without regard to
+// case), found without visiting every entry (the service key, code by code).
+// False when reading failed.
+using EntryCodes = std::function<bool(std::vector<std::string>* codes)>;
+
+// What a writer may take from where the entries are kept instead of a first
+// look at every entry: formats that need it take that first look without.
+struct WriteOptions {
+  Note note;
+  HighestBank highestBank;  // CHIRP: entries without a location follow the highest
+  EntryCodes entryCodes;    // gqrx: the tags, listed before the bookmarks
+};
+
 // Writes every entry of source in the format. False when the source failed.
-bool WriteEntries(Format format, const EntrySource& source, Sink& out);
+bool WriteEntries(Format format, const EntrySource& source, Sink& out,
+                  const WriteOptions& options = {});
 
 // --- The service codes file: header SERV,ABVR ---
 inline constexpr std::string_view kServicesHeader = "SERV,ABVR";

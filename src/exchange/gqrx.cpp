@@ -1,9 +1,13 @@
 // The receiver's bookmarks file: a section of tags with their colours, then
 // one line per frequency (in Hz) with its name, modulation, bandwidth and
-// tags. The service code is the tag; an entry without one is "Untagged".
+// tags. The service code, in capitals (codes are the same code whatever their
+// case), is the tag; an entry without one is "Untagged". The tags are listed
+// in order, each with the colour of its place in that order.
 #include <cinttypes>
 #include <cstdio>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "exchange/format_rows.h"
 #include "exchange/text.h"
@@ -40,8 +44,9 @@ std::string Cleaned(std::string s, bool tag) {
   return s;
 }
 
-std::string TagOf(const Entry& e) {
-  std::string t = Cleaned(Utf8(e.rec.SERVABVR), true);
+// code: code page 437 bytes.
+std::string TagOf(std::string_view code) {
+  std::string t = Cleaned(Folded(Cp437ToUtf8Trimmed(code)), true);
   return t.empty() ? "Untagged" : t;
 }
 
@@ -50,16 +55,24 @@ const char* const kColours[] = {"#ff0000", "#00aa00", "#0055ff", "#ff8800", "#aa
 
 }  // namespace
 
-bool WriteGqrx(const EntrySource& source, Sink& out) {
-  std::map<std::string, int> tags;  // tag -> order of first use
-  if (!source([&](const Entry& e) { tags.emplace(TagOf(e), static_cast<int>(tags.size())); }))
+bool WriteGqrx(const EntrySource& source, Sink& out, const WriteOptions& options) {
+  std::map<std::string, int> tags;  // tag -> colour
+  if (options.entryCodes) {
+    std::vector<std::string> codes;
+    if (!options.entryCodes(&codes)) return false;
+    for (const std::string& c : codes) tags.emplace(TagOf(c), 0);
+  } else if (!source([&](const Entry& e) { tags.emplace(TagOf(e.rec.SERVABVR.view()), 0); })) {
     return false;
+  }
+  int order = 0;
+  for (auto& [tag, colour] : tags)
+    if (tag != "Untagged") colour = order++;
   std::string& b = out.buffer();
   char line[512];
   b += "# Tag name          ;  color\n";
-  for (const auto& [tag, order] : tags) {
-    const char* colour = tag == "Untagged" ? "#c0c0c0" : kColours[order % std::size(kColours)];
-    std::snprintf(line, sizeof line, "%-20s; %s\n", tag.c_str(), colour);
+  for (const auto& [tag, colour] : tags) {
+    const char* c = tag == "Untagged" ? "#c0c0c0" : kColours[colour % std::size(kColours)];
+    std::snprintf(line, sizeof line, "%-20s; %s\n", tag.c_str(), c);
     b += line;
   }
   b += "\n# Frequency ; Name                     ; Modulation          ;  Bandwidth; Tags\n";
@@ -73,7 +86,8 @@ bool WriteGqrx(const EntrySource& source, Sink& out) {
     std::snprintf(line, sizeof line, "%12" PRId64 "; ", e.rec.FREQ.units() * 100);
     out.buffer() += line;
     out.buffer() += name;
-    std::snprintf(line, sizeof line, "; %-20s; %10d; %s\n", m.name, m.bandwidth, TagOf(e).c_str());
+    std::snprintf(line, sizeof line, "; %-20s; %10d; %s\n", m.name, m.bandwidth,
+                  TagOf(e.rec.SERVABVR.view()).c_str());
     out.buffer() += line;
     out.Spill();
   });

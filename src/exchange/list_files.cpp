@@ -52,6 +52,50 @@ bool ForEachStoredEntry(const EntryVisitor& visit) {
   return ReadToEnd(SCANDATA, [&] { visit(FromBuffer()); });
 }
 
+bool HighestStoredBank(int below, std::uint8_t* bank, std::uint8_t* channel) {
+  *bank = 0;
+  *channel = 0;
+  // The last entry at or before (b, below - 1) in the bank key: a channel at or
+  // above `below` there can only be of a lower bank, which is tried next.
+  for (int b = 255; b > 0;) {
+    SCANDATA.Clear();
+    SCA.BANK = static_cast<std::uint8_t>(b);
+    SCA.CHANNEL = static_cast<std::uint8_t>(below - 1);
+    SCANDATA.Set(ScandataRecord::BY_BANK, ScandataRecord::BY_BANK);
+    if (SCANDATA.Bof()) return files::ErrorCode() == 0;
+    SCANDATA.Previous();
+    if (files::ErrorCode() != 0) return false;
+    if (SCA.BANK == 0) return true;
+    if (SCA.CHANNEL < below) {
+      *bank = SCA.BANK;
+      *channel = SCA.CHANNEL;
+      return true;
+    }
+    b = SCA.BANK - 1;
+  }
+  return true;
+}
+
+bool StoredEntryCodes(std::vector<std::string>* codes) {
+  SCANDATA.Set(ScandataRecord::BY_SERVICE);
+  if (SCANDATA.Eof()) return files::ErrorCode() == 0;
+  SCANDATA.Next();
+  while (files::ErrorCode() == 0) {
+    const std::string code = SCA.SERVABVR.str();
+    codes->push_back(code);
+    // On past every entry of the code: after the highest name it can have (a
+    // name of those very bytes is still of this code, and read past).
+    SCANDATA.Clear(files::Fill::Highest);
+    SCA.SERVABVR = code;
+    SCANDATA.Set(ScandataRecord::BY_SERVICE, ScandataRecord::BY_SERVICE);
+    do {
+      if (SCANDATA.Eof()) return files::ErrorCode() == 0;
+      SCANDATA.Next();
+    } while (files::ErrorCode() == 0 && Folded(SCA.SERVABVR.str()) == Folded(code));
+  }
+  return false;
+}
+
 bool StoredServices(std::vector<ServiceCode>* out) {
   auto take = [&] {
     ServiceCode c;

@@ -2,6 +2,7 @@
 // exports: SCANDATA and SERLIST must be open.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,15 @@ namespace skelmar::exchange {
 // Name key leaves out) first, in record number order, then the Name key.
 // False, with the service's error set, when a read failed.
 bool ForEachStoredEntry(const EntryVisitor& visit);
+
+// The highest bank and channel of the stored entries whose channel is below
+// `below` (bank 0 when none is), read from the end of the bank key.
+bool HighestStoredBank(int below, std::uint8_t* bank, std::uint8_t* channel);
+
+// The service codes the stored entries hold, one spelling of each (the
+// service key compares them without regard to case), found by going from
+// code to code along the service key.
+bool StoredEntryCodes(std::vector<std::string>* codes);
 
 // Every stored service code, by description (codes without one first).
 bool StoredServices(std::vector<ServiceCode>* out);

@@ -54,10 +54,10 @@ class NativeMapper : public RowMapper {
     if (monitor == "X" || monitor == "x")
       r.MONITOR = "X";
     else if (!monitor.empty())
-      return f.Fail(kMonitor, "\"" + std::string(monitor) + "\" is neither X nor empty");
+      return f.Fail(kMonitor, Quoted(monitor) + " is neither X nor empty");
     std::string_view date = f.raw(kDate);
     if (!date.empty() && !IsDate(date))
-      return f.Fail(kDate, "\"" + std::string(date) + "\" is not a date mm/dd/yy");
+      return f.Fail(kDate, Quoted(date) + " is not a date mm/dd/yy");
     r.DATE = date;
     return f.Byte(kBank, r.BANK) && f.Byte(kChannel, r.CHANNEL) && f.Text(kUser1, r.USER1) &&
            f.Text(kUser2, r.USER2) && f.Text(kRemarks, e.remarks);

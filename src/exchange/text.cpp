@@ -72,6 +72,33 @@ std::string Cp437ToUtf8Trimmed(std::string_view bytes) {
   return std::string(bytes);
 }
 
+std::string Quoted(std::string_view text) {
+  constexpr std::size_t kShown = 60;  // characters
+  std::string out = "\"";
+  std::size_t chars = 0, i = 0;
+  for (; i < text.size() && chars < kShown; ++chars) {
+    std::size_t len = 0;
+    char32_t cp = DecodeUtf8(text, i, &len);
+    char code[16];
+    if (len == 0) {
+      std::snprintf(code, sizeof code, "<0x%02X>", static_cast<unsigned char>(text[i]));
+      out += code;
+      ++i;
+      continue;
+    }
+    if (cp < 0x20 || (cp >= 0x7F && cp < 0xA0)) {
+      std::snprintf(code, sizeof code, "<U+%04X>", static_cast<unsigned>(cp));
+      out += code;
+    } else {
+      out.append(text.substr(i, len));
+    }
+    i += len;
+  }
+  out += '"';
+  if (i < text.size()) out += "...";
+  return out;
+}
+
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
   while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
@@ -107,7 +134,7 @@ FreqParse ParseFrequency(std::string_view text, std::int64_t* units) {
 }
 
 std::string FrequencyProblem(FreqParse result, std::string_view text) {
-  std::string quoted = "\"" + std::string(text) + "\"";
+  std::string quoted = Quoted(text);
   switch (result) {
     case FreqParse::Ok:
       return {};

@@ -32,6 +32,12 @@ std::string FormatFrequency(std::int64_t units);
 // An unsigned whole number 0..max ("" is 0); false for anything else.
 bool ParseSmall(std::string_view text, int max, int* value);
 
+// A field's value as a message quotes it: in double quotes, control
+// characters and bytes that are not UTF-8 shown by their codes ("<U+001B>",
+// "<0xFF>") so that nothing in a file reaches a terminal raw, and a value of
+// more than 60 characters cut to its first 60 with "..." after the quote.
+std::string Quoted(std::string_view text);
+
 // Blanks removed at both ends.
 std::string_view Trim(std::string_view s);
 

@@ -51,7 +51,12 @@ int Export(const Args& args) {
   std::string why;
   VerbOutput out(FileOrStdout(path));
   if (!out.ready(&why)) return Fail(path, why);
-  if (!exchange::WriteEntries(format, exchange::ForEachStoredEntry, out.sink())) {
+  // What could not be written whole is said, entry by entry.
+  exchange::WriteOptions options;
+  options.note = [&path](const std::string& what) { Say(path + ": " + what); };
+  options.highestBank = exchange::HighestStoredBank;
+  options.entryCodes = exchange::StoredEntryCodes;
+  if (!exchange::WriteEntries(format, exchange::ForEachStoredEntry, out.sink(), options)) {
     if (out.sink().failed()) {
       out.finish(&why);
       return Fail(path, why);

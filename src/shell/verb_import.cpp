@@ -87,6 +87,7 @@ int Import(const Args& args) {
     Say(path + ": nothing was stored");
     return kFailed;
   }
+  for (const Problem& n : rows.notes) Say(At(path, n));
   for (const Problem& b : rows.bad) badLines.push_back(At(path, b));
   if (const std::string* s = p.value("--services")) {
     std::string text;

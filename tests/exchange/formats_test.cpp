@@ -81,6 +81,26 @@ TEST(NativeFormat, BadRowsNameLineColumnAndWhy) {
   }
 }
 
+TEST(NativeFormat, HostileFieldsAreQuotedEscapedAndCut) {
+  const std::string huge(10 << 20, 'A');
+  struct Case {
+    std::string row;
+    std::string why;
+  } cases[] = {
+      {"a,,\x1B]52;c;SGVsbG8=\x07,,,,,,,,,,",
+       "FREQ: \"<U+001B>]52;c;SGVsbG8=<U+0007>\" is not a frequency"},
+      {"a,,1,,,,,\x1B[2J,,,,,", "DATE: \"<U+001B>[2J\" is not a date mm/dd/yy"},
+      {"a,,1,,,,\xFF\xC2\x9B,,,,,,", "MONITOR: \"<0xFF><U+009B>\" is neither X nor empty"},
+      {huge + ",,1,,,,,,,,,,", "NAME: \"" + std::string(60, 'A') +
+                                   "\"... is longer than the 30 characters the field holds"},
+  };
+  for (const Case& c : cases) {
+    ReadResult r = ReadEntries(kHeader + c.row + "\n", Format::Native);
+    ASSERT_EQ(r.bad.size(), 1u);
+    EXPECT_EQ(r.bad[0].why, c.why);
+  }
+}
+
 TEST(NativeFormat, FilesThatAreNotAListAtAll) {
   struct Case {
     std::string data;
@@ -133,10 +153,10 @@ TEST(ChirpFormat, HandWrittenFileMapsLocationsAndKeepsSettings) {
     int bank, channel;
     const char* remarks;
   } want[] = {
-      {"CALL", 1465200, 1, 0, "simplex {Offset=0.600000; Power=50W}"},
+      {"CALL", 1465200, 1, 0, "simplex {Offset=0.600000}"},
       {"RPTR", 1470900, 2, 5,
-       "club {Duplex=+; Offset=0.600000; Tone=Tone; rToneFreq=100.0; Mode=NFM; Skip=S; Power=50W}"},
-      {"GUARD", 1215000, 1, 7, "{TStep=25.00; Power=50W}"},  // AM is airband's usual mode
+       "club {Duplex=+; Offset=0.600000; Tone=Tone; rToneFreq=100.0; Mode=NFM; Skip=S}"},
+      {"GUARD", 1215000, 1, 7, "{TStep=25.00}"},  // AM is airband's usual mode
   };
   for (std::size_t i = 0; i < 3; ++i) {
     const Entry& e = r.entries[i];
@@ -172,6 +192,7 @@ TEST(ChirpFormat, EntriesTheBanksCannotPlaceFollowTheHighestLocation) {
   const int banks[4][2] = {{0, 0}, {3, 9}, {1, 150}, {3, 9}};  // none, 209, channel too high, taken
   for (int i = 0; i < 4; ++i) {
     entries[static_cast<std::size_t>(i)].rec.NAME = "E" + std::to_string(i);
+    entries[static_cast<std::size_t>(i)].rec.FREQ.setUnits(1465200);
     entries[static_cast<std::size_t>(i)].rec.BANK = static_cast<std::uint8_t>(banks[i][0]);
     entries[static_cast<std::size_t>(i)].rec.CHANNEL = static_cast<std::uint8_t>(banks[i][1]);
   }
@@ -213,11 +234,15 @@ TEST(RadioReferenceFormat, HandWrittenCountyExport) {
     const char* category;
     const char* remarks;
   } want[] = {
-      {"GC SO DISP", 1544300, "LAW", "Law Enforcement", "Sheriff Dispatch; FMN; PL 156.7 PL"},
+      {"GC SO DISP", 1544300, "LAW", "Law Enforcement",
+       "Sheriff Dispatch; Greene County Sheriff; FCC KNFA123 {Mode=NFM; Tone=TSQL; "
+       "cToneFreq=156.7}"},
       {"Fireground Tactical Channel Tw", 4533500, "FIRE", "Fire",
-       "Fireground Tactical Channel Two North District; FM; PL CSQ; input 458.35000"},
-      {"GC P25", 8510125, "MULTI", "Multi-Agency", "County Trunk Control; P25 (digital)"},
-      {"CAMP", 4625625, "OTHER", "Other", "Camp; FMN"},
+       "Fireground Tactical Channel Two North District; Springfield Fire {Duplex=+; "
+       "Offset=5.000000}"},
+      {"GC P25", 8510125, "MULTI", "Multi-Agency",
+       "County Trunk Control; Greene County {Mode=P25}"},
+      {"CAMP", 4625625, "OTHER", "Other", "Camp; Scouts {Mode=NFM}"},
   };
   for (std::size_t i = 0; i < 4; ++i) {
     const Entry& e = r.entries[i];
@@ -237,7 +262,7 @@ TEST(RadioReferenceFormat, HandWrittenCountyExport) {
       "155.47500,,,State Patrol,Troop D,MSHP D,123.0 PL,FM,BM,Law Dispatch,MO\n",
       std::nullopt);
   ASSERT_EQ(old.entries.size(), 1u);
-  EXPECT_EQ(Remarks(old.entries[0]), "Troop D; FM; PL 123.0 PL");
+  EXPECT_EQ(Remarks(old.entries[0]), "Troop D; State Patrol {Tone=TSQL; cToneFreq=123.0}");
   EXPECT_EQ(old.entries[0].rec.STATE.str(), "MO");
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "exchange/text.h"
 #include "store/records.h"
 #include "test_dir.h"
 
@@ -67,6 +68,86 @@ TEST_F(ListFiles, AFailedWriteStoresNothingInEitherFile) {
   EXPECT_TRUE(StoreImport(plan, &why)) << why;
   EXPECT_EQ(SCANDATA.Records(), 2u);
   EXPECT_EQ(SERLIST.Records(), 1u);
+}
+
+TEST_F(ListFiles, TheHighestBankFromTheKeyPlacesEntriesAsAFirstLookAtEveryOneDoes) {
+  std::uint8_t bank = 9, channel = 9;
+  ASSERT_TRUE(HighestStoredBank(100, &bank, &channel));
+  EXPECT_EQ(bank, 0);  // an empty list
+  const int banks[][2] = {{5, 120}, {0, 0}};
+  for (const auto& b : banks) {
+    SCANDATA.Clear();
+    SCA.NAME = "E" + std::to_string(b[0]) + "/" + std::to_string(b[1]);
+    SCA.FREQ.setUnits(1465200);
+    SCA.BANK = static_cast<std::uint8_t>(b[0]);
+    SCA.CHANNEL = static_cast<std::uint8_t>(b[1]);
+    SCANDATA.Add();
+  }
+  ASSERT_TRUE(HighestStoredBank(100, &bank, &channel));
+  EXPECT_EQ(bank, 0);  // no entry has a channel below 100
+  const int more[][2] = {{255, 200}, {3, 150}, {3, 100}, {2, 99}, {2, 5}, {1, 0}, {2, 99}};
+  for (const auto& b : more) {
+    SCANDATA.Clear();
+    SCA.NAME = "E" + std::to_string(b[0]) + "/" + std::to_string(b[1]) +
+               (SCANDATA.Records() % 2 ? "" : "b");
+    SCA.FREQ.setUnits(1465200);
+    SCA.BANK = static_cast<std::uint8_t>(b[0]);
+    SCA.CHANNEL = static_cast<std::uint8_t>(b[1]);
+    SCANDATA.Add();
+  }
+  ASSERT_TRUE(HighestStoredBank(100, &bank, &channel));
+  EXPECT_EQ(bank, 2);
+  EXPECT_EQ(channel, 99);
+
+  StringSink firstLook, fromKey;
+  ASSERT_TRUE(WriteEntries(Format::Chirp, ForEachStoredEntry, firstLook));
+  WriteOptions options;
+  options.highestBank = HighestStoredBank;
+  ASSERT_TRUE(WriteEntries(Format::Chirp, ForEachStoredEntry, fromKey, options));
+  EXPECT_EQ(fromKey.str(), firstLook.str());
+  EXPECT_NE(fromKey.str().find("\r\n199,E2/99"), std::string::npos) << fromKey.str();
+  EXPECT_NE(fromKey.str().find("\r\n200,"), std::string::npos) << fromKey.str();
+}
+
+TEST_F(ListFiles, TheCodesFromTheServiceKeyListTheTagsAsAFirstLookAtEveryEntryDoes) {
+  std::vector<std::string> codes;
+  ASSERT_TRUE(StoredEntryCodes(&codes));
+  EXPECT_TRUE(codes.empty());
+  struct Stored {
+    const char* name;
+    const char* code;
+  } stored[] = {{"A", "POL"}, {"B", "pol"}, {"C", ""},    {"D", "FIRE"},
+                {"E", "POL"}, {"F", "Z,Y"}, {"G", "AIR"}, {"H", "FIRE"}};
+  for (const Stored& e : stored) {
+    SCANDATA.Clear();
+    SCA.NAME = e.name;
+    SCA.SERVABVR = e.code;
+    SCA.FREQ.setUnits(1465200);
+    SCANDATA.Add();
+  }
+  // A name of the highest bytes, where the key goes on past a code.
+  SCANDATA.Clear();
+  SCA.NAME = std::string(30, '\xFF');
+  SCA.SERVABVR = "FIRE";
+  SCANDATA.Add();
+  ASSERT_TRUE(StoredEntryCodes(&codes));
+  std::vector<std::string> folded;
+  for (const std::string& c : codes) folded.push_back(Folded(c));
+  EXPECT_EQ(folded, (std::vector<std::string>{"", "AIR", "FIRE", "POL", "Z,Y"}));
+
+  StringSink firstLook, fromKey;
+  ASSERT_TRUE(WriteEntries(Format::Gqrx, ForEachStoredEntry, firstLook));
+  WriteOptions options;
+  options.entryCodes = StoredEntryCodes;
+  ASSERT_TRUE(WriteEntries(Format::Gqrx, ForEachStoredEntry, fromKey, options));
+  EXPECT_EQ(fromKey.str(), firstLook.str());
+  EXPECT_EQ(fromKey.str().substr(0, fromKey.str().find("\n\n")),
+            "# Tag name          ;  color\n"
+            "AIR                 ; #ff0000\n"
+            "FIRE                ; #00aa00\n"
+            "POL                 ; #0055ff\n"
+            "Untagged            ; #c0c0c0\n"
+            "Z_Y                 ; #ff8800");
 }
 
 }  // namespace

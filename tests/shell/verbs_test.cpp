@@ -302,6 +302,33 @@ TEST_F(Verbs, ExportNeedsAListAndAPlaceToWrite) {
   EXPECT_EQ(r.err, "skelmar: no/such/dir/x.csv: No such file or directory\n");
 }
 
+TEST_F(Verbs, WhatAFormatCannotTakeIsSaidOnStandardErrorAndNothingRawReachesIt) {
+  // A field holding the terminal's clipboard command and a screen clear.
+  Write(At("hostile.csv"),
+        kHeader + "a,,\x1B]52;c;SGVsbG8=\x07,,,,,,,,,,\n" + "b,,1,,,,,\x1B[2J,,,,,\n");
+  RunResult r = Run({"import", "hostile.csv"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err,
+            "skelmar: hostile.csv:2:4: FREQ: \"<U+001B>]52;c;SGVsbG8=<U+0007>\" is not a "
+            "frequency\n"
+            "skelmar: hostile.csv:3:10: DATE: \"<U+001B>[2J\" is not a date mm/dd/yy\n"
+            "skelmar: hostile.csv: 2 bad rows; nothing was stored\n");
+
+  Write(At("list.csv"), kHeader + "Net,HAM,146.52,,,,,,1,0,,,club {Power=High; Mode=nfm}\n");
+  ASSERT_EQ(Run({"import", "list.csv"}).status, 0);
+  r = Run({"export", "radio.csv", "--format", "chirp"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err,
+            "skelmar: radio.csv: \"Net\" on 146.5200: Power: \"High\" is not a power in watts "
+            "such as 50W, which CHIRP takes; left out\n");
+  std::ifstream f(At("radio.csv"), std::ios::binary);
+  std::string file((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  EXPECT_NE(file.find("\r\n0,Net,146.520000,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,NFM,5.00,,"
+                      "50W,club,,,,\r\n"),
+            std::string::npos)
+      << file;
+}
+
 TEST(VerbsTmux, ASecondRunIsRefusedWhileTheProgramHoldsTheFiles) {
   ASSERT_TRUE(TmuxSession::Available());
   TempDir dir;
