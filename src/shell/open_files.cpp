@@ -1,6 +1,10 @@
 #include "shell/open_files.h"
 
+#include <sys/stat.h>
+
+#include <cstdint>
 #include <exception>
+#include <iterator>
 #include <string>
 
 #include "platform/screen/screen.h"
@@ -29,9 +33,9 @@ std::string Trimmed(const char* name) {
 }
 
 // BUILD with the rebuilding line on row 25 (the "OPENING:" line, when it is
-// open, is covered). A file that could not be rebuilt whole, or only with
-// some records lost, is told with a STOP.
-void RebuildFile(files::KeyedFile& file, const char* name, bool lineOpen) {
+// open, is covered). With tellLoss, a file that could not be rebuilt whole,
+// or only with some records lost, is told with a STOP.
+void RebuildFile(files::KeyedFile& file, const char* name, bool lineOpen, bool tellLoss = true) {
   screen::Window line;
   if (name) {
     if (!lineOpen) {
@@ -42,10 +46,57 @@ void RebuildFile(files::KeyedFile& file, const char* name, bool lineOpen) {
   }
   screen::Present();
   file.Build();
-  if (files::ErrorCode() != 0) STOP(files::Error() + " in " + Trimmed(name), files::ErrorDetail());
+  if (tellLoss && files::ErrorCode() != 0)
+    STOP(files::Error() + " in " + Trimmed(name), files::ErrorDetail());
 }
 
+std::string Records(std::uint32_t n) {
+  return std::to_string(n) + (n == 1 ? " record" : " records");
+}
+
+// A file of the program's own that OPEN cannot read (cut short, a page
+// overwritten): the STOP names it with what SQLite said and how much of it
+// can still be read. Esc ends the program and leaves the file as it is;
+// Enter rebuilds it from what can be read, or makes it anew when nothing
+// can, and the program goes on. When even that fails, the program ends.
+void RescueFile(files::KeyedFile& file, const char* name) {
+  const std::string message = files::Error() + " in " + Trimmed(name);
+  std::string detail = files::ErrorDetail();
+  const files::KeyedFile::Readable readable = file.CountReadable();
+  if (readable.records == 0)
+    detail += ". No record in it can be read: Enter makes it anew, empty";
+  else
+    detail += ". " + Records(readable.records) + " can still be read" +
+              (readable.lost > 0 ? ", " + std::to_string(readable.lost) + " cannot" : "") +
+              ": Enter rebuilds it from them";
+  STOP(message, detail);
+  RebuildFile(file, name, true, false);
+  if (!file.IsOpen()) {
+    STOP(files::Error() + " in " + Trimmed(name), files::ErrorDetail());
+    RestartAtBailout();
+  }
+}
+
+// Which record files were in place when the opening began (bit i for
+// kRecordFiles[i]); -1 outside G_OPENFILES.
+int gPresentAtStart = -1;
+
 }  // namespace
+
+unsigned RecordFilesPresent() {
+  unsigned present = 0;
+  for (std::size_t i = 0; i < std::size(kRecordFiles); ++i) {
+    struct stat st;
+    if (::lstat(kRecordFiles[i]->def().diskName, &st) == 0) present |= 1u << i;
+  }
+  return present;
+}
+
+bool EmptyFileIsNews(const files::KeyedFile& file, unsigned present) {
+  for (std::size_t i = 0; i < std::size(kRecordFiles); ++i)
+    if (kRecordFiles[i] != &file && (present & (1u << i)) != 0) return true;
+  return false;
+}
 
 void OPEN1FILE(files::KeyedFile& file, const char* name, int closeOnly) {
   file.Close();
@@ -61,10 +112,19 @@ void OPEN1FILE(files::KeyedFile& file, const char* name, int closeOnly) {
   if (files::ErrorCode() == 46) {
     RebuildFile(file, name, true);
   } else if (files::ErrorCode() == 2 && CreateIfMissing == 1) {
+    // The program never leaves an empty file in place (it builds a file under
+    // another name and renames it whole): one found there lost what it held.
+    if (name && file.FoundEmpty() &&
+        EmptyFileIsNews(file, gPresentAtStart >= 0 ? static_cast<unsigned>(gPresentAtStart)
+                                                   : RecordFilesPresent()))
+      STOP(std::string(file.def().diskName) + " is empty: Enter makes it anew",
+           files::ErrorDetail());
     file.Create();
     if (files::ErrorCode() != 0) {
       STOP("Can't Create " + Trimmed(name) + " " + files::Error(), files::ErrorDetail());
     }
+  } else if (files::ErrorCode() == 36 && file.Damaged()) {
+    RescueFile(file, name);
   } else if (files::ErrorCode() != 0) {
     STOP(files::Error() + " in " + Trimmed(name), files::ErrorDetail());
     RestartAtBailout();
@@ -92,6 +152,10 @@ void G_OPENFILES() {
                      {&INFILE, "INFILE"},
                      {&DEFAULTS, "DEFAULTS"},
                      {&PRTCTL, "PRTCTL"}};
+  gPresentAtStart = static_cast<int>(RecordFilesPresent());
+  struct Forget {
+    ~Forget() { gPresentAtStart = -1; }
+  } forget;
   for (const auto& f : order) {
     CreateIfMissing = 1;
     OPEN1FILE(*f.file, f.name, 0);

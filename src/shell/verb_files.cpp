@@ -1,6 +1,6 @@
 #include "shell/verb_files.h"
 
-#include <unistd.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 
@@ -13,11 +13,15 @@ namespace skelmar {
 VerbFiles::~VerbFiles() { G_CLOSEFILES(); }
 
 VerbFiles::Result VerbFiles::Open(bool createList, std::string* message) {
-  if (!createList && ::access(kScandataDef.diskName, F_OK) != 0) {
+  // A link in place of the list, even one that leads nowhere, is not a
+  // missing list: the opening names it and what is wrong with it.
+  struct stat st;
+  if (!createList && ::lstat(kScandataDef.diskName, &st) != 0) {
     *message =
         std::string("there is no frequency list here (") + kScandataDef.diskName + " is missing)";
     return Result::Missing;
   }
+  const unsigned present = RecordFilesPresent();
   for (files::KeyedFile* f : kRecordFiles) {
     const char* disk = f->def().diskName;
     f->Close();
@@ -33,11 +37,18 @@ VerbFiles::Result VerbFiles::Open(bool createList, std::string* message) {
       f->Build();
       code = files::ErrorCode();
     } else if (code == files::kFileNotFound) {
+      if (f->FoundEmpty() && EmptyFileIsNews(*f, present))
+        std::fprintf(stderr, "skelmar: %s: is empty, made anew (%s)\n", disk,
+                     files::ErrorDetail().c_str());
       f->Create();
       code = files::ErrorCode();
     }
     if (code != 0) {
       std::string detail = files::ErrorDetail();
+      // A file of the program's own that cannot be read is rebuilt only with
+      // the user's consent, which the interactive program asks for.
+      if (code == files::kInvalidDataFile && f->Damaged())
+        detail += "; start skelmar here to rebuild it from what can still be read";
       *message =
           std::string(disk) + ": " + files::Error() + (detail.empty() ? "" : " (" + detail + ")");
       G_CLOSEFILES();

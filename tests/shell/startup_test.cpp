@@ -6,7 +6,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/screen/keys.h"
 #include "platform/screen/screen.h"
@@ -180,46 +183,219 @@ TEST_F(Startup, StartWhereNothingCanBeCreated) {
       << messages[0];
 }
 
-// A zero-length file, or one a killed first start left with the program's
-// mark and no tables, is created anew without a word.
-TEST_F(Startup, UnfinishedFilesAreCreatedAnew) {
-  for (bool marked : {false, true}) {
-    Restart();
-    for (const char* f : {"SCANDATA.DAT", "SCANDATA.DAT-wal", "SCANDATA.DAT-shm"}) fs::remove(f);
+// The text of the STOP box shown: the rows inside its frame, trimmed and
+// joined by blanks ("" when no box is shown).
+std::string BoxText(const screen::VirtualScreen& vs) {
+  if (vs.rowText(10).find("Program Stop") == std::string::npos) return "";
+  std::string text;
+  for (int row = 11; row <= 15; ++row) {
+    std::string r = Trim(vs.rowText(row).substr(17, 46));
+    r.erase(0, r.find_first_not_of(' '));
+    if (!r.empty()) text += (text.empty() ? "" : " ") + r;
+  }
+  return text;
+}
+
+// Every STOP box shown since the history held `from` screens, in order, as
+// BoxText gives it.
+std::vector<std::string> Boxes(const term::HeadlessBackend& b, std::size_t from) {
+  std::vector<std::string> boxes;
+  for (std::size_t i = from; i < b.history().size(); ++i) {
+    std::string text = BoxText(b.history()[i]);
+    if (!text.empty() && (boxes.empty() || boxes.back() != text)) boxes.push_back(text);
+  }
+  return boxes;
+}
+
+std::string Bytes(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A file found empty in place (0 bytes, or one whose making never finished)
+// once held something: a STOP names it before it is made anew, and only
+// once; Esc leaves it as it is. On a first start, with no other record file
+// in the directory, it is made anew without a word.
+TEST_F(Startup, AnEmptyFileIsToldOnceAndMadeAnew) {
+  struct Case {
+    const char* what;
+    bool marked;  // the program's mark and no tables, else 0 bytes
+    bool alone;   // no other record file in the directory
+    int key;
+    const char* detail;  // nullptr: no box
+  };
+  // clang-format off
+  const Case cases[] = {
+      {"0 bytes",            false, false, keys::Enter, "the file holds 0 bytes: there is nothing in it to keep"},
+      {"never completed",    true,  false, keys::Enter, "the file was never completed: there is nothing in it to keep"},
+      {"0 bytes, Esc",       false, false, keys::Esc,   "the file holds 0 bytes: there is nothing in it to keep"},
+      {"0 bytes, first start", false, true, keys::Enter, nullptr},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& entry : fs::directory_iterator(".")) fs::remove(entry.path());
+    if (!c.alone) {
+      Restart();
+      backend.key(keys::CtrlEsc);
+      ASSERT_EQ(Run(), SessionEnd::Normal);
+      for (const char* f : {"SCANDATA.DAT", "SCANDATA.DAT-wal", "SCANDATA.DAT-shm"}) fs::remove(f);
+    }
     std::ofstream("SCANDATA.DAT").close();
-    if (marked) {
+    if (c.marked) {
       sqlite3* db = nullptr;
       ASSERT_EQ(sqlite3_open("SCANDATA.DAT", &db), SQLITE_OK);
-      sqlite3_exec(db, "PRAGMA application_id=1397443922; PRAGMA user_version=1", nullptr,
-                   nullptr, nullptr);
+      sqlite3_exec(db, "PRAGMA application_id=1397443922; PRAGMA user_version=1", nullptr, nullptr,
+                   nullptr);
       sqlite3_close(db);
     }
+    const std::string before = Bytes("SCANDATA.DAT");
+    Restart();
     backend.keepHistory();
+    std::size_t mark = backend.history().size();
+    if (c.detail) backend.key(c.key);
     backend.key(keys::CtrlEsc);
-    EXPECT_EQ(Run(), SessionEnd::Normal) << marked;
-    EXPECT_TRUE(StopMessages(backend).empty()) << ::testing::PrintToString(StopMessages(backend));
+    SessionEnd end = Run();
+    std::vector<std::string> boxes = Boxes(backend, mark);
+    if (!c.detail) {
+      EXPECT_TRUE(boxes.empty()) << ::testing::PrintToString(boxes);
+    } else {
+      ASSERT_EQ(boxes.size(), 1u) << ::testing::PrintToString(boxes);
+      EXPECT_EQ(boxes[0], std::string("'SCANDATA.DAT is empty: Enter makes it anew' ") + c.detail +
+                              " Press Esc to quit program, Enter to continue");
+    }
+    if (c.key == keys::Esc) {
+      EXPECT_EQ(end, SessionEnd::Stopped);
+      EXPECT_EQ(Bytes("SCANDATA.DAT"), before);
+      continue;
+    }
+    EXPECT_EQ(end, SessionEnd::Normal);
     OPEN1FILE(SCANDATA);
-    EXPECT_EQ(files::ErrorCode(), 0) << marked;
+    EXPECT_EQ(files::ErrorCode(), 0);
     EXPECT_EQ(SCANDATA.Records(), 0u);
     G_CLOSEFILES();
+    // Made anew, the file is not told of again.
+    Restart();
+    mark = backend.history().size();
+    backend.key(keys::CtrlEsc);
+    EXPECT_EQ(Run(), SessionEnd::Normal);
+    EXPECT_TRUE(Boxes(backend, mark).empty());
   }
 }
 
-// A dangling link in place of a data file is refused with a STOP naming the
-// link; nothing is created at its target.
-TEST_F(Startup, DanglingLinkRefused) {
-  ASSERT_EQ(::symlink("/nonexistent-skelmar/SCANDATA.DAT", "SCANDATA.DAT"), 0);
-  backend.keepHistory();
-  backend.key(keys::Enter);
-  EXPECT_EQ(Run(), SessionEnd::Failed);
-  std::vector<std::string> messages = StopMessages(backend);
-  ASSERT_EQ(messages.size(), 1u) << ::testing::PrintToString(messages);
-  EXPECT_NE(messages[0].find("'PATH NOT FOUND in SCANDATA'"), std::string::npos);
-  bool named = false;
-  for (const auto& vs : backend.history())
-    if (vs.rowText(13).find("SCANDATA.DAT") != std::string::npos) named = true;
-  EXPECT_TRUE(named);
-  EXPECT_FALSE(fs::exists("SERLIST.DAT"));
+// A file of the program's own cut short fails at OPEN: the STOP names it
+// with SQLite's words and says how many records can still be read; Enter
+// rebuilds it from them and the program goes on, Esc ends it and leaves the
+// file as it was. Cut to its first page, the box says plainly that nothing
+// can be read, and Enter makes it anew.
+TEST_F(Startup, AFileCutShortIsRebuiltFromTheStopBox) {
+  const int n = 2000;
+  backend.key(keys::CtrlEsc);
+  Run();
+  OPEN1FILE(SCANDATA);
+  SCANDATA.BeginBatch();
+  for (int i = 0; i < n; ++i) {
+    SCANDATA.Clear();
+    SCA.NAME = "N" + std::to_string(10000 + i);
+    SCANDATA.Add();
+  }
+  SCANDATA.EndBatch();
+  G_CLOSEFILES();
+  const std::string whole = Bytes("SCANDATA.DAT");
+  struct Case {
+    const char* what;
+    std::size_t size;
+    int key;
+  };
+  const Case cases[] = {
+      {"cut in half", whole.size() / 2, keys::Enter},
+      {"cut in half, Esc", whole.size() / 2, keys::Esc},
+      {"its first page only", 4096, keys::Enter},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* f : {"SCANDATA.DAT-wal", "SCANDATA.DAT-shm"}) fs::remove(f);
+    std::ofstream("SCANDATA.DAT", std::ios::binary) << whole.substr(0, c.size);
+    Restart();
+    backend.keepHistory();
+    std::size_t mark = backend.history().size();
+    backend.key(c.key);
+    backend.key(keys::CtrlEsc);
+    SessionEnd end = Run();
+    std::vector<std::string> boxes = Boxes(backend, mark);
+    ASSERT_EQ(boxes.size(), 1u) << ::testing::PrintToString(boxes);
+    const std::string& box = boxes[0];
+    EXPECT_EQ(box.rfind("'INVALID DATA FILE in SCANDATA' database disk image is malformed. ", 0),
+              0u)
+        << box;
+    if (c.key == keys::Esc) {
+      EXPECT_EQ(end, SessionEnd::Stopped);
+      EXPECT_EQ(Bytes("SCANDATA.DAT"), whole.substr(0, c.size));
+      continue;
+    }
+    EXPECT_EQ(end, SessionEnd::Normal);
+    OPEN1FILE(SCANDATA);
+    ASSERT_EQ(files::ErrorCode(), 0) << files::ErrorDetail();
+    const std::uint32_t kept = SCANDATA.Records();
+    if (c.size == 4096) {
+      EXPECT_NE(box.find("No record in it can be read: Enter makes it anew, empty"),
+                std::string::npos)
+          << box;
+      EXPECT_EQ(kept, 0u);
+    } else {
+      EXPECT_GT(kept, static_cast<std::uint32_t>(n / 4));
+      EXPECT_NE(box.find(std::to_string(kept) + " records can still be read, " +
+                         std::to_string(n - kept) + " cannot: Enter rebuilds it from them"),
+                std::string::npos)
+          << box;
+      // Each kept record is the one that had its number.
+      SCANDATA.Set();
+      while (!SCANDATA.Eof()) {
+        SCANDATA.Next();
+        ASSERT_EQ(files::ErrorCode(), 0);
+        ASSERT_EQ(SCA.NAME.str(), "N" + std::to_string(10000 + SCANDATA.Pointer() - 1));
+      }
+    }
+    G_CLOSEFILES();
+    Restart();
+    mark = backend.history().size();
+    backend.key(keys::CtrlEsc);
+    EXPECT_EQ(Run(), SessionEnd::Normal);  // the next start is a plain one
+    EXPECT_TRUE(Boxes(backend, mark).empty());
+  }
+}
+
+// A link in place of a data file that leads to no file is refused with a
+// STOP naming the link and what is wrong with it; nothing is created at its
+// target, and the link stays.
+TEST_F(Startup, BrokenLinksRefusedAndNamed) {
+  struct Case {
+    const char* what;
+    const char* target;
+    const char* detail;
+  };
+  const Case cases[] = {
+      {"dangling", "/nonexistent-skelmar/SCANDATA.DAT",
+       "the link SCANDATA.DAT points to /nonexistent-skelmar/SCANDATA.DAT, which does not exist"},
+      {"a loop", "SCANDATA.DAT",
+       "the link SCANDATA.DAT leads round a loop of links: too many levels of links"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Restart();
+    fs::remove("SCANDATA.DAT");
+    ASSERT_EQ(::symlink(c.target, "SCANDATA.DAT"), 0);
+    backend.keepHistory();
+    const std::size_t mark = backend.history().size();
+    backend.key(keys::Enter);
+    EXPECT_EQ(Run(), SessionEnd::Failed);
+    std::vector<std::string> boxes = Boxes(backend, mark);
+    ASSERT_EQ(boxes.size(), 1u) << ::testing::PrintToString(boxes);
+    EXPECT_EQ(boxes[0], std::string("'PATH NOT FOUND in SCANDATA' ") + c.detail +
+                            " Press Esc to quit program, Enter to continue");
+    EXPECT_TRUE(fs::is_symlink("SCANDATA.DAT"));
+    EXPECT_FALSE(fs::exists("SERLIST.DAT"));
+  }
 }
 
 TEST_F(Startup, WithDebugMarkerNoFileIsCreated) {

@@ -26,9 +26,10 @@
 // Creation. CREATE builds the whole file under the name + "-new" in the same
 // directory, makes it durable and renames it into place: a file is absent or
 // whole. OPEN takes a zero-length file, or one with the mark but without its
-// tables or any record, as missing (2), so the start creates it anew. A
-// dangling symbolic link in place of the file is refused (3); the target of
-// a link that exists is used.
+// tables or any record, as missing (2), so the start creates it anew (and
+// FoundEmpty tells it from a file that is not there). A symbolic link in
+// place of the file that leads to no file (dangling, or a loop) is refused
+// (3); the target of a link that exists is used.
 //
 // Reads. A position in key order is a pair of bounds: where NEXT goes on and
 // where PREVIOUS goes on, each a key value plus record number, open (from the
@@ -55,9 +56,12 @@
 // read. After an unclean end OPEN counts every key's index entries against
 // the records that belong in it. A damaged page met on the way gives 46. A
 // read that fails later (a damaged page elsewhere) goes to the damage
-// handler, never passing for the end of the key. BUILD drops and recreates
-// every index; when the file cannot be read for it, BUILD copies every record
-// that can still be read into a new file that replaces the damaged one.
+// handler, never passing for the end of the key. A file of ours that SQLite
+// refuses at OPEN (cut short: its header names more pages than the file
+// holds) gives 36 and Damaged(). BUILD drops and recreates every index; when
+// the file cannot be read for it, BUILD copies every record that can still be
+// read (the schema read as far as the file goes) into a new file that
+// replaces the damaged one.
 #include "platform/files/keyed_file.h"
 
 #include <fcntl.h>
@@ -224,13 +228,41 @@ bool MoveIntoPlace(const std::string& building, const std::string& path) {
   return true;
 }
 
-// Refuses a symbolic link whose target does not exist: true with error 3 set.
-bool RefuseDanglingLink(const char* name) {
+// The target a symbolic link names, as it is written in the link.
+std::string LinkText(const std::string& link) {
+  char buf[4096];
+  ssize_t n = ::readlink(link.c_str(), buf, sizeof buf);
+  return n < 0 ? std::string() : std::string(buf, static_cast<std::size_t>(n));
+}
+
+// Refuses a symbolic link in place of the file that leads to no file: one
+// whose target does not exist (dangling) or a loop of links. True with error
+// 3 set and a detail naming the link and what is wrong with it.
+bool RefuseBrokenLink(const char* name) {
   struct stat st;
-  if (::lstat(name, &st) != 0 || !S_ISLNK(st.st_mode) || ::stat(name, &st) == 0 ||
-      errno != ENOENT)
-    return false;
-  SetError(kPathNotFound, std::string("the link ") + name + " points to nothing");
+  if (::lstat(name, &st) != 0 || !S_ISLNK(st.st_mode) || ::stat(name, &st) == 0) return false;
+  const int err = errno;
+  const std::string link = std::string("the link ") + name;
+  const std::string target = LinkText(name);
+  if (err == ELOOP) {
+    SetError(kPathNotFound, link + " leads round a loop of links: too many levels of links");
+    return true;
+  }
+  if (err != ENOENT) {
+    SetError(kPathNotFound,
+             link + " points to " + target + ", which cannot be reached: " + std::strerror(err));
+    return true;
+  }
+  // Along a chain of links, the name at its end is the one that is missing.
+  std::string last = target, at = target;
+  if (!at.empty() && at[0] != '/') at = DirectoryOf(name) + "/" + at;
+  for (int hops = 0; hops < 40 && ::lstat(at.c_str(), &st) == 0 && S_ISLNK(st.st_mode); ++hops) {
+    last = LinkText(at);
+    at = last.empty() || last[0] == '/' ? last : DirectoryOf(at) + "/" + last;
+  }
+  SetError(kPathNotFound, link + " points to " + target +
+                              (last == target ? "" : ", then to " + last) +
+                              ", which does not exist");
   return true;
 }
 
@@ -1224,7 +1256,8 @@ struct KeyedFile::Impl {
       // creation never finished, with nothing in it to lose.
       std::int64_t records = 0;
       if (table.empty() || (query64("SELECT count(*) FROM records", &records) && records == 0)) {
-        SetError(kFileNotFound, "the data file was never completed");
+        foundEmpty = true;
+        SetError(kFileNotFound, "the file was never completed: there is nothing in it to keep");
         return false;
       }
       SetError(kInvalidDataFile, "the data file lacks its tables");
@@ -1317,9 +1350,14 @@ struct KeyedFile::Impl {
 
   // OPEN without the close before it. check: look for damage (BUILD opens
   // without it).
+  bool foundEmpty = false;     // the last OPEN found a file with nothing in it
+  bool damagedAtOpen = false;  // the last OPEN found one of ours it could not read
   bool openExisting(bool check) {
     needsBuild = false;
-    if (RefuseDanglingLink(def.diskName)) return false;
+    foundEmpty = false;
+    marked = false;
+    lastRc = SQLITE_OK;
+    if (RefuseBrokenLink(def.diskName)) return false;
     struct stat st;
     if (::stat(def.diskName, &st) != 0) return SystemFailed();
     if (!S_ISREG(st.st_mode)) {
@@ -1333,7 +1371,8 @@ struct KeyedFile::Impl {
       struct stat wal;
       std::string walName = StoredPath(def.diskName) + "-wal";
       if (::stat(walName.c_str(), &wal) != 0 || wal.st_size == 0) {
-        SetError(kFileNotFound, "the file is empty");
+        foundEmpty = true;
+        SetError(kFileNotFound, "the file holds 0 bytes: there is nothing in it to keep");
         return false;
       }
     }
@@ -1391,7 +1430,7 @@ struct KeyedFile::Impl {
   // CREATE: the file is built whole under another name in the same
   // directory, then renamed into place and opened.
   bool createNew() {
-    if (RefuseDanglingLink(def.diskName)) return false;
+    if (RefuseBrokenLink(def.diskName)) return false;
     const std::string path = StoredPath(def.diskName);
     if (::access(DirectoryOf(path).c_str(), W_OK | X_OK) != 0) {
       SetError(kAccessDenied, "the directory of the data files cannot be written");
@@ -1461,6 +1500,103 @@ struct KeyedFile::Impl {
     return true;
   }
 
+  // Every record of the file at path that can still be read, each handed to
+  // take as a row of getSql()'s columns (take returns false to stop). A
+  // damaged page spoils the rest of a transaction, so the file is read on a
+  // connection of its own, one statement at a time: the record numbers the
+  // table and every key still give, then each record by its number. The
+  // schema is read as far as the file goes (a file cut short is read up to
+  // its end). known: how many record numbers were found; stored: the count
+  // the file itself holds (0 when it cannot be read). False when the file
+  // cannot be opened at all.
+  bool eachReadable(const std::string& path, const std::function<bool(sqlite3_stmt*)>& take,
+                    std::int64_t* known, std::int64_t* stored) {
+    *known = *stored = 0;
+    Connection old;
+    if (sqlite3_open_v2(path.c_str(), old.out(), SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK)
+      return false;
+    sqlite3_exec(old.get(), "PRAGMA writable_schema=ON", nullptr, nullptr, nullptr);
+    std::vector<std::int64_t> recnos;
+    auto collect = [&](const std::string& sql) {
+      Statement st;
+      sqlite3_stmt* s = nullptr;
+      if (sqlite3_prepare_v2(old.get(), sql.c_str(), -1, &s, nullptr) == SQLITE_OK)
+        while (sqlite3_step(s) == SQLITE_ROW) recnos.push_back(sqlite3_column_int64(s, 0));
+      st = Statement(s);
+    };
+    collect("SELECT recno FROM records");
+    for (std::size_t k = 0; k < def.keys.size(); ++k)
+      collect("SELECT recno FROM records INDEXED BY " + Quote(def.keys[k].name) + " WHERE " +
+              present(static_cast<int>(k)));
+    std::sort(recnos.begin(), recnos.end());
+    recnos.erase(std::unique(recnos.begin(), recnos.end()), recnos.end());
+    *known = static_cast<std::int64_t>(recnos.size());
+    {
+      Statement st;
+      sqlite3_stmt* s = nullptr;
+      if (sqlite3_prepare_v2(old.get(), kGetMetaSql, -1, &s, nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(s, 1, "count", -1, SQLITE_STATIC);
+        if (sqlite3_step(s) == SQLITE_ROW)
+          *stored = std::max<std::int64_t>(0, sqlite3_column_int64(s, 0));
+      }
+      st = Statement(s);
+    }
+    Statement get;
+    {
+      sqlite3_stmt* s = nullptr;
+      sqlite3_prepare_v2(old.get(), getSql().c_str(), -1, &s, nullptr);
+      get = Statement(s);
+    }
+    if (!get.get()) return true;  // not even the records' columns can be read
+    const int columns = sqlite3_column_count(get.get());
+    for (std::int64_t r : recnos) {
+      sqlite3_bind_int64(get.get(), 1, r);
+      // One on a damaged page is passed over, and so is one that lacks some
+      // of its values (every column holds one: a record cut off where its
+      // page was cut).
+      bool whole = sqlite3_step(get.get()) == SQLITE_ROW;
+      for (int c = 0; whole && c < columns; ++c)
+        whole = sqlite3_column_type(get.get(), c) != SQLITE_NULL;
+      bool more = !whole || take(get.get());
+      sqlite3_reset(get.get());
+      if (!more) break;
+    }
+    return true;
+  }
+
+  // For a file OPEN found damaged: the records that can still be read, and
+  // how many it is known to have held beyond them.
+  void countReadable(std::int64_t* readable, std::int64_t* lost) {
+    std::int64_t known = 0, stored = 0, n = 0;
+    auto tally = [&](sqlite3_stmt*) {
+      ++n;
+      return true;
+    };
+    eachReadable(StoredPath(def.diskName), tally, &known, &stored);
+    *readable = n;
+    *lost = std::max(stored, known) - n;
+  }
+
+  // Whether the header of the file on disk carries the program's mark, read
+  // without SQLite (which refuses a file cut short before it reads anything).
+  bool headerMarked() const {
+    int fd = ::open(def.diskName, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    unsigned char h[72];
+    bool whole = ::pread(fd, h, sizeof h, 0) == static_cast<ssize_t>(sizeof h);
+    ::close(fd);
+    const std::uint32_t id = static_cast<std::uint32_t>(h[68]) << 24 |
+                             static_cast<std::uint32_t>(h[69]) << 16 |
+                             static_cast<std::uint32_t>(h[70]) << 8 | h[71];
+    return whole && std::memcmp(h, "SQLite format 3", 16) == 0 &&
+           id == static_cast<std::uint32_t>(kApplicationId);
+  }
+
+  // The file is one of the program's own: its schema was read with the mark,
+  // or its header carries it.
+  bool ours() const { return marked || headerMarked(); }
+
   // BUILD of a file whose pages cannot all be read: every record that can
   // still be read is copied, with its number, into a new file built under
   // another name, which then replaces the damaged one. True when the new
@@ -1469,7 +1605,7 @@ struct KeyedFile::Impl {
   bool salvage() {
     const std::string path = StoredPath(def.diskName);
     const std::string building = BuildingName(path);
-    const std::int64_t expected = count;
+    std::int64_t expected = count;
     rollback();
     disconnect();
     RemoveDatabaseFiles(building);
@@ -1480,69 +1616,50 @@ struct KeyedFile::Impl {
     };
     if (!buildEmpty(building) || !connect(SQLITE_OPEN_READWRITE, building.c_str())) return failed();
     // Whole, when the damage is in the keys only. (The WHERE keeps SQLite
-    // from copying the old key pages as they are.)
+    // from copying the old key pages as they are.) A file cut short cannot
+    // even be attached.
+    bool attached = false;
     {
       sqlite3_stmt* s = prepare("ATTACH DATABASE ?1 AS old");
       if (!s) return failed();
       ResetOnExit guard(s);
       sqlite3_bind_text(s, 1, path.c_str(), -1, SQLITE_TRANSIENT);
-      if (!run(s)) return failed();
+      attached = run(s);
     }
     if (!exec("BEGIN IMMEDIATE")) return failed();
     std::int64_t known = 0;
-    if (sqlite3_exec(db.get(), "INSERT INTO main.records SELECT * FROM old.records WHERE recno > 0",
+    if (!attached ||
+        sqlite3_exec(db.get(), "INSERT INTO main.records SELECT * FROM old.records WHERE recno > 0",
                      nullptr, nullptr, nullptr) != SQLITE_OK) {
-      // The records cannot be read whole. A damaged page spoils the rest of
-      // a transaction, so the old file is read on a connection of its own,
-      // one statement at a time: the record numbers the table and every key
-      // still give, then each record by its number.
+      // The records cannot be read whole: each that can, by its number.
       sqlite3_exec(db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
       dropStatements();
-      if (!exec("DETACH DATABASE old")) return failed();
-      Connection old;
-      if (sqlite3_open_v2(path.c_str(), old.out(), SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
-                          nullptr) != SQLITE_OK)
-        return failed();
-      std::vector<std::int64_t> recnos;
-      auto collect = [&](const std::string& sql) {
-        Statement st;
-        sqlite3_stmt* s = nullptr;
-        if (sqlite3_prepare_v2(old.get(), sql.c_str(), -1, &s, nullptr) == SQLITE_OK)
-          while (sqlite3_step(s) == SQLITE_ROW) recnos.push_back(sqlite3_column_int64(s, 0));
-        st = Statement(s);
-      };
-      collect("SELECT recno FROM records");
-      for (std::size_t k = 0; k < def.keys.size(); ++k)
-        collect("SELECT recno FROM records INDEXED BY " + Quote(def.keys[k].name) + " WHERE " +
-                present(static_cast<int>(k)));
-      std::sort(recnos.begin(), recnos.end());
-      recnos.erase(std::unique(recnos.begin(), recnos.end()), recnos.end());
-      known = static_cast<std::int64_t>(recnos.size());
-      Statement get;
-      {
-        sqlite3_stmt* s = nullptr;
-        sqlite3_prepare_v2(old.get(), getSql().c_str(), -1, &s, nullptr);
-        get = Statement(s);
-      }
+      if (attached && !exec("DETACH DATABASE old")) return failed();
       sqlite3_stmt* put = fixedStatement(kInsertRow);
-      if (!get.get() || !put || !exec("BEGIN IMMEDIATE")) return failed();
-      const int columns = sqlite3_column_count(get.get());
-      for (std::int64_t r : recnos) {
-        sqlite3_bind_int64(get.get(), 1, r);
-        if (sqlite3_step(get.get()) == SQLITE_ROW) {  // one on a damaged page is passed over
-          for (int c = 0; c < columns; ++c)
-            sqlite3_bind_value(put, c + 1, sqlite3_column_value(get.get(), c));
-          int rc = sqlite3_step(put);
-          sqlite3_reset(put);
-          sqlite3_clear_bindings(put);
-          if (rc != SQLITE_DONE) {
-            fail(rc);
-            rollback();
-            return failed();
-          }
-        }
-        sqlite3_reset(get.get());
+      if (!put || !exec("BEGIN IMMEDIATE")) return failed();
+      bool stored = true;
+      std::int64_t inFile = 0;
+      eachReadable(
+          path,
+          [&](sqlite3_stmt* row) {
+            const int columns = sqlite3_column_count(row);
+            for (int c = 0; c < columns; ++c)
+              sqlite3_bind_value(put, c + 1, sqlite3_column_value(row, c));
+            int rc = sqlite3_step(put);
+            sqlite3_reset(put);
+            sqlite3_clear_bindings(put);
+            if (rc != SQLITE_DONE) {
+              fail(rc);
+              stored = false;
+            }
+            return stored;
+          },
+          &known, &inFile);
+      if (!stored) {
+        rollback();
+        return failed();
       }
+      expected = std::max(expected, inFile);
     }
     std::int64_t kept = 0;
     // Every number below the highest that no record holds is free again.
@@ -1706,9 +1823,29 @@ bool KeyedFile::IsOpen() const { return impl_->isOpen(); }
 void KeyedFile::Open() {
   Close();
   SetError(0);
-  impl_->resetPosition();
-  if (impl_->openExisting(true) && !impl_->needsBuild) SetError(0);
+  Impl& m = *impl_;
+  m.resetPosition();
+  m.damagedAtOpen = false;
+  if (m.openExisting(true)) {
+    if (!m.needsBuild) SetError(0);
+    return;
+  }
+  m.damagedAtOpen = g_errorCode == kInvalidDataFile && m.isDamage() && m.ours();
 }
+
+bool KeyedFile::Damaged() const { return !impl_->isOpen() && impl_->damagedAtOpen; }
+
+KeyedFile::Readable KeyedFile::CountReadable() {
+  Readable r;
+  if (!Damaged()) return r;
+  std::int64_t readable = 0, lost = 0;
+  impl_->countReadable(&readable, &lost);
+  r.records = static_cast<std::uint32_t>(readable);
+  r.lost = static_cast<std::uint32_t>(std::max<std::int64_t>(0, lost));
+  return r;
+}
+
+bool KeyedFile::FoundEmpty() const { return !impl_->isOpen() && impl_->foundEmpty; }
 
 void KeyedFile::Create() {
   Close();
@@ -1722,8 +1859,10 @@ void KeyedFile::Build() {
   impl_->lastRc = SQLITE_OK;
   if (!impl_->isOpen()) {
     impl_->resetPosition();
+    impl_->count = 0;
     if (!impl_->openExisting(false)) {
-      if (impl_->isDamage()) impl_->salvage();
+      // Only a file of the program's own is replaced by what can be read of it.
+      if (impl_->isDamage() && impl_->ours()) impl_->salvage();
       return;
     }
   }

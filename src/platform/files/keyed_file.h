@@ -110,6 +110,23 @@ class KeyedFile {
   // the file is open and the error is 36, its detail saying how many were
   // kept.
   void Build();
+  // After an OPEN that failed with 36: true when the file is one of the
+  // program's own whose pages cannot all be read (cut short, a page
+  // overwritten, the disk failing), so that BUILD keeps every record that can
+  // still be read; false for a file of another kind, which BUILD leaves as
+  // it is.
+  bool Damaged() const;
+  // For a file that OPEN found damaged: how many records can still be read
+  // (it reads them) and how many more it is known to have held.
+  struct Readable {
+    std::uint32_t records = 0;
+    std::uint32_t lost = 0;
+  };
+  Readable CountReadable();
+  // After an OPEN that failed with 2: true when a file was in place with
+  // nothing in it (0 bytes, or one whose making never finished), which
+  // CREATE replaces; false when there was no file.
+  bool FoundEmpty() const;
   void Close();  // harmless when not open
   bool IsOpen() const;
 

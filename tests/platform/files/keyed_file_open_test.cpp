@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/files/keyed_file.h"
@@ -92,6 +93,7 @@ TEST_F(KeyedFileOpenTest, MissingForeignAndEmptyFiles) {
   t.file.Open();
   EXPECT_EQ(ErrorCode(), 2);
   EXPECT_FALSE(t.file.IsOpen());
+  EXPECT_FALSE(t.file.FoundEmpty());  // nothing was there
 
   struct Case {
     const char* what;
@@ -252,6 +254,7 @@ TEST_F(KeyedFileOpenTest, UnfinishedFileTakenAsMissing) {
     t.file.Open();
     EXPECT_EQ(ErrorCode(), c.code) << c.what;
     EXPECT_FALSE(t.file.IsOpen()) << c.what;
+    EXPECT_EQ(t.file.FoundEmpty(), c.code == 2) << c.what;
     if (c.code != 2) continue;
     t.file.Create();
     ASSERT_EQ(ErrorCode(), 0) << c.what << files::ErrorDetail();
@@ -303,22 +306,44 @@ TEST_F(KeyedFileOpenTest, CreateLeavesNoBuildingFilesBehind) {
     EXPECT_FALSE(std::filesystem::exists(f)) << f;
 }
 
-// A dangling symbolic link in place of the file is refused, by OPEN and by
-// CREATE, with a detail naming the link; nothing is made at its target. An
-// existing target is used as it is, the link kept.
+// A symbolic link in place of the file that leads to no file is refused, by
+// OPEN and by CREATE, with a detail naming the link and what is wrong with
+// it; nothing is made at its target, the link stays. An existing target is
+// used as it is, the link kept.
 TEST_F(KeyedFileOpenTest, SymbolicLinks) {
-  ASSERT_EQ(::symlink("elsewhere.db", "TESTFILE.DAT"), 0);
-  for (bool create : {false, true}) {
-    if (create)
-      t.file.Create();
-    else
-      t.file.Open();
-    EXPECT_EQ(ErrorCode(), 3) << create;
-    EXPECT_NE(files::ErrorDetail().find("TESTFILE.DAT"), std::string::npos) << create;
-    EXPECT_FALSE(t.file.IsOpen());
-  }
+  struct Case {
+    const char* what;
+    std::vector<std::pair<const char*, const char*>> links;  // name, target
+    const char* detail;
+  };
+  const Case cases[] = {
+      {"dangling",
+       {{"TESTFILE.DAT", "elsewhere.db"}},
+       "the link TESTFILE.DAT points to elsewhere.db, which does not exist"},
+      {"a chain to nothing",
+       {{"TESTFILE.DAT", "hop"}, {"hop", "elsewhere.db"}},
+       "the link TESTFILE.DAT points to hop, then to elsewhere.db, which does not exist"},
+      {"a loop",
+       {{"TESTFILE.DAT", "hop"}, {"hop", "TESTFILE.DAT"}},
+       "the link TESTFILE.DAT leads round a loop of links: too many levels of links"},
+  };
   struct stat st;
-  EXPECT_NE(::lstat("elsewhere.db", &st), 0);
+  for (const Case& c : cases) {
+    for (const auto& [name, target] : c.links) ASSERT_EQ(::symlink(target, name), 0);
+    for (bool create : {false, true}) {
+      if (create)
+        t.file.Create();
+      else
+        t.file.Open();
+      EXPECT_EQ(ErrorCode(), 3) << c.what << create;
+      EXPECT_EQ(files::ErrorDetail(), c.detail) << create;
+      EXPECT_FALSE(t.file.IsOpen());
+    }
+    EXPECT_NE(::stat("elsewhere.db", &st), 0) << c.what;
+    EXPECT_TRUE(::lstat("TESTFILE.DAT", &st) == 0 && S_ISLNK(st.st_mode)) << c.what;
+    for (const auto& [name, target] : c.links) std::remove(name);
+  }
+  ASSERT_EQ(::symlink("elsewhere.db", "TESTFILE.DAT"), 0);
 
   std::ofstream("elsewhere.db").close();  // an empty target: created anew, there
   t.file.Open();
@@ -514,14 +539,53 @@ TEST_F(DamagedFileTest, GetOfADamagedRecordPageIsHandedOn) {
   EXPECT_LT(found, kRecords);
 }
 
-// A file cut short after a clean end is refused at OPEN, not read short.
-TEST_F(DamagedFileTest, FileCutShortRefusedAtOpen) {
+// A file cut short after a clean end is refused at OPEN, not read short; it
+// is known for one of ours, damaged, and BUILD keeps every record that can
+// still be read, with its number, as many as were counted before. Cut to its
+// first page, nothing can be read and BUILD makes it anew, empty.
+TEST_F(DamagedFileTest, FileCutShortRefusedAtOpenAndRebuiltFromWhatCanBeRead) {
   struct stat st;
   ASSERT_EQ(::stat("TESTFILE.DAT", &st), 0);
-  ASSERT_EQ(::truncate("TESTFILE.DAT", st.st_size - 4096 * 3), 0);
+  for (off_t size : {st.st_size / 2, off_t{4096}}) {
+    SCOPED_TRACE(size);
+    MakeNamedFile(t, kRecords);
+    ASSERT_EQ(::truncate("TESTFILE.DAT", size), 0);
+    t.file.Open();
+    EXPECT_EQ(ErrorCode(), 36);
+    EXPECT_FALSE(t.file.IsOpen());
+    ASSERT_TRUE(t.file.Damaged());
+    const files::KeyedFile::Readable readable = t.file.CountReadable();
+    if (size == 4096) {
+      EXPECT_EQ(readable.records, 0u);
+    } else {
+      EXPECT_GT(readable.records, static_cast<std::uint32_t>(kRecords / 4));
+      EXPECT_EQ(readable.records + readable.lost, static_cast<std::uint32_t>(kRecords));
+    }
+    t.file.Build();
+    ASSERT_TRUE(t.file.IsOpen()) << files::ErrorDetail();
+    EXPECT_EQ(t.file.Records(), readable.records);
+    t.file.Set();
+    for (std::uint32_t r : t.ReadForward(10000)) {
+      t.file.Get(r);
+      char name[9];
+      std::snprintf(name, sizeof name, "N%04u", r - 1);
+      ASSERT_EQ(t.rec.NAME.str(), name);
+    }
+    t.file.Close();
+    EXPECT_EQ(Raw().Text("PRAGMA integrity_check"), "ok");
+  }
+  // A file of another kind is never taken for a damaged one of ours, and
+  // BUILD leaves it as it is.
+  RemoveFiles();
+  const std::string letter(8192, 'x');
+  std::ofstream("TESTFILE.DAT") << letter;
   t.file.Open();
   EXPECT_EQ(ErrorCode(), 36);
+  EXPECT_FALSE(t.file.Damaged());
+  t.file.Build();
   EXPECT_FALSE(t.file.IsOpen());
+  std::ifstream in("TESTFILE.DAT");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), letter);
 }
 
 // The open-time check of a cleanly closed file reads the first and last
