@@ -40,6 +40,11 @@ class ScreenSide : public reports::RunSide {
     // temporary file goes as the viewer would have removed it.
     if (IsScreen()) std::remove(ReportDevice.c_str());
   }
+  // The damage handler has told the user; a screen report cut short is not
+  // shown.
+  void ReadFailed(const files::KeyedFile&, int, const std::string&) override {
+    if (IsScreen()) std::remove(ReportDevice.c_str());
+  }
 
  private:
   std::optional<output::ProgressWindow> progress_;
