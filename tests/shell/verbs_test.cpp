@@ -358,6 +358,30 @@ TEST_F(Verbs, ADamagedListStopsEveryReadingVerbAndNothingIsWritten) {
   }
 }
 
+// A stray write that leaves a page of the Name key readable but holding one
+// entry where it held many: SQLite reads the key without error, so only the
+// count of the records read beside it shows the loss. Export refuses it.
+TEST_F(Verbs, ANameKeyThatReadsShortIsRefusedNotExportedShort) {
+  MakeList(dir.path(), 2000);
+  const std::string file = At("SCANDATA.DAT");
+  std::vector<std::int64_t> pages = testutil::LeafPages(file, "BY_NAME");
+  ASSERT_GE(pages.size(), 3u);
+  {
+    std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp((pages[pages.size() / 2] - 1) * 4096 + 3);  // the page's cell count
+    const char one[2] = {0, 1};
+    f.write(one, 2);
+  }
+  for (const char* format : {"native", "chirp", "gqrx"}) {
+    RunResult r = Run({"export", "out.csv", "--format", format});
+    EXPECT_EQ(r.status, 1) << format;
+    EXPECT_EQ(r.err.rfind("skelmar: SCANDATA.DAT: KEY AND FILE MISMATCH (the Name key lists ", 0),
+              0u)
+        << r.err;
+    EXPECT_FALSE(fs::exists(At("out.csv")));
+  }
+}
+
 // A FIFO or a character device is written in place, never replaced by a
 // file; a device that refuses the bytes (no space left) fails the verb with
 // the system's words.
