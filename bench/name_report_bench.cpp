@@ -62,9 +62,9 @@ double RunReport() {
   SCANDATA.Open();
   SERLIST.Open();
   const double s = bench::SecondsOf([] {
-    std::string error;
-    if (reports::RunReportToFile(reports::ReportId::Name, {}, "name_report.txt", &error) != 0)
-      std::fprintf(stderr, "report: %s\n", error.c_str());
+    reports::BatchFailure failure;
+    if (reports::RunReportToFile(reports::ReportId::Name, {}, "name_report.txt", -1, &failure) != 0)
+      std::fprintf(stderr, "report: %s\n", failure.why.c_str());
   });
   SCANDATA.Close();
   SERLIST.Close();

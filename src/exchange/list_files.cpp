@@ -1,6 +1,8 @@
 #include "exchange/list_files.h"
 
+#include <cstdint>
 #include <cstring>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -43,13 +45,29 @@ std::string DuplicateKey(const ScandataRecord& r) {
 }  // namespace
 
 bool ForEachStoredEntry(const EntryVisitor& visit) {
+  // The first pass reads every record: a Name key that lists another number
+  // of entries than have a name is damaged (a page SQLite reads without
+  // error, but with entries missing), never a shorter list.
+  std::uint64_t named = 0, listed = 0;
   SCANDATA.Set();
   if (!ReadToEnd(SCANDATA, [&] {
-        if (SCA.NAME.blank()) visit(FromBuffer());
+        if (SCA.NAME.blank())
+          visit(FromBuffer());
+        else
+          ++named;
       }))
     return false;
   SCANDATA.Set(ScandataRecord::BY_NAME);
-  return ReadToEnd(SCANDATA, [&] { visit(FromBuffer()); });
+  if (!ReadToEnd(SCANDATA, [&] {
+        ++listed;
+        visit(FromBuffer());
+      }))
+    return false;
+  if (listed == named) return true;
+  constexpr int kKeyAndFileMismatch = 56;
+  files::SetError(kKeyAndFileMismatch, "the Name key lists " + std::to_string(listed) + " of the " +
+                                           std::to_string(named) + " entries with a name");
+  return false;
 }
 
 bool HighestStoredBank(int below, std::uint8_t* bank, std::uint8_t* channel) {

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -379,6 +380,22 @@ bool ProbeDestination(int bodyLength) {
   const int port = PrinterPortOf(ReportDevice);
   if (port != 0 && host::ChoosePrinter(port).queue()) return true;
   return ProbeDevice(bodyLength, &ReportDevice);
+}
+
+int OpenTempFile(const std::string& name, std::string* why) {
+  const int fd = ::open(Trim(name).c_str(), O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    *why = errno == ELOOP ? "the temporary file was replaced by a link" : std::strerror(errno);
+    return -1;
+  }
+  struct stat st{};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() ||
+      st.st_nlink != 1) {
+    ::close(fd);
+    *why = "the temporary file was replaced";
+    return -1;
+  }
+  return fd;
 }
 
 bool ShowReportFailure(const Report& report) {

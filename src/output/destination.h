@@ -49,6 +49,12 @@ int MTVRDY();
 // then fails the same way and says so).
 bool ProbeDestination(int bodyLength);
 
+// The temporary file MTVASK made for a screen report, opened for writing
+// without going by a link: its descriptor when name is a regular file of this
+// user with one link (the file made, not a link or another file put in its
+// place meanwhile), else -1 with *why set. The caller closes it.
+int OpenTempFile(const std::string& name, std::string* why);
+
 // A report that failed (could not be created, a write failed): the STOP box
 // names the file and says what the system said. True when it failed.
 bool ShowReportFailure(const Report& report);

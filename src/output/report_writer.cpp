@@ -326,7 +326,7 @@ void Report::Fail(int code, const std::string& detail) {
 void Report::OpenDevice() {
   const std::string name = device_ ? TrimRight(*device_) : std::string();
   const int port = device_ == nullptr ? PrinterPort : PrinterPortOf(name);
-  if (port != 0) {
+  if (port != 0 && descriptor_ < 0) {
     target_ = "LPT" + std::to_string(port);
     auto printer = std::make_unique<PrinterSink>(port);
     if (printer->job().failed()) Fail(files::kAccessDenied, printer->job().Error());
@@ -334,24 +334,38 @@ void Report::OpenDevice() {
     return;
   }
   target_ = name;
-  // Created anew, but emptied only once it is known not to be a file the
-  // program has open: a record file named as the report file is never wiped.
-  const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
-  if (fd < 0) {
-    const files::MappedError m = files::MapErrno(errno);
-    Fail(m.code, m.detail);
-  } else if (OpenElsewhere(fd)) {
-    ::close(fd);
-    Fail(kDeviceAlreadyOpen, "the file is already open in the program");
-  } else {
+  if (descriptor_ >= 0) {
+    // The caller's file, through a copy of its descriptor.
+    const int fd = ::fcntl(descriptor_, F_DUPFD_CLOEXEC, 0);
     struct stat st{};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0) {
-      const files::MappedError m = files::MapErrno(errno);
-      ::close(fd);
-      Fail(m.code, m.detail);
-    } else {
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+                    (::ftruncate(fd, 0) == 0 && ::lseek(fd, 0, SEEK_SET) == 0))) {
       sink_ = std::make_unique<FileSink>(fd);
       return;
+    }
+    const files::MappedError m = files::MapErrno(errno);
+    if (fd >= 0) ::close(fd);
+    Fail(m.code, m.detail);
+  } else {
+    // Created anew, but emptied only once it is known not to be a file the
+    // program has open: a record file named as the report file is never wiped.
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd < 0) {
+      const files::MappedError m = files::MapErrno(errno);
+      Fail(m.code, m.detail);
+    } else if (OpenElsewhere(fd)) {
+      ::close(fd);
+      Fail(kDeviceAlreadyOpen, "the file is already open in the program");
+    } else {
+      struct stat st{};
+      if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0) {
+        const files::MappedError m = files::MapErrno(errno);
+        ::close(fd);
+        Fail(m.code, m.detail);
+      } else {
+        sink_ = std::make_unique<FileSink>(fd);
+        return;
+      }
     }
   }
   // Nothing is sent elsewhere: the report stays open on nothing and failed()

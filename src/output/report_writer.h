@@ -127,6 +127,11 @@ class Report {
   void Open();
   void Print(Structure& s);
   void Close();
+  // The output goes to fd, a file the caller made and keeps open, in place of
+  // the device opened by name (the name still says in messages what it is):
+  // Open empties it and writes from its start, Close leaves it open. A
+  // temporary file is written this way, never reopened by its name.
+  void WriteTo(int fd) { descriptor_ = fd; }
 
   bool isOpen() const { return sink_ != nullptr; }
   int linesOnPage() const { return linesOnPage_; }
@@ -150,6 +155,7 @@ class Report {
   std::int32_t* line_;
   std::int32_t* page_;
   const std::string* device_;
+  int descriptor_ = -1;
 
   std::unique_ptr<Sink> sink_;
   int linesOnPage_ = 0;

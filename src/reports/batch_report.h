@@ -21,10 +21,19 @@ struct Filter {
   std::int64_t frequencyUnits = 0;  // SelectedFrequency: MHz x 10 000
 };
 
-// Writes the report to path (created anew, emptied when it exists). Returns
-// 0, or the error code of the failure (the file could not be created or
-// written); *error, when given, then holds what the system said.
-int RunReportToFile(ReportId id, const Filter& filter, const std::string& path,
-                    std::string* error = nullptr);
+// Why a batch report failed: the file that could not be written or read (the
+// output, or a record file), and what the system said.
+struct BatchFailure {
+  std::string file;
+  std::string why;
+};
+
+// Writes the report to path (created anew, emptied when it exists), or, when
+// fd is not -1, to the file open on fd (path then only names it). Returns 0,
+// or the error code of the failure: the output could not be created or
+// written, or a read of a record file failed other than at its end (a
+// damaged page); *failure, when given, then says which file and why.
+int RunReportToFile(ReportId id, const Filter& filter, const std::string& path, int fd = -1,
+                    BatchFailure* failure = nullptr);
 
 }  // namespace skelmar::reports

@@ -1,5 +1,7 @@
 #include "reports/report_procs.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -9,6 +11,7 @@
 #include "reports/filter_prompts.h"
 #include "reports/run_frame.h"
 #include "ui/globals.h"
+#include "ui/stop.h"
 #include "viewer/viewer.h"
 
 namespace skelmar {
@@ -23,15 +26,28 @@ bool IsScreen() { return ReportTarget.str() == "Sc" || ReportTarget.str() == "SC
 // pause, the viewer at the end; a failure in the STOP box.
 class ScreenSide : public reports::RunSide {
  public:
+  ~ScreenSide() override { CloseTemp(); }
+  // A screen report is written through the temporary file MTVASK made, held
+  // open from here on: never through whatever its name leads to later.
   bool Ask() override {
     ReportTarget = "Sc";
-    return output::MTVASK() == 1;
+    if (output::MTVASK() != 1) return false;
+    if (!IsScreen()) return true;
+    std::string why;
+    temp_ = output::OpenTempFile(ReportDevice, &why);
+    if (temp_ >= 0) return true;
+    STOP("CANNOT WRITE " + ReportDevice, why);
+    return false;
   }
   bool Probe(int bodyLength, const std::string*) override {
-    return output::ProbeDestination(bodyLength);
+    return temp_ >= 0 || output::ProbeDestination(bodyLength);
   }
+  int Descriptor() const override { return temp_; }
   void Begin() override { progress_.emplace(); }
-  void End() override { progress_.reset(); }
+  void End() override {
+    progress_.reset();
+    CloseTemp();
+  }
   bool Stop() override { return output::REPORTPAUSE() == 1; }
   void Finished() override { viewer::MTVIEW(); }
   void Failed(const output::Report& report) override {
@@ -40,9 +56,19 @@ class ScreenSide : public reports::RunSide {
     // temporary file goes as the viewer would have removed it.
     if (IsScreen()) std::remove(ReportDevice.c_str());
   }
+  // The damage handler has told the user; a screen report cut short is not
+  // shown.
+  void ReadFailed(const files::KeyedFile&, int, const std::string&) override {
+    if (IsScreen()) std::remove(ReportDevice.c_str());
+  }
 
  private:
+  void CloseTemp() {
+    if (temp_ >= 0) ::close(temp_);
+    temp_ = -1;
+  }
   std::optional<output::ProgressWindow> progress_;
+  int temp_ = -1;  // the screen report's temporary file
 };
 
 void Run(ReportId id) {

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "platform/files/error_map.h"
 #include "platform/files/keyed_file.h"
 #include "store/records.h"
 #include "ui/globals.h"
@@ -90,20 +91,25 @@ FieldValue ValueOf(On field) {
 class ServiceLookup {
  public:
   // The record's service into the SER buffer (cleared when there is none),
-  // and its description into the report's text field.
-  void LookUp() {
+  // and its description into the report's text field. False when the
+  // service list could not be read.
+  bool LookUp() {
     std::string code(TrimRight(SCA.SERVABVR.view()));
     for (char& c : code) c = Fold(c);
     auto it = cache_.find(code);
     if (it == cache_.end()) {
       SER.ABVR = SCA.SERVABVR.view();
       SERLIST.Get(SerlistRecord::SABVR);
-      if (files::ErrorCode() != 0) SERLIST.Clear();
+      if (files::ErrorCode() == files::kRecordNotFound)
+        SERLIST.Clear();
+      else if (files::ErrorCode() != 0)
+        return false;
       it = cache_.emplace(code, SER).first;
     } else {
       SER = it->second;
     }
     Texts().service = SER.SERV.view();
+    return true;
   }
 
  private:
@@ -131,6 +137,7 @@ class Run {
 
   int Go() {
     if (!side_.Ask()) return 0;
+    if (side_.Descriptor() >= 0) report_.WriteTo(side_.Descriptor());
     side_.Begin();
     ClearBuffer();
     const bool probed = side_.Probe(layout_.probeLength, device_);
@@ -141,13 +148,13 @@ class Run {
     } else if (read != Read::Stopped) {
       if (read == Read::Done && plan_.filter != On::None) PutFilter(saved_);
       report_.Open();
-      if (layout_.grouped) GroupHeader();
+      if (layout_.grouped && !GroupHeader()) read = Read::Failed;
       while (read == Read::Record && !report_.failed()) {
         report_.Print(layout_.detail);
         read = ReadStep();
         if (read == Read::Record && layout_.grouped && !Same(BreakValue(), group_)) {
           report_.Print(layout_.groupFooter);
-          GroupHeader();
+          if (!GroupHeader()) read = Read::Failed;
         }
       }
       if (read == Read::Done && !report_.failed()) {
@@ -162,12 +169,17 @@ class Run {
       side_.Failed(report_);
       return report_.error();
     }
+    if (failedFile_) {
+      side_.ReadFailed(*failedFile_, failedCode_, failedDetail_);
+      return failedCode_;
+    }
     side_.Finished();
     return 0;
   }
 
  private:
-  enum class Read { Record, Done, Stopped };
+  // Failed: a read failed other than at the end of the key.
+  enum class Read { Record, Done, Stopped, Failed };
 
   KeyedFile& file() const { return *plan_.file; }
 
@@ -187,19 +199,31 @@ class Run {
       file().Set(*plan_.key, *plan_.key);
   }
 
+  // The end of the key and a read that fails are told apart: EOF reports
+  // the end with no error set, a damaged page with its error.
   Read ReadStep() {
     Read r = Read::Done;
     for (;;) {
-      if (file().Eof()) break;
+      files::SetError(0);  // a service code not found is not the read's
+      if (file().Eof()) {
+        if (files::ErrorCode() != 0) r = ReadFailure(file());
+        break;
+      }
       if (side_.Stop()) {
         r = Read::Stopped;
         break;
       }
       file().Next();
-      if (files::ErrorCode() != 0) break;
+      if (files::ErrorCode() != 0) {
+        r = ReadFailure(file());
+        break;
+      }
       if (plan_.filter != On::None && !Same(FilterValue(), saved_)) break;
       if (plan_.bankOnly && SCA.BANK == 0) continue;
-      if (plan_.service == LookUp::InRead) services_.LookUp();
+      if (plan_.service == LookUp::InRead && !services_.LookUp()) {
+        r = ReadFailure(SERLIST);
+        break;
+      }
       r = Read::Record;
       break;
     }
@@ -210,10 +234,22 @@ class Run {
     return r;
   }
 
-  void GroupHeader() {
-    if (plan_.service == LookUp::InGroupHeader) services_.LookUp();
+  bool GroupHeader() {
+    if (plan_.service == LookUp::InGroupHeader && !services_.LookUp()) {
+      ReadFailure(SERLIST);
+      return false;
+    }
     report_.Print(layout_.groupHeader);
     group_ = BreakValue();
+    return true;
+  }
+
+  // The service's error, kept for the end of the run.
+  Read ReadFailure(KeyedFile& f) {
+    failedFile_ = &f;
+    failedCode_ = files::ErrorCode();
+    failedDetail_ = files::ErrorDetail();
+    return Read::Failed;
   }
 
   FieldValue FilterValue() const { return ValueOf(plan_.filter); }
@@ -247,6 +283,9 @@ class Run {
   output::Report report_;
   ServiceLookup services_;
   FieldValue saved_, group_;
+  KeyedFile* failedFile_ = nullptr;  // the file a read failed in
+  int failedCode_ = 0;
+  std::string failedDetail_;
 };
 
 }  // namespace

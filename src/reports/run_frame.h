@@ -19,6 +19,7 @@
 #include <string_view>
 
 #include "output/report_writer.h"
+#include "platform/files/keyed_file.h"
 #include "reports/report_layouts.h"
 
 namespace skelmar::reports {
@@ -42,12 +43,21 @@ class RunSide {
   virtual void Finished() {}
   // The output failed: the report stopped where it failed.
   virtual void Failed(const output::Report& report) = 0;
+  // A read of file failed other than at the end of the key (a damaged page
+  // the damage handler did not mend): the report stopped there, without its
+  // closing lines. code and detail are the keyed-file service's error.
+  virtual void ReadFailed(const files::KeyedFile& file, int code, const std::string& detail) {
+    (void)file, (void)code, (void)detail;
+  }
+  // A descriptor the report is written to in place of its device opened by
+  // name (output::Report::WriteTo), or -1.
+  virtual int Descriptor() const { return -1; }
 };
 
 // Runs the report to the device *device names. The filter of a "Selected"
 // report is the value its prompt left in the frequency record buffer
 // (SCA.FREQ, SCA.STATE, SCA.SERVABVR). Returns 0 when the report was written
-// (or cancelled), else the writer's error code.
+// (or cancelled), else the error code of the write or read that failed.
 int RunFrame(ReportId id, RunSide& side, const std::string* device);
 
 // Strings compared as the keys compare them: a-z as A-Z, trailing blanks

@@ -17,7 +17,8 @@ const VerbDef kVerb = {
     "export",
     "Usage: skelmar export FILE [--format native|chirp|gqrx] [--services FILE]\n"
     "Writes every entry of the frequency list, in the Name order, to FILE (- for\n"
-    "standard output). FILE is replaced only once it is complete.\n"
+    "standard output). The output appears only once it is complete: a file is\n"
+    "replaced then, a FIFO or a device (never replaced) is written then.\n"
     "\n"
     "  --format F       native (the default: every field, UTF-8), chirp (the radio\n"
     "                   programmer's CSV) or gqrx (the receiver's bookmarks)\n"
@@ -26,6 +27,12 @@ const VerbDef kVerb = {
     "no file to write",
     "one file at a time",
 };
+
+// The keyed-file service's error, with what the system said.
+std::string ServiceError() {
+  const std::string detail = files::ErrorDetail();
+  return files::Error() + (detail.empty() ? "" : " (" + detail + ")");
+}
 
 // "-" is standard output.
 const std::string* FileOrStdout(const std::string& path) { return path == "-" ? nullptr : &path; }
@@ -50,28 +57,26 @@ int Export(const Args& args) {
 
   std::string why;
   VerbOutput out(FileOrStdout(path));
-  if (!out.ready(&why)) return Fail(path, why);
-  // What could not be written whole is said, entry by entry.
+  if (!out.ready(&why)) return Fail(out.name(), why);
+  // What could not be written whole is said, entry by entry. A read that
+  // fails (a damaged page) stops the export: nothing is written.
   exchange::WriteOptions options;
   options.note = [&path](const std::string& what) { Say(path + ": " + what); };
   options.highestBank = exchange::HighestStoredBank;
   options.entryCodes = exchange::StoredEntryCodes;
   if (!exchange::WriteEntries(format, exchange::ForEachStoredEntry, out.sink(), options)) {
-    if (out.sink().failed()) {
-      out.finish(&why);
-      return Fail(path, why);
-    }
-    return Fail(kScandataDef.diskName, files::Error() + " (" + files::ErrorDetail() + ")");
+    if (out.sink().failed()) return Fail(out.name(), out.sink().error());
+    return Fail(kScandataDef.diskName, ServiceError());
   }
-  if (!out.finish(&why)) return Fail(path, why);
+  if (!out.finish(&why)) return Fail(out.name(), why);
 
   if (const std::string* s = p.value("--services")) {
-    std::vector<exchange::ServiceCode> codes;
-    if (!exchange::StoredServices(&codes)) return Fail(kSerlistDef.diskName, files::Error());
     VerbOutput services(FileOrStdout(*s));
-    if (!services.ready(&why)) return Fail(*s, why);
+    if (!services.ready(&why)) return Fail(services.name(), why);
+    std::vector<exchange::ServiceCode> codes;
+    if (!exchange::StoredServices(&codes)) return Fail(kSerlistDef.diskName, ServiceError());
     exchange::WriteServices(codes, services.sink());
-    if (!services.finish(&why)) return Fail(*s, why);
+    if (!services.finish(&why)) return Fail(services.name(), why);
   }
   return kDone;
 }

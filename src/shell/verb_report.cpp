@@ -1,14 +1,14 @@
 // skelmar report NAME: a report written without the screen, by the same run
 // frame and report writer as the program's report to a file.
-#include <fcntl.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
+#include <cerrno>
+#include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
 
+#include "exchange/sink.h"
 #include "exchange/text.h"
 #include "platform/host/clock.h"
 #include "platform/term/cp437.h"
@@ -26,7 +26,8 @@ const VerbDef kVerb = {
     "Usage: skelmar report NAME [--state ST | --service CODE | --frequency F]\n"
     "                      [-o FILE] [--utf8]\n"
     "Writes a report to standard output, or to FILE with -o: the same bytes as the\n"
-    "program's report to a file. NAME is one of name, frequency, state, service,\n"
+    "program's report to a file, once the report is complete. To a terminal it\n"
+    "writes what --utf8 writes. NAME is one of name, frequency, state, service,\n"
     "codes, bank, pocket; a filter option picks the Selected report of that kind.\n"
     "\n"
     "  --state ST      only the entries of state ST (the state report)\n"
@@ -62,36 +63,10 @@ const Kind kKinds[] = {
     {"pocket", ReportId::BankPocket, nullptr, ReportId::BankPocket},
 };
 
-// A temporary file, removed when it goes.
-class TempFile {
- public:
-  TempFile() {
-    std::error_code ec;
-    std::string dir = std::filesystem::temp_directory_path(ec).string();
-    path_ = (ec ? std::string("/tmp") : dir) + "/skelmar-report-XXXXXX";
-    int fd = ::mkstemp(path_.data());
-    if (fd < 0)
-      path_.clear();
-    else
-      ::close(fd);
-  }
-  ~TempFile() {
-    if (!path_.empty()) ::unlink(path_.c_str());
-  }
-  TempFile(const TempFile&) = delete;
-  TempFile& operator=(const TempFile&) = delete;
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
 // Code page 437 as UTF-8 glyphs; line feeds, form feeds and tabs stay, carriage
 // returns go (a Linux line ends with a line feed alone), and every other
 // control byte (a printer's escape codes) shows as its glyph.
-std::string ForLinux(std::string_view report) {
-  std::string out;
-  out.reserve(report.size() + report.size() / 8);
+void AppendForLinux(std::string_view report, std::string& out) {
   for (char c : report) {
     if (c == '\r') continue;
     if (c == '\n' || c == '\f' || c == '\t')
@@ -101,7 +76,30 @@ std::string ForLinux(std::string_view report) {
     else
       term::AppendUtf8(out, term::Cp437ToUnicode(static_cast<std::uint8_t>(c)));
   }
-  return out;
+}
+
+// The report's bytes in fd, from its start, as glyphs into out.
+bool ConvertForLinux(int fd, exchange::Sink& out, std::string* why) {
+  if (::lseek(fd, 0, SEEK_SET) != 0) {
+    *why = std::strerror(errno);
+    return false;
+  }
+  std::string chunk(std::size_t{1} << 16, '\0');
+  for (;;) {
+    const ssize_t n = ::read(fd, chunk.data(), chunk.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      *why = std::strerror(errno);
+      return false;
+    }
+    if (n == 0) return true;
+    AppendForLinux(std::string_view(chunk.data(), static_cast<std::size_t>(n)), out.buffer());
+    out.Spill();
+  }
+}
+
+int ReportFailed(const reports::BatchFailure& f) {
+  return Fail(f.file, f.why.empty() ? "the report could not be written" : f.why);
 }
 
 }  // namespace
@@ -154,27 +152,26 @@ int Report(const Args& args) {
   if (std::optional<int> over = OpenRecordFiles(files, NoList::Fails)) return *over;
   TodayDate = host::CurrentClock().Today();
 
-  // Straight into the file the user named; through a temporary file for
-  // standard output or the conversion.
-  std::string why;
-  if (outPath && !utf8) {
-    if (reports::RunReportToFile(id, filter, *outPath, &why) != 0)
-      return Fail(*outPath, why.empty() ? "the report could not be written" : why);
-    return kDone;
-  }
-  TempFile temp;
-  if (temp.path().empty()) {
-    Say("no temporary file for the report");
-    return kFailed;
-  }
-  if (reports::RunReportToFile(id, filter, temp.path(), &why) != 0)
-    return Fail(temp.path(), why.empty() ? "the report could not be written" : why);
-  std::string bytes;
-  if (!ReadWholeFile(temp.path(), &bytes, &why)) return Fail(temp.path(), why);
-  if (utf8) bytes = ForLinux(bytes);
+  // The report is written whole before any of it reaches its destination
+  // (VerbOutput): straight into the output's temporary file, or, for the
+  // glyphs, into a temporary file of its own first. A terminal gets the
+  // glyphs as --utf8 gives them: never a raw control byte.
   VerbOutput out(outPath);
-  out.sink().buffer() = std::move(bytes);
-  if (!out.finish(&why)) return Fail(outPath ? *outPath : "standard output", why);
+  std::string why;
+  if (!out.ready(&why)) return Fail(out.name(), why);
+  reports::BatchFailure failure;
+  if (!utf8 && !out.sink().terminal()) {
+    if (reports::RunReportToFile(id, filter, out.name(), out.sink().descriptor(), &failure) != 0)
+      return ReportFailed(failure);
+  } else {
+    exchange::TempFile raw;
+    const std::string rawName = "a temporary file in " + raw.directory();
+    if (!raw.ok()) return Fail(rawName, raw.error());
+    if (reports::RunReportToFile(id, filter, rawName, raw.fd(), &failure) != 0)
+      return ReportFailed(failure);
+    if (!ConvertForLinux(raw.fd(), out.sink(), &why)) return Fail(rawName, why);
+  }
+  if (!out.finish(&why)) return Fail(out.name(), why);
   return kDone;
 }
 

@@ -173,34 +173,20 @@ bool ReadWholeFile(const std::string& path, std::string* out, std::string* why) 
   return good;
 }
 
-VerbOutput::VerbOutput(const std::string* file) {
-  if (file) {
-    auto f = std::make_unique<exchange::FileSink>(*file);
-    file_ = f.get();
-    sink_ = std::move(f);
-  } else {
-    auto d = std::make_unique<exchange::DescriptorSink>(STDOUT_FILENO);
-    stdout_ = d.get();
-    sink_ = std::move(d);
-  }
-}
+VerbOutput::VerbOutput(const std::string* file)
+    : name_(file ? *file : std::string("standard output")),
+      sink_(file ? std::make_unique<exchange::FileSink>(*file)
+                 : std::make_unique<exchange::FileSink>(STDOUT_FILENO, name_)) {}
 
 bool VerbOutput::ready(std::string* why) const {
-  if (file_ && !file_->ok()) {
-    *why = file_->error();
-    return false;
-  }
-  return true;
+  if (sink_->ok()) return true;
+  *why = sink_->error();
+  return false;
 }
 
 bool VerbOutput::finish(std::string* why) {
-  if (file_) {
-    if (file_->Commit()) return true;
-    *why = file_->error();
-    return false;
-  }
-  if (stdout_->Flush()) return true;
-  *why = stdout_->error();
+  if (sink_->Commit()) return true;
+  *why = sink_->error();
   return false;
 }
 

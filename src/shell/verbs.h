@@ -88,21 +88,22 @@ bool RefuseRecordFiles(std::initializer_list<const std::string*> paths);
 // A whole file, or standard input for "-". False with *why set.
 bool ReadWholeFile(const std::string& path, std::string* out, std::string* why);
 
-// Where a verb writes: a file that appears under its name only once it is
-// complete, or standard output.
+// Where a verb writes: a file, a device or standard output, which gets the
+// output only once it is complete (exchange::FileSink).
 class VerbOutput {
  public:
   explicit VerbOutput(const std::string* file);  // nullptr: standard output
-  exchange::Sink& sink() { return *sink_; }
-  // False, with *why, when the file could not be begun.
+  exchange::FileSink& sink() { return *sink_; }
+  // What messages call the destination: the file's name or "standard output".
+  const std::string& name() const { return name_; }
+  // False, with *why, when the destination cannot be written.
   bool ready(std::string* why) const;
-  // Puts the file in place, or flushes standard output; false with *why.
+  // Puts the output in place; false with *why.
   bool finish(std::string* why);
 
  private:
-  exchange::FileSink* file_ = nullptr;
-  exchange::DescriptorSink* stdout_ = nullptr;
-  std::unique_ptr<exchange::Sink> sink_;
+  std::string name_;
+  std::unique_ptr<exchange::FileSink> sink_;
 };
 
 }  // namespace skelmar::verbs

@@ -96,6 +96,34 @@ TEST_F(Destination, ScreenTakesANewTemporaryFileAndNeverAnExistingName) {
   EXPECT_EQ(kept, "someone's");
 }
 
+// The report is written through the temporary file made, opened again only
+// when its name is still that file: a link or another file swapped in
+// meanwhile is refused, and what it leads to is never opened for writing.
+TEST_F(Destination, TheTemporaryFileIsOpenedOnlyWhileItIsTheFileMade) {
+  SetTempNumberSource([] { return 4567; });
+  backend.key(k::Enter);
+  ASSERT_EQ(Ask(), 1);
+  std::string why;
+  const int fd = OpenTempFile(ReportDevice, &why);
+  EXPECT_GE(fd, 0) << why;
+  if (fd >= 0) ::close(fd);
+
+  std::ofstream("victim") << "precious";
+  fs::remove(ReportDevice);
+  fs::create_symlink("victim", ReportDevice);
+  EXPECT_EQ(OpenTempFile(ReportDevice, &why), -1);
+  EXPECT_EQ(why, "the temporary file was replaced by a link");
+  fs::remove(ReportDevice);
+  fs::create_hard_link("victim", ReportDevice);  // another file's second name
+  EXPECT_EQ(OpenTempFile(ReportDevice, &why), -1);
+  EXPECT_EQ(why, "the temporary file was replaced");
+  fs::remove(ReportDevice);
+  std::ifstream in("victim");
+  std::string kept;
+  std::getline(in, kept);
+  EXPECT_EQ(kept, "precious");
+}
+
 TEST_F(Destination, NoFreeTemporaryNameStopsAndTheUserChoosesAgain) {
   std::ofstream("RPT1000.TMP") << "";
   SetTempNumberSource([] { return 1000; });

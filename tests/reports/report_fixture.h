@@ -116,8 +116,8 @@ class ReportFixture : public ::testing::Test {
 
   std::string Report(ReportId id, const reports::Filter& filter = {}) {
     const std::string path = "report.txt";
-    std::string error;
-    EXPECT_EQ(reports::RunReportToFile(id, filter, path, &error), 0) << error;
+    reports::BatchFailure failure;
+    EXPECT_EQ(reports::RunReportToFile(id, filter, path, -1, &failure), 0) << failure.why;
     return ReadFile(path);
   }
 

@@ -31,9 +31,9 @@ TEST_F(RunFrameFailures, AFileThatCannotBeCreatedOrWrittenIsReported) {
   // clang-format on
   for (const char* path : paths) {
     SCOPED_TRACE(path);
-    std::string error;
-    EXPECT_NE(reports::RunReportToFile(reports::ReportId::Name, {}, path, &error), 0);
-    EXPECT_FALSE(error.empty());
+    reports::BatchFailure failure;
+    EXPECT_NE(reports::RunReportToFile(reports::ReportId::Name, {}, path, -1, &failure), 0);
+    EXPECT_FALSE(failure.why.empty());
   }
 }
 

@@ -1,12 +1,17 @@
 // The command-line verbs, run as the built program: import, export, their
 // help and usage errors, and the lock shared with the interactive program.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "platform/files/test_damage.h"
 #include "run_binary.h"
 #include "store/records.h"
 #include "test_dir.h"
@@ -327,6 +332,132 @@ TEST_F(Verbs, WhatAFormatCannotTakeIsSaidOnStandardErrorAndNothingRawReachesIt) 
                       "50W,club,,,,\r\n"),
             std::string::npos)
       << file;
+}
+
+// A list of n entries in dir, closed cleanly.
+void MakeList(const std::string& dir, int n) {
+  std::string old = fs::current_path();
+  fs::current_path(dir);
+  SCANDATA.Create();
+  SCANDATA.BeginBatch();
+  for (int i = 0; i < n; ++i) {
+    SCANDATA.Clear();
+    SCA.NAME = "Entry " + std::to_string(10000 + i);
+    SCA.FREQ.setUnits(1500000 + 125 * i);
+    SCA.BANK = static_cast<std::uint8_t>(i % 10);
+    SCANDATA.Add();
+  }
+  SCANDATA.EndBatch();
+  SCANDATA.Close();
+  fs::current_path(old);
+}
+
+// A damaged page met on the way (in the Name key, or among the records)
+// stops every verb that reads the list: the file and SQLite's words on
+// standard error, status 1, and nothing written -- the file named keeps what
+// it held, standard output gets nothing.
+TEST_F(Verbs, ADamagedListStopsEveryReadingVerbAndNothingIsWritten) {
+  const std::vector<std::vector<std::string>> commands = {
+      {"report", "name", "-o", "out.txt"},
+      {"report", "name"},
+      {"report", "bank", "--utf8"},
+      {"export", "out.txt"},
+      {"export", "out.txt", "--format", "chirp"},
+      {"export", "out.txt", "--format", "gqrx"},
+      {"export", "-"},
+  };
+  for (const char* btree : {"BY_NAME", "records"}) {
+    TempDir here;
+    MakeList(here.path(), 2000);
+    ASSERT_NE(testutil::DamageMiddleLeaf(here.path() + "/SCANDATA.DAT", btree), 0) << btree;
+    if (std::string(btree) == "BY_NAME") {  // the bank report reads the bank key
+      ASSERT_NE(testutil::DamageMiddleLeaf(here.path() + "/SCANDATA.DAT", "BY_BANK"), 0);
+    }
+    ASSERT_EQ(RunSkelmar(here.path(), {"report", "codes"}).status, 0);  // makes the side files
+    Write(here.path() + "/out.txt", "old");
+    const auto before = std::distance(fs::directory_iterator(here.path()), {});
+    for (const auto& args : commands) {
+      SCOPED_TRACE(std::string(btree) + ": " + args[0] + " " + args[1] + " " + args.back());
+      RunResult r = RunSkelmar(here.path(), args);
+      EXPECT_EQ(r.status, 1);
+      EXPECT_EQ(r.err.rfind("skelmar: SCANDATA.DAT: INVALID DATA FILE (", 0), 0u) << r.err;
+      EXPECT_EQ(r.out, "");
+      EXPECT_EQ(Slurp(here.path() + "/out.txt"), "old");
+      EXPECT_EQ(std::distance(fs::directory_iterator(here.path()), {}), before);  // nothing left
+    }
+  }
+}
+
+// A stray write that leaves a page of the Name key readable but holding one
+// entry where it held many: SQLite reads the key without error, so only the
+// count of the records read beside it shows the loss. Export refuses it.
+TEST_F(Verbs, ANameKeyThatReadsShortIsRefusedNotExportedShort) {
+  MakeList(dir.path(), 2000);
+  const std::string file = At("SCANDATA.DAT");
+  std::vector<std::int64_t> pages = testutil::LeafPages(file, "BY_NAME");
+  ASSERT_GE(pages.size(), 3u);
+  {
+    std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp((pages[pages.size() / 2] - 1) * 4096 + 3);  // the page's cell count
+    const char one[2] = {0, 1};
+    f.write(one, 2);
+  }
+  for (const char* format : {"native", "chirp", "gqrx"}) {
+    RunResult r = Run({"export", "out.csv", "--format", format});
+    EXPECT_EQ(r.status, 1) << format;
+    EXPECT_EQ(r.err.rfind("skelmar: SCANDATA.DAT: KEY AND FILE MISMATCH (the Name key lists ", 0),
+              0u)
+        << r.err;
+    EXPECT_FALSE(fs::exists(At("out.csv")));
+  }
+}
+
+// A FIFO or a character device is written in place, never replaced by a
+// file; a device that refuses the bytes (no space left) fails the verb with
+// the system's words.
+TEST_F(Verbs, AFifoOrADeviceIsWrittenInPlaceNeverReplaced) {
+  MakeList(dir.path(), 30);
+  const std::string csv = Run({"export", "-"}).out;
+  const std::string report = Run({"report", "name"}).out;
+  ASSERT_NE(csv.find("Entry 10029"), std::string::npos);
+  ASSERT_NE(report.find("Entry 10029"), std::string::npos);
+  struct Case {
+    std::vector<std::string> args;  // the destination is "dest"
+    const std::string& bytes;
+  } cases[] = {{{"export", "dest"}, csv}, {{"report", "name", "-o", "dest"}, report}};
+  auto kindOf = [&] {
+    struct stat st {};
+    return ::lstat(At("dest").c_str(), &st) == 0 ? st.st_mode & S_IFMT : 0;
+  };
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    ASSERT_EQ(::mkfifo(At("dest").c_str(), 0600), 0);
+    std::string read;
+    std::thread reader([&] { read = Slurp(At("dest")); });
+    RunResult r = Run(c.args);
+    reader.join();
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(read, c.bytes);
+    EXPECT_EQ(kindOf(), S_IFIFO);
+    fs::remove(At("dest"));
+  }
+
+  if (::geteuid() != 0) GTEST_SKIP() << "character devices of its own need root";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    ASSERT_EQ(::mknod(At("dest").c_str(), S_IFCHR | 0600, ::makedev(1, 3)), 0);  // as /dev/null
+    RunResult r = Run(c.args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(kindOf(), S_IFCHR);
+    fs::remove(At("dest"));
+    ASSERT_EQ(::mknod(At("dest").c_str(), S_IFCHR | 0600, ::makedev(1, 7)), 0);  // as /dev/full
+    r = Run(c.args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "skelmar: dest: No space left on device\n");
+    EXPECT_EQ(kindOf(), S_IFCHR);
+    fs::remove(At("dest"));
+  }
 }
 
 TEST(VerbsTmux, ASecondRunIsRefusedWhileTheProgramHoldsTheFiles) {
