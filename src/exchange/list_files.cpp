@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "exchange/text.h"
+#include "store/codes_due.h"
 
 namespace skelmar::exchange {
 
@@ -200,42 +201,77 @@ ImportPlan PlanImport(std::vector<Entry> entries, const std::vector<ServiceCode>
 }
 
 bool StoreImport(const ImportPlan& plan, std::string* why) {
-  SERLIST.BeginBatch();
+  // The entries and a note of their service codes commit together in
+  // SCANDATA; the codes then commit in SERLIST, and the note goes. A run
+  // ended between the two commits leaves the note, which the next opening
+  // of the files finishes (store/codes_due.h).
+  std::vector<SerlistRecord> codes;
+  for (const ServiceCode& c : plan.services) {
+    SerlistRecord r;
+    r.SERV = c.SERV;
+    r.ABVR = c.ABVR;
+    codes.push_back(r);
+  }
   SCANDATA.BeginBatch();
+  if (files::ErrorCode() != 0) {
+    *why = Failure("SCANDATA") + "; nothing was stored";
+    return false;
+  }
+  SERLIST.BeginBatch();
   auto abandon = [&](std::string reason) {
-    *why = std::move(reason);
+    *why = std::move(reason) + "; nothing was stored";
     SCANDATA.AbandonBatch();
     SERLIST.AbandonBatch();
     return false;
   };
-  for (const ServiceCode& c : plan.services) {
-    SER.SERV = c.SERV;
-    SER.ABVR = c.ABVR;
-    SERLIST.Add();
-    if (files::ErrorCode() != 0) return abandon(Failure("SERLIST"));
-  }
+  if (files::ErrorCode() != 0) return abandon(Failure("SERLIST"));
+  std::vector<std::uint32_t> added;  // to take out again should SERLIST fail to commit
+  added.reserve(plan.entries.size());
   for (const Entry& e : plan.entries) {
     std::memcpy(&SCA, &e.rec, sizeof SCA);
     ScandataRecord::REMARKS = e.remarks;
     SCANDATA.Add();
     if (files::ErrorCode() != 0) return abandon(Failure("SCANDATA"));
+    added.push_back(SCANDATA.Pointer());
   }
-  // The service codes are committed first: should the list then fail to
-  // commit, they are taken out again, so that nothing of the import stays.
-  SERLIST.EndBatch();
-  if (files::ErrorCode() != 0) return abandon(Failure("SERLIST"));
+  for (const SerlistRecord& c : codes) {
+    SER = c;
+    SERLIST.Add();
+    if (files::ErrorCode() != 0) return abandon(Failure("SERLIST"));
+  }
+  NoteCodesDue(codes);
+  if (files::ErrorCode() != 0) return abandon(Failure("SCANDATA"));
   SCANDATA.EndBatch();
-  if (files::ErrorCode() != 0) {
-    *why = Failure("SCANDATA");
-    SCANDATA.AbandonBatch();
-    for (const ServiceCode& c : plan.services) {
-      SER.ABVR = c.ABVR;
-      SERLIST.Get(SerlistRecord::SABVR);
-      if (files::ErrorCode() == 0) SERLIST.Delete();
-    }
-    return false;
+  if (files::ErrorCode() != 0) return abandon(Failure("SCANDATA"));
+  if (codes.empty()) {
+    SERLIST.AbandonBatch();
+    return true;
   }
-  return true;
+  SERLIST.EndBatch();
+  if (files::ErrorCode() == 0) {
+    ForgetCodesDue();  // should this fail, the next opening finds the codes there
+    files::SetError(0);
+    return true;
+  }
+  // The entries are taken out again, with the note, in one transaction; if
+  // even that fails, the note stays and the next opening adds the codes.
+  *why = Failure("SERLIST");
+  SCANDATA.BeginBatch();
+  for (std::uint32_t r : added) {
+    SCANDATA.Get(r);
+    if (files::ErrorCode() == 0) SCANDATA.Delete();
+    if (files::ErrorCode() != 0) break;
+  }
+  if (files::ErrorCode() == 0) ForgetCodesDue();
+  if (files::ErrorCode() == 0) SCANDATA.EndBatch();
+  if (files::ErrorCode() != 0) {
+    SCANDATA.AbandonBatch();
+    *why += "; the entries are stored, and their service codes are added when the list is next "
+            "opened";
+  } else {
+    *why += "; nothing was stored";
+  }
+  return false;
 }
 
 }  // namespace skelmar::exchange

@@ -44,8 +44,12 @@ struct ImportPlan {
 ImportPlan PlanImport(std::vector<Entry> entries, const std::vector<ServiceCode>& servicesFile,
                       bool allowDuplicates);
 
-// Stores the plan as one transaction per file. False, with *why set, when a
-// write failed; then nothing of the plan is stored.
+// Stores the plan: the entries and the service codes change together (one
+// transaction in each file, and a note of the codes in SCANDATA that the next
+// opening finishes should the run end between the two). False, with *why
+// set, when a write failed, saying what is stored: nothing of the plan (or,
+// should even taking the entries out fail, the entries, whose codes are then
+// added at the next opening).
 bool StoreImport(const ImportPlan& plan, std::string* why);
 
 }  // namespace skelmar::exchange

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/screen/screen.h"
+#include "store/codes_due.h"
 #include "store/records.h"
 #include "ui/bailout.h"
 #include "ui/globals.h"
@@ -160,6 +161,11 @@ void G_OPENFILES() {
     CreateIfMissing = 1;
     OPEN1FILE(*f.file, f.name, 0);
   }
+  // An import that ended between its two files is finished before the list
+  // is shown.
+  files::KeyedFile* failed = nullptr;
+  if (SCANDATA.IsOpen() && SERLIST.IsOpen() && !AddCodesDue(&failed))
+    STOP(files::Error() + " in " + failed->def().label, files::ErrorDetail());
 }
 
 void G_CLOSEFILES() {

@@ -6,6 +6,7 @@
 
 #include "platform/files/error_map.h"
 #include "shell/open_files.h"
+#include "store/codes_due.h"
 #include "store/records.h"
 
 namespace skelmar {
@@ -54,6 +55,15 @@ VerbFiles::Result VerbFiles::Open(bool createList, std::string* message) {
       G_CLOSEFILES();
       return Result::Failed;
     }
+  }
+  // An import that ended between its two files is finished first.
+  files::KeyedFile* failed = nullptr;
+  if (!AddCodesDue(&failed)) {
+    std::string detail = files::ErrorDetail();
+    *message = std::string(failed->def().diskName) + ": " + files::Error() +
+               (detail.empty() ? "" : " (" + detail + ")");
+    G_CLOSEFILES();
+    return Result::Failed;
   }
   return Result::Open;
 }

@@ -151,7 +151,7 @@ int Import(const Args& args) {
                 summary.c_str(), skipped.c_str());
     return kDone;
   }
-  if (!exchange::StoreImport(plan, &why)) return Fail(path, why + "; nothing was stored");
+  if (!exchange::StoreImport(plan, &why)) return Fail(path, why);
   std::printf("%s: %s added%s\n", path.c_str(), summary.c_str(), skipped.c_str());
   return kDone;
 }

@@ -5,7 +5,8 @@
 //   free(recno)     numbers no record holds, as the last CLOSE left them
 //   meta(k, v)      layout signature, the program's mark and format version
 //                   (also in the header, but a dump carries only tables),
-//                   record count at the last CLOSE, clean-shutdown mark
+//                   record count at the last CLOSE, clean-shutdown mark,
+//                   and the notes of SetNote ("note NAME")
 // and one partial index per key, named as the key, over the key's columns
 // WHERE at least one component is not empty (key rule 4). Strings are stored
 // as UTF-8 without their trailing blanks (stored_text.h) and compared with
@@ -2211,7 +2212,18 @@ void KeyedFile::EndBatch() {
   if (!m.isOpen() || !m.batch) return;
   m.batch = false;
   SetError(0);
-  if (m.commit()) m.exec("PRAGMA cache_size=-8192");
+  if (m.commit()) {
+    m.exec("PRAGMA cache_size=-8192");
+    return;
+  }
+  // Rolled back: none of the batch's writes is stored.
+  const int code = g_errorCode;
+  const std::string detail = ErrorDetailText();
+  m.current = 0;
+  m.exec("PRAGMA cache_size=-8192");
+  m.count = m.countAtBatch;
+  m.freeNumbers = m.freeAtBatch;
+  SetError(code, detail);
 }
 
 void KeyedFile::AbandonBatch() {
@@ -2226,6 +2238,45 @@ void KeyedFile::AbandonBatch() {
   m.exec("PRAGMA cache_size=-8192");
   m.count = m.countAtBatch;
   m.freeNumbers = m.freeAtBatch;
+}
+
+void KeyedFile::SetNote(const std::string& name, const std::string& text) {
+  Impl& m = *impl_;
+  if (!m.usable()) return;
+  SetError(0);
+  if (!m.begin()) return;
+  const std::string k = "note " + name;
+  {
+    sqlite3_stmt* s = m.prepare(text.empty() ? "DELETE FROM meta WHERE k = ?1"
+                                             : "INSERT OR REPLACE INTO meta VALUES(?1, ?2)");
+    if (!s) return m.rollback();
+    ResetOnExit guard(s);
+    sqlite3_bind_text(s, 1, k.data(), static_cast<int>(k.size()), SQLITE_STATIC);
+    if (!text.empty())
+      sqlite3_bind_text(s, 2, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+    if (!m.run(s)) return m.rollback();
+  }
+  m.commit();
+}
+
+std::string KeyedFile::Note(const std::string& name) {
+  Impl& m = *impl_;
+  if (!m.usable()) return {};
+  SetError(0);
+  sqlite3_stmt* s = m.fixedStatement(Impl::kGetMeta);
+  if (!s) return {};
+  ResetOnExit guard(s);
+  const std::string k = "note " + name;
+  sqlite3_bind_text(s, 1, k.data(), static_cast<int>(k.size()), SQLITE_STATIC);
+  int rc = sqlite3_step(s);
+  if (rc == SQLITE_ROW) {
+    const unsigned char* t = sqlite3_column_text(s, 0);
+    return t ? std::string(reinterpret_cast<const char*>(t),
+                           static_cast<std::size_t>(sqlite3_column_bytes(s, 0)))
+             : std::string();
+  }
+  if (rc != SQLITE_DONE) m.fail(rc);
+  return {};
 }
 
 // A read of a whole key (a report, share 1.0) maps the file into memory while

@@ -177,6 +177,13 @@ class KeyedFile {
   // BeginBatch.
   void AbandonBatch();
 
+  // A note kept in the file beside its records, under a name (a row of its
+  // table meta, k "note NAME"), written as a record is: inside the batch when
+  // one is open, else committed when it returns. An empty text removes it;
+  // Note() is empty when there is none.
+  void SetNote(const std::string& name, const std::string& text);
+  std::string Note(const std::string& name);
+
   void Cache(const Key& key, double share);  // performance hint; may do nothing
   void ReleaseCache(const Key& key);
 
