@@ -387,6 +387,12 @@ struct PrinterStall {
   bool ignored = false;     // "Ignore error": no time limit
 } gStall;
 
+// The user gave the printer up in the window (gGivenUp), during the probe
+// (gGivenUpInProbe): the report's own opening, which follows at once, then
+// fails the same way without asking again.
+bool gGivenUp = false;
+bool gGivenUpInProbe = false;
+
 std::uint32_t CsSince(std::uint32_t then) {
   constexpr std::uint32_t kDay = 8640000;
   return (host::CurrentClock().TimeOfDay() + kDay - then % kDay) % kDay;
@@ -395,6 +401,7 @@ std::uint32_t CsSince(std::uint32_t then) {
 }  // namespace
 
 int MTVRDY() {
+  gGivenUpInProbe = false;
   for (;;) {
     const host::PrinterStatus status = host::PrinterReady(PrinterPort);
     if (status.ready) return 1;
@@ -410,6 +417,7 @@ int MTVRDY() {
 }
 
 bool WaitForPrinter(const std::string& found, bool fresh) {
+  if (gGivenUpInProbe) return false;
   if (fresh) gStall = PrinterStall{host::CurrentClock().TimeOfDay(), false};
   if (!screen::KeyWaiting()) {
     // The terminal is watched while the printer is waited for: a key (or an
@@ -426,13 +434,17 @@ bool WaitForPrinter(const std::string& found, bool fresh) {
   const NotReadyAnswer answer = NotReadyWindow(found);
   gStall.since = host::CurrentClock().TimeOfDay();
   if (answer == NotReadyAnswer::Ignore) gStall.ignored = true;
-  return answer != NotReadyAnswer::Cancel;
+  gGivenUp = answer == NotReadyAnswer::Cancel;
+  return !gGivenUp;
 }
 
 bool ProbeDestination(int bodyLength) {
   const int port = PrinterPortOf(ReportDevice);
   if (port != 0 && host::ChoosePrinter(port).queue()) return true;
-  return ProbeDevice(bodyLength, &ReportDevice);
+  gGivenUp = gGivenUpInProbe = false;
+  const bool probed = ProbeDevice(bodyLength, &ReportDevice);
+  gGivenUpInProbe = !probed && gGivenUp;
+  return probed;
 }
 
 bool ShowReportFailure(const Report& report) {

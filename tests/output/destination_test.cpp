@@ -316,6 +316,27 @@ TEST_F(Destination, PrinterThatStopsTakingTimesOutIntoTheNotReadyWindow) {
   }
 }
 
+// The reader went away after the check: the probe waits for it, and once
+// the user gives up there the report's opening fails without asking again.
+TEST_F(Destination, PrinterGivenUpInTheProbeIsNotAskedForAgain) {
+  testing::FifoPrinter fifo(dir.path());
+  PrinterVar var(fifo.path);
+  host::SetPrinterWait(WaitForPrinter);
+  struct Unset {
+    ~Unset() { host::SetPrinterWait(nullptr); }
+  } unset;
+  ReportDevice = "LPT1";
+  backend.key(k::Esc);
+  EXPECT_FALSE(ProbeDestination(59));
+  Structure line = Image({Lit("Alpha"), CR, LF});
+  Report report(59, nullptr, nullptr, &ReportLine, &ReportPage, &ReportDevice);
+  report.Print(line);
+  report.Close();
+  EXPECT_TRUE(report.failed());
+  EXPECT_EQ(report.errorDetail(), "no reader on FIFO " + fifo.path);
+  EXPECT_EQ(backend.bells(), 1);  // one window
+}
+
 TEST_F(Destination, ProbeSendsOneCarriageReturnButNoJobToAQueue) {
   ReportDevice = "probe.txt";
   EXPECT_TRUE(ProbeDestination(59));
