@@ -173,9 +173,9 @@ const screen::ScreenDef& FilterPromptScreen(FilterPrompt prompt) {
   static const ScreenDef defs[3] = {
       //         layout            the entry (field 2)
       MakeScreen(kStateLayout,     Entry(5, kStateLayout.entryCol, "@s2", v.state)
-                                       .Help(kStateLayout.help).Upper().LeftJustify()),
+                                       .Help(kStateLayout.help).Upper().LeftJustify().ReplaceFirst()),
       MakeScreen(kServiceLayout,   Entry(5, kServiceLayout.entryCol, "@s20", v.serviceText)
-                                       .Help(kServiceLayout.help).LeftJustify()),
+                                       .Help(kServiceLayout.help).LeftJustify().ReplaceFirst()),
       MakeScreen(kFrequencyLayout, Entry(5, kFrequencyLayout.entryCol, "@n9.4", v.frequency)
                                        .Help(kFrequencyLayout.help).NumLock()),
   };

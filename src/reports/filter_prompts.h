@@ -5,7 +5,9 @@
 // service whose description was entered in SCA.SERVABVR (an unknown
 // description brings up the service list to choose from), GETFREQ in
 // SCA.FREQ. Cancel leaves the record buffer as it was; DialogCancelled tells
-// which way the prompt ended (0 after Ok).
+// which way the prompt ended (0 after Ok). The first character typed
+// replaces the value kept from the last use; an arrow key, Home or End
+// first keeps it for editing.
 #pragma once
 
 #include "platform/files/fixed.h"
