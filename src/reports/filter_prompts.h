@@ -10,6 +10,11 @@
 // first keeps it for editing.
 #pragma once
 
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
 #include "platform/files/fixed.h"
 #include "platform/screen/definition.h"
 #include "ui/hit_map.h"
@@ -23,6 +28,15 @@ void GETFREQ();
 enum class FilterPrompt { State, Service, Frequency };
 const screen::ScreenDef& FilterPromptScreen(FilterPrompt prompt);
 HitMap FilterPromptHitMap(FilterPrompt prompt);
+
+// A value from outside the prompts (the command line's filter), taken as the
+// prompt's entry field takes what is typed into it, so that a report filtered
+// either way prints the same bytes: the state (code page 437 text) in the
+// field's case and justification, at most as wide as its picture; nullopt
+// when the field could not hold it.
+std::optional<std::string> StateAsTyped(std::string_view text);
+// Whether the frequency prompt's field holds the frequency (MHz x 10 000).
+bool FrequencyFitsPrompt(std::int64_t units);
 
 // The prompts' own values, kept for the run (blank and 0 at start).
 struct FilterPromptValues {
