@@ -97,9 +97,9 @@ Report WriteNameReport(const std::string& base, std::size_t entries) {
   bench::BuildScandata(rng, entries);
   SCANDATA.Open();
   r.path = dir + "/name_report.txt";
-  std::string error;
-  if (reports::RunReportToFile(reports::ReportId::Name, {}, r.path, &error) != 0) {
-    std::fprintf(stderr, "report: %s\n", error.c_str());
+  reports::BatchFailure failure;
+  if (reports::RunReportToFile(reports::ReportId::Name, {}, r.path, -1, &failure) != 0) {
+    std::fprintf(stderr, "report: %s: %s\n", failure.file.c_str(), failure.why.c_str());
     std::exit(1);
   }
   for (files::KeyedFile* f : {&SCANDATA, &SERLIST, &DEFAULTS}) f->Close();

@@ -14,6 +14,7 @@
 
 #include "platform/files/error_map.h"
 #include "platform/files/keyed_file.h"
+#include "platform/host/clock.h"
 #include "platform/host/printer_port.h"
 #include "platform/screen/keyboard.h"
 #include "platform/screen/screen.h"
@@ -349,37 +350,102 @@ int MTVASK(bool fileOnly) {
   }
 }
 
+namespace {
+
+enum class NotReadyAnswer { Cancel, Ignore, Again };
+
+// The printer-not-ready window with what was found on its own lines.
+NotReadyAnswer NotReadyWindow(const std::string& found) {
+  const std::vector<std::string> lines = WrapWords(found, 42, 2);
+  gPrinterFound = lines.empty() ? std::string() : lines[0];
+  gPrinterFoundMore = lines.size() > 1 ? lines[1] : std::string();
+  screen::Beep(150, 16);
+  HitMap hitMap = NotReadyHitMap();
+  screen::Window w = OPENSCREEN(NotReadyScreen(), kOptions, hitMap);
+  screen::Display();
+  CommandWord.clear();
+  std::int16_t jump = 0;
+  for (;;) {
+    ClearAcceptStep();
+    const int r = ACCEPT_TEST(jump);
+    if (r == 1) return NotReadyAnswer::Cancel;
+    if (r == 2) continue;
+    if (LastKey == events::kCommand && CommandWordUpper.str().rfind('I', 0) == 0)
+      return NotReadyAnswer::Ignore;
+    if (LastField == 3) {
+      DialogCancelled = 0;
+      return NotReadyAnswer::Again;
+    }
+  }
+}
+
+constexpr std::uint32_t kPrinterPatienceCs = host::kPrinterPatienceMs / 10;
+constexpr int kPrinterSliceCs = 5;  // how long one wait watches the keyboard
+
+// The stretch of waiting WaitForPrinter is in.
+struct PrinterStall {
+  std::uint32_t since = 0;  // time of day, hundredths
+  bool ignored = false;     // "Ignore error": no time limit
+} gStall;
+
+// The user gave the printer up in the window (gGivenUp), during the probe
+// (gGivenUpInProbe): the report's own opening, which follows at once, then
+// fails the same way without asking again.
+bool gGivenUp = false;
+bool gGivenUpInProbe = false;
+
+std::uint32_t CsSince(std::uint32_t then) {
+  constexpr std::uint32_t kDay = 8640000;
+  return (host::CurrentClock().TimeOfDay() + kDay - then % kDay) % kDay;
+}
+
+}  // namespace
+
 int MTVRDY() {
+  gGivenUpInProbe = false;
   for (;;) {
     const host::PrinterStatus status = host::PrinterReady(PrinterPort);
     if (status.ready) return 1;
-    const std::vector<std::string> found = WrapWords(status.detail, 42, 2);
-    gPrinterFound = found.empty() ? std::string() : found[0];
-    gPrinterFoundMore = found.size() > 1 ? found[1] : std::string();
-    screen::Beep(150, 16);
-    HitMap hitMap = NotReadyHitMap();
-    screen::Window w = OPENSCREEN(NotReadyScreen(), kOptions, hitMap);
-    screen::Display();
-    CommandWord.clear();
-    std::int16_t jump = 0;
-    for (;;) {
-      ClearAcceptStep();
-      const int r = ACCEPT_TEST(jump);
-      if (r == 1) return 0;
-      if (r == 2) continue;
-      if (LastKey == events::kCommand && CommandWordUpper.str().rfind('I', 0) == 0) return 1;
-      if (LastField == 3) {
-        DialogCancelled = 0;
+    switch (NotReadyWindow(status.detail)) {
+      case NotReadyAnswer::Cancel:
+        return 0;
+      case NotReadyAnswer::Ignore:
+        return 1;
+      case NotReadyAnswer::Again:
         break;  // check again
-      }
     }
   }
+}
+
+bool WaitForPrinter(const std::string& found, bool fresh) {
+  if (gGivenUpInProbe) return false;
+  if (fresh) gStall = PrinterStall{host::CurrentClock().TimeOfDay(), false};
+  if (!screen::KeyWaiting()) {
+    // The terminal is watched while the printer is waited for: a key (or an
+    // ending signal) ends the wait at once.
+    screen::PumpInput(kPrinterSliceCs);
+    if (!screen::KeyWaiting() && (gStall.ignored || CsSince(gStall.since) < kPrinterPatienceCs))
+      return true;
+  }
+  // A typed character (Enter, a letter) only asks for the window; it would
+  // otherwise answer its pause as Ok at once. Esc and the other keys act in
+  // the window as in any window.
+  const int key = screen::PeekKey();
+  if (key > 0 && key < 256 && key != keys::Esc) screen::ReadKey();
+  const NotReadyAnswer answer = NotReadyWindow(found);
+  gStall.since = host::CurrentClock().TimeOfDay();
+  if (answer == NotReadyAnswer::Ignore) gStall.ignored = true;
+  gGivenUp = answer == NotReadyAnswer::Cancel;
+  return !gGivenUp;
 }
 
 bool ProbeDestination(int bodyLength) {
   const int port = PrinterPortOf(ReportDevice);
   if (port != 0 && host::ChoosePrinter(port).queue()) return true;
-  return ProbeDevice(bodyLength, &ReportDevice);
+  gGivenUp = gGivenUpInProbe = false;
+  const bool probed = ProbeDevice(bodyLength, &ReportDevice);
+  gGivenUpInProbe = !probed && gGivenUp;
+  return probed;
 }
 
 int OpenTempFile(const std::string& name, std::string* why) {

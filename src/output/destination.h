@@ -42,6 +42,17 @@ int MTVASK(bool fileOnly = false);
 // 1 the printer is ready (or the user ignores the error), 0 cancelled.
 int MTVRDY();
 
+// The wait for a printer that takes nothing while a report or the viewer
+// prints to it (the interactive program hands it to host::SetPrinterWait).
+// It waits a short while on the keyboard (the program's clock runs
+// meanwhile); after host::kPrinterPatienceMs without a byte taken, or at
+// once when a key is pressed, the printer-not-ready window says what was
+// found (a typed character only opens it; Esc typed meanwhile cancels in
+// it). Ok: wait again. "Ignore error": go on waiting without the time
+// limit (a key still brings the window). Cancel or Esc: false, the job is
+// given up.
+bool WaitForPrinter(const std::string& found, bool fresh);
+
 // The probe: the destination opened by a report without header or footer,
 // one CR printed, closed again. A printer that is a CUPS queue gets no job of
 // one CR (it could eject a blank page): the ready check stood in for it.

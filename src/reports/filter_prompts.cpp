@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "platform/screen/keys.h"
+#include "platform/screen/picture.h"
 #include "platform/screen/screen.h"
 #include "services/service_list.h"
 #include "store/records.h"
@@ -173,9 +174,9 @@ const screen::ScreenDef& FilterPromptScreen(FilterPrompt prompt) {
   static const ScreenDef defs[3] = {
       //         layout            the entry (field 2)
       MakeScreen(kStateLayout,     Entry(5, kStateLayout.entryCol, "@s2", v.state)
-                                       .Help(kStateLayout.help).Upper().LeftJustify()),
+                                       .Help(kStateLayout.help).Upper().LeftJustify().ReplaceFirst()),
       MakeScreen(kServiceLayout,   Entry(5, kServiceLayout.entryCol, "@s20", v.serviceText)
-                                       .Help(kServiceLayout.help).LeftJustify()),
+                                       .Help(kServiceLayout.help).LeftJustify().ReplaceFirst()),
       MakeScreen(kFrequencyLayout, Entry(5, kFrequencyLayout.entryCol, "@n9.4", v.frequency)
                                        .Help(kFrequencyLayout.help).NumLock()),
   };
@@ -185,6 +186,30 @@ const screen::ScreenDef& FilterPromptScreen(FilterPrompt prompt) {
 
 HitMap FilterPromptHitMap(FilterPrompt prompt) {
   return MakeHitMap(LayoutOf(prompt));
+}
+
+namespace {
+
+const screen::Item& EntryOf(FilterPrompt prompt) {
+  return *FilterPromptScreen(prompt).field(kEntryField).item;
+}
+
+}  // namespace
+
+std::optional<std::string> StateAsTyped(std::string_view text) {
+  const screen::Item& entry = EntryOf(FilterPrompt::State);
+  std::string t(text);
+  if (entry.has(screen::kUpper))
+    for (char& c : t)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  if (entry.has(screen::kLeftJustify)) t.erase(0, t.find_first_not_of(' '));
+  t.erase(t.find_last_not_of(' ') + 1);  // a field's blanks are padding
+  if (t.size() > static_cast<std::size_t>(entry.picture.width)) return std::nullopt;
+  return t;
+}
+
+bool FrequencyFitsPrompt(std::int64_t units) {
+  return screen::FormatNumber(EntryOf(FilterPrompt::Frequency).picture, units).has_value();
 }
 
 void GETSTATE() {

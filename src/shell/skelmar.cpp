@@ -9,7 +9,9 @@
 #include <memory>
 #include <string>
 
+#include "output/destination.h"
 #include "platform/host/clock.h"
+#include "platform/host/printer_port.h"
 #include "platform/screen/keys.h"
 #include "platform/screen/screen.h"
 #include "platform/term/headless_backend.h"
@@ -109,6 +111,8 @@ void SKELMAR() {
   // 11, 12: the idle hook.
   LastKeyTime = static_cast<std::int32_t>(host::CurrentClock().TimeOfDay());
   screen::SetIdleHook([] { MOUSEIDLE(); });
+  // A printer that takes nothing is waited for with the keyboard watched.
+  host::SetPrinterWait(output::WaitForPrinter);
   // 13: the main loop.
   MTMAIN();
   exitHook.Run();
@@ -145,6 +149,7 @@ SessionEnd RunSession() {
     end = SessionEnd::Failed;
   }
   screen::SetIdleHook(nullptr);
+  host::SetPrinterWait(nullptr);
   files::SetFatalErrorHandler(nullptr);
   G_CLOSEFILES();
   return end;

@@ -13,6 +13,7 @@
 #include "platform/host/clock.h"
 #include "platform/term/cp437.h"
 #include "reports/batch_report.h"
+#include "reports/filter_prompts.h"
 #include "shell/verb_files.h"
 #include "shell/verbs.h"
 #include "ui/globals.h"
@@ -124,14 +125,25 @@ int Report(const Args& args) {
 
   ReportId id = kind->all;
   reports::Filter filter;
+  // The filters take their values as the menu's prompts take what is typed
+  // (the state in capitals, leading blanks dropped), so the bytes are the same.
   if (const std::string* st = p.value("--state")) {
-    if (!ToField(*st, 2, &filter.state))
-      return Usage("report", "--state takes a state of two letters");
+    std::string typed;
+    std::optional<std::string> state;
+    if (ToField(*st, static_cast<std::size_t>(-1), &typed)) state = StateAsTyped(typed);
+    if (!state) return Usage("report", "--state takes a state of two letters");
+    filter.state = *state;
     id = kind->selected;
   }
   if (const std::string* code = p.value("--service")) {
-    if (!ToField(*code, 5, &filter.service))
+    // As the service code's own field takes it: left-justified.
+    std::string typed;
+    const bool text = ToField(*code, static_cast<std::size_t>(-1), &typed);
+    typed.erase(0, typed.find_first_not_of(' '));
+    typed.erase(typed.find_last_not_of(' ') + 1);
+    if (!text || typed.size() > 5)
       return Usage("report", "--service takes a service code of up to five characters");
+    filter.service = typed;
     id = kind->selected;
   }
   if (const std::string* f = p.value("--frequency")) {
@@ -140,6 +152,9 @@ int Report(const Args& args) {
       return Usage("report", "--frequency: " + (exchange::Trim(*f).empty()
                                                     ? std::string("no frequency given")
                                                     : exchange::FrequencyProblem(r, *f)));
+    if (!FrequencyFitsPrompt(filter.frequencyUnits))
+      return Usage("report", "--frequency: \"" + *f +
+                                 "\" does not fit the frequency prompt (at most 9999.9999)");
     id = kind->selected;
   }
   // "-o -" is standard output, as export takes "-".

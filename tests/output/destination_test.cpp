@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/fifo_printer.h"
+#include "platform/host/printer_port.h"
 #include "platform/host/private_cups.h"
 #include "ui/shell_fixture.h"
 
@@ -268,6 +270,99 @@ TEST_F(Destination, StoppedCupsQueueGivesTheNotReadyWindowUntilItIsReady) {
   EXPECT_GE(windows, 1);
   EXPECT_EQ(backend.bells(), 2);  // checked twice
   EXPECT_EQ(ReportDevice, "LPT1");
+}
+
+// Whether a screen shown had text in the printer-not-ready window's lines
+// of what was found (two lines).
+bool FoundShown(const std::vector<screen::VirtualScreen>& history, const std::string& first,
+                const std::string& second = {}) {
+  for (const screen::VirtualScreen& vs : history)
+    if (vs.rowText(13).find(first) != std::string::npos &&
+        vs.rowText(14).find(second) != std::string::npos)
+      return true;
+  return false;
+}
+
+TEST_F(Destination, FifoNobodyReadsIsNotReadyAndEscGetsOut) {
+  testing::FifoPrinter fifo(dir.path());
+  PrinterVar var(fifo.path);
+  backend.keys("p");
+  backend.key(k::Esc);  // the not-ready window
+  backend.key(k::Esc);  // the first window
+  EXPECT_EQ(Ask(), 0);
+  EXPECT_TRUE(FoundShown(backend.history(), "no reader on FIFO", fifo.path));
+}
+
+// A report printing to a FIFO whose reader stops reading: the window comes
+// after the patience on the program's clock (or at once for a key), and Esc
+// there stops the report with what was found.
+TEST_F(Destination, PrinterThatStopsTakingTimesOutIntoTheNotReadyWindow) {
+  testing::FifoPrinter fifo(dir.path());
+  fifo.StartReading();
+  PrinterVar var(fifo.path);
+  host::SetPrinterWait(WaitForPrinter);
+  struct Unset {
+    ~Unset() { host::SetPrinterWait(nullptr); }
+  } unset;
+  const std::string stalled = "the reader takes nothing: FIFO " + fifo.path;
+  constexpr std::uint32_t kPatienceCs = host::kPrinterPatienceMs / 10;
+  struct Case {
+    const char* what;
+    std::uint32_t pause;  // before the keys
+    const char* typed;    // then Esc
+    bool afterPatience;   // the window came when the patience ran out
+    bool windowShown;     // Esc typed at once leaves it no time to be shown
+  };
+  for (const Case& c : {Case{"waited for", kPatienceCs + 300, "", true, true},
+                        Case{"Esc meanwhile", 100, "", false, false},
+                        Case{"a letter opens it, Esc in it", 100, "x", false, true}}) {
+    backend.clearScript();
+    backend.pause(c.pause).keys(c.typed).key(k::Esc);
+    backend.resetBells();
+    fifo.Take();
+    ReportDevice = "LPT1";
+    const std::uint32_t start = clock.TimeOfDay();
+    const std::size_t before = backend.history().size();
+    Structure line = Image({Lit(std::string(70, 'x')), CR, LF});
+    Report report(59, nullptr, nullptr, &ReportLine, &ReportPage, &ReportDevice);
+    for (int i = 0; i < 200 && !report.failed(); ++i) report.Print(line);
+    report.Close();
+    EXPECT_TRUE(report.failed()) << c.what;
+    EXPECT_EQ(report.errorDetail(), stalled) << c.what;
+    EXPECT_EQ(backend.bells(), 1) << c.what;  // the window beeps as it opens
+    const std::vector<screen::VirtualScreen> shownNow(backend.history().begin() + before,
+                                                      backend.history().end());
+    EXPECT_EQ(FoundShown(shownNow, "the reader takes nothing: FIFO", fifo.path), c.windowShown)
+        << c.what;
+    const std::uint32_t waited = clock.TimeOfDay() - start;
+    if (c.afterPatience)
+      EXPECT_GE(waited, kPatienceCs) << c.what;
+    else
+      EXPECT_LT(waited, kPatienceCs) << c.what;
+    EXPECT_TRUE(backend.scriptEmpty()) << c.what;
+    EXPECT_GT(fifo.Take().size(), 0u) << c.what;  // the part printed before the reader stopped
+  }
+}
+
+// The reader went away after the check: the probe waits for it, and once
+// the user gives up there the report's opening fails without asking again.
+TEST_F(Destination, PrinterGivenUpInTheProbeIsNotAskedForAgain) {
+  testing::FifoPrinter fifo(dir.path());
+  PrinterVar var(fifo.path);
+  host::SetPrinterWait(WaitForPrinter);
+  struct Unset {
+    ~Unset() { host::SetPrinterWait(nullptr); }
+  } unset;
+  ReportDevice = "LPT1";
+  backend.key(k::Esc);
+  EXPECT_FALSE(ProbeDestination(59));
+  Structure line = Image({Lit("Alpha"), CR, LF});
+  Report report(59, nullptr, nullptr, &ReportLine, &ReportPage, &ReportDevice);
+  report.Print(line);
+  report.Close();
+  EXPECT_TRUE(report.failed());
+  EXPECT_EQ(report.errorDetail(), "no reader on FIFO " + fifo.path);
+  EXPECT_EQ(backend.bells(), 1);  // one window
 }
 
 TEST_F(Destination, ProbeSendsOneCarriageReturnButNoJobToAQueue) {

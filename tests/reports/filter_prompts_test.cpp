@@ -8,6 +8,9 @@
 
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "output/destination.h"
 #include "platform/host/help_file.h"
@@ -61,6 +64,58 @@ TEST_F(FilterPrompts, EachPromptShowsItsValueFromTheLastUse) {
   backend.key(k::Enter);  // taken as it stands
   ASSERT_TRUE(Run(GETFREQ));
   EXPECT_EQ(SCA.FREQ.units(), 1465200);
+}
+
+// A value kept from the last use: the first character typed replaces it, an
+// arrow key or End first keeps it for editing.
+TEST_F(FilterPrompts, TypingOverAKeptValueReplacesItACursorKeyFirstEditsIt) {
+  AddService("Police", "POL");
+  AddService("Marine", "MAR");
+  AddService("Police Dept", "PD");
+  struct Case {
+    FilterPrompt prompt;
+    std::vector<int> keys;
+    std::string want;  // the record field after Ok
+  };
+  auto typed = [](std::string_view text, std::vector<int> before = {}) {
+    for (char c : text) before.push_back(static_cast<unsigned char>(c));
+    before.push_back(k::Enter);
+    return before;
+  };
+  const Case cases[] = {
+      {FilterPrompt::State, typed("wy"), "WY"},
+      {FilterPrompt::State, typed("n", {k::Right, k::Del}), "TN"},
+      {FilterPrompt::Service, typed("Marine"), "MAR"},
+      {FilterPrompt::Service, typed(" Dept", {k::End}), "PD"},
+      {FilterPrompt::Frequency, typed("155.475"), "1554750"},
+      {FilterPrompt::Frequency, typed("5", {k::End, k::Backspace, k::Backspace}), "1465250"},
+  };
+  for (const Case& c : cases) {
+    FilterPromptValues& v = FilterValues();
+    v.state = "TX";
+    v.serviceText = "Police";
+    v.serviceCode = "POL";
+    v.frequency.setUnits(1465200);
+    backend.clearScript();
+    for (int key : c.keys) backend.key(key);
+    std::string got;
+    switch (c.prompt) {
+      case FilterPrompt::State:
+        ASSERT_TRUE(Run(GETSTATE)) << c.want;
+        got = SCA.STATE.str();
+        break;
+      case FilterPrompt::Service:
+        ASSERT_TRUE(Run(GETSERVICE)) << c.want;
+        got = SCA.SERVABVR.str();
+        break;
+      case FilterPrompt::Frequency:
+        ASSERT_TRUE(Run(GETFREQ)) << c.want;
+        got = std::to_string(SCA.FREQ.units());
+        break;
+    }
+    while (!got.empty() && got.back() == ' ') got.pop_back();
+    EXPECT_EQ(got, c.want);
+  }
 }
 
 TEST_F(FilterPrompts, AKnownServiceDescriptionGivesItsCode) {

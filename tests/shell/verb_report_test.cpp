@@ -10,7 +10,9 @@
 #include <cerrno>
 #include <ctime>
 #include <filesystem>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "platform/host/clock.h"
 #include "reports/filter_prompts.h"
@@ -153,6 +155,39 @@ TEST_F(ReportVerb, ATerminalGetsTheGlyphsAndNoControlByte) {
   EXPECT_NE(RunSkelmar(Here(), {"report", "name"}).out.find("\x1b[2J"), std::string::npos);
 }
 
+// A filter given to the verb is taken as the menu's prompt takes what is
+// typed into it (the state in capitals, leading blanks dropped): the same
+// bytes either way.
+TEST_F(ReportVerb, FiltersTakeTheirValuesAsThePromptsDo) {
+  struct Case {
+    void (*report)();
+    const char* typed;  // into the prompt
+    std::vector<std::string> args;
+  };
+  const Case cases[] = {
+      {PRSELSTATE, "nh", {"report", "state", "--state", "nh"}},
+      {PRSELSTATE, "nh", {"report", "state", "--state", " NH "}},
+      {PRSELSTATE, " i", {"report", "state", "--state", " i"}},
+      {PRSEL_SERV, "police", {"report", "service", "--service", " pol"}},
+      {PRSELFREQ, "155.475", {"report", "frequency", "--frequency", "155.4750"}},
+  };
+  std::vector<std::string> prompted;
+  for (const Case& c : cases) {
+    const std::string file = "prompted" + std::to_string(prompted.size()) + ".txt";
+    backend.keys(c.typed).key(k::Enter);
+    backend.keys("f").keys(file).key(k::Enter);
+    ASSERT_TRUE(Run(c.report)) << c.typed;
+    prompted.push_back(Slurp(file));
+  }
+  CloseFiles();
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const RunResult r = RunSkelmar(Here(), cases[i].args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, prompted[i]) << cases[i].args.back();
+  }
+  EXPECT_NE(prompted[2].find("\xB3 I  \xB3"), std::string::npos);  // the group header
+}
+
 TEST_F(ReportVerb, BadUsageAndAListThatIsHeld) {
   struct Case {
     std::vector<std::string> args;
@@ -168,6 +203,11 @@ TEST_F(ReportVerb, BadUsageAndAListThatIsHeld) {
        "skelmar: report: --state goes with the state report (try skelmar report --help)\n"},
       {{"report", "frequency", "--frequency", "146.5x"},
        "skelmar: report: --frequency: \"146.5x\" is not a frequency (try skelmar report --help)\n"},
+      {{"report", "frequency", "--frequency", "10000"},
+       "skelmar: report: --frequency: \"10000\" does not fit the frequency prompt (at most "
+       "9999.9999) (try skelmar report --help)\n"},
+      {{"report", "state", "--state", "NHX"},
+       "skelmar: report: --state takes a state of two letters (try skelmar report --help)\n"},
   };
   CloseFiles();
   for (const Case& c : cases) {

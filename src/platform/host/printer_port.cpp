@@ -3,12 +3,14 @@
 #include <cups/cups.h>
 #include <fcntl.h>
 #include <linux/lp.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 
@@ -35,6 +37,25 @@ bool IsCharDevice(const std::string& path) {
   struct stat st{};
   return ::stat(path.c_str(), &st) == 0 && S_ISCHR(st.st_mode);
 }
+
+bool IsFifo(const std::string& path) {
+  struct stat st{};
+  return ::stat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
+}
+
+PrinterWait gWait;
+
+// Opens a printer path for writing without waiting in open(): a FIFO that
+// nobody reads fails at once with ENXIO, a device does not wait for its
+// printer. O_NONBLOCK is cleared again once the path is open. -1 with errno
+// as open left it.
+int OpenWithoutWaiting(const std::string& path, int flags) {
+  const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644);
+  if (fd >= 0) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+std::string NoReader(const std::string& path) { return "no reader on FIFO " + path; }
 
 // The name of the CUPS default destination, or "" when no server answers
 // with one.
@@ -120,11 +141,12 @@ PrinterStatus DeviceStatus(const std::string& path) {
   return s;
 }
 
-PrinterStatus FileStatus(const std::string& path) {
+// A file, or a FIFO (one that appeared in its place, too).
+PrinterStatus FileStatus(const std::string& path, int flags) {
   PrinterStatus s;
-  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  const int fd = OpenWithoutWaiting(path, flags);
   if (fd < 0) {
-    s.detail = path + ": " + SystemSays(errno);
+    s.detail = errno == ENXIO && IsFifo(path) ? NoReader(path) : path + ": " + SystemSays(errno);
     return s;
   }
   ::close(fd);
@@ -164,9 +186,12 @@ PrinterChoice ChoosePrinter(int port) {
   // a file to be made under /dev.
   struct stat st{};
   const bool exists = ::stat(v.c_str(), &st) == 0;
-  c.kind = (exists && S_ISCHR(st.st_mode)) || (!exists && v.rfind("/dev/", 0) == 0)
-               ? PrinterChoice::Kind::Device
-               : PrinterChoice::Kind::File;
+  if (exists && S_ISFIFO(st.st_mode))
+    c.kind = PrinterChoice::Kind::Fifo;
+  else if ((exists && S_ISCHR(st.st_mode)) || (!exists && v.rfind("/dev/", 0) == 0))
+    c.kind = PrinterChoice::Kind::Device;
+  else
+    c.kind = PrinterChoice::Kind::File;
   return c;
 }
 
@@ -178,13 +203,17 @@ PrinterStatus PrinterReady(int port) {
       return QueueStatus(c.name);
     case PrinterChoice::Kind::Device:
       return DeviceStatus(c.name);
+    case PrinterChoice::Kind::Fifo:
+      return FileStatus(c.name, O_WRONLY);
     case PrinterChoice::Kind::File:
-      return FileStatus(c.name);
+      return FileStatus(c.name, O_WRONLY | O_APPEND | O_CREAT);
     case PrinterChoice::Kind::None:
       break;
   }
   return PrinterStatus{false, c.reason};
 }
+
+void SetPrinterWait(PrinterWait wait) { gWait = std::move(wait); }
 
 std::string TextJobBytes(std::string_view bytes) {
   std::string out;
@@ -206,9 +235,11 @@ struct PrinterJob::Impl {
   int job = 0;  // CUPS job id once created
   std::string pending;
 
+  // Unwinding past an unfinished job: the modes go back without waiting for
+  // the printer.
   ~Impl() {
     if (fd >= 0) {
-      if (rawTerminal) ::tcsetattr(fd, TCSADRAIN, &saved);
+      if (rawTerminal) ::tcsetattr(fd, TCSANOW, &saved);
       ::close(fd);
     }
   }
@@ -219,19 +250,64 @@ PrinterJob::PrinterJob(int port, std::string title)
   if (choice_.kind == PrinterChoice::Kind::None) error_ = choice_.reason;
 }
 
-PrinterJob::~PrinterJob() { End(); }
+PrinterJob::~PrinterJob() { Finish(false); }
 
 namespace {
 
-bool WriteAll(int fd, std::string_view bytes, std::string& error) {
+// One stretch of waiting for a printer that takes nothing: through the wait
+// in use, or else up to kPrinterPatienceMs of real time in short sleeps.
+class Patience {
+ public:
+  // True to try again.
+  bool Wait(const std::string& found) {
+    const bool fresh = !waiting_;
+    waiting_ = true;
+    if (gWait) return gWait(found, fresh);
+    const auto now = std::chrono::steady_clock::now();
+    if (fresh) since_ = now;
+    if (now - since_ >= std::chrono::milliseconds(kPrinterPatienceMs)) return false;
+    ::poll(nullptr, 0, 10);
+    return true;
+  }
+  // The printer took something: the next wait starts a new stretch.
+  void Progress() { waiting_ = false; }
+
+ private:
+  bool waiting_ = false;
+  std::chrono::steady_clock::time_point since_{};
+};
+
+// Writes all of bytes without ever blocking: the descriptor is non-blocking
+// for the writes and given its flags back after them (also when a wait
+// throws); a printer that takes nothing is waited for. False with error set
+// when a write fails (name and the system's words) or the wait gives up
+// (what was found).
+bool WriteAll(int fd, std::string_view bytes, const std::string& name, const std::string& stalled,
+              std::string& error) {
+  struct Flags {
+    int fd, flags;
+    ~Flags() {
+      if (flags >= 0) ::fcntl(fd, F_SETFL, flags);
+    }
+  } restore{fd, ::fcntl(fd, F_GETFL)};
+  if (restore.flags >= 0) ::fcntl(fd, F_SETFL, restore.flags | O_NONBLOCK);
+  Patience patience;
   while (!bytes.empty()) {
     const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      error = SystemSays(errno);
+    if (n > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+      patience.Progress();
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+      error = name + ": " + SystemSays(errno);
       return false;
     }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
+    if (!patience.Wait(stalled)) {
+      error = stalled;
+      return false;
+    }
   }
   return true;
 }
@@ -257,24 +333,10 @@ bool PrinterJob::Write(std::string_view bytes, bool control) {
     case PrinterChoice::Kind::None:
       return false;
     case PrinterChoice::Kind::Device:
+    case PrinterChoice::Kind::Fifo:
     case PrinterChoice::Kind::File: {
-      if (im.fd < 0) {
-        const bool device = choice_.kind == PrinterChoice::Kind::Device;
-        const int flags = device ? O_WRONLY | O_CLOEXEC | O_NOCTTY
-                                 : O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC;
-        im.fd = ::open(choice_.name.c_str(), flags, 0644);
-        if (im.fd < 0) {
-          error_ = choice_.name + ": " + SystemSays(errno);
-          return false;
-        }
-        if (device && ::tcgetattr(im.fd, &im.saved) == 0) {
-          termios raw = im.saved;
-          ::cfmakeraw(&raw);
-          im.rawTerminal = ::tcsetattr(im.fd, TCSADRAIN, &raw) == 0;
-        }
-      }
-      std::string why;
-      if (!WriteAll(im.fd, bytes, why)) error_ = choice_.name + ": " + why;
+      if (im.fd < 0 && !OpenPath()) return false;
+      WriteAll(im.fd, bytes, choice_.name, Stalled(), error_);
       return !failed();
     }
     case PrinterChoice::Kind::CupsRaw:
@@ -302,7 +364,65 @@ bool PrinterJob::Write(std::string_view bytes, bool control) {
   return true;
 }
 
-bool PrinterJob::End() {
+std::string PrinterJob::Stalled() const {
+  switch (choice_.kind) {
+    // The path last: the window cuts what does not fit on its two lines.
+    case PrinterChoice::Kind::Fifo:
+      return "the reader takes nothing: FIFO " + choice_.name;
+    case PrinterChoice::Kind::Device:
+      return "the printer takes nothing: " + choice_.name;
+    default:
+      return "nothing taken: " + choice_.name;
+  }
+}
+
+bool PrinterJob::OpenPath() {
+  Impl& im = *impl_;
+  const int flags =
+      choice_.kind == PrinterChoice::Kind::File ? O_WRONLY | O_APPEND | O_CREAT : O_WRONLY;
+  // A FIFO without a reader (one that lost it between the check and the
+  // job, or whose reader opens it anew for each job) is waited for.
+  Patience patience;
+  for (;;) {
+    im.fd = OpenWithoutWaiting(choice_.name, flags);
+    if (im.fd >= 0) break;
+    const int err = errno;
+    if (err == EINTR) continue;
+    if (err == ENXIO && IsFifo(choice_.name)) {
+      if (patience.Wait(NoReader(choice_.name))) continue;
+      error_ = NoReader(choice_.name);
+      return false;
+    }
+    error_ = choice_.name + ": " + SystemSays(err);
+    return false;
+  }
+  if (choice_.kind == PrinterChoice::Kind::Device && ::tcgetattr(im.fd, &im.saved) == 0) {
+    termios raw = im.saved;
+    ::cfmakeraw(&raw);
+    im.rawTerminal = ::tcsetattr(im.fd, TCSADRAIN, &raw) == 0;
+  }
+  return true;
+}
+
+// A terminal device has its output go out before its modes go back; a
+// printer that stops taking it is waited for like a write.
+void PrinterJob::DrainTerminal() {
+  Impl& im = *impl_;
+  Patience patience;
+  int queued = 0, before = -1;
+  while (::ioctl(im.fd, TIOCOUTQ, &queued) == 0 && queued > 0) {
+    if (before >= 0 && queued < before) patience.Progress();
+    before = queued;
+    if (!patience.Wait(Stalled())) {
+      error_ = Stalled();
+      return;
+    }
+  }
+}
+
+bool PrinterJob::End() { return Finish(true); }
+
+bool PrinterJob::Finish(bool mayWait) {
   Impl& im = *impl_;
   if (choice_.queue()) {
     if (!failed() && (im.job > 0 || !im.pending.empty())) {
@@ -324,7 +444,12 @@ bool PrinterJob::End() {
     return !failed();
   }
   if (im.fd >= 0) {
-    if (im.rawTerminal) ::tcsetattr(im.fd, TCSADRAIN, &im.saved);
+    if (im.rawTerminal) {
+      if (mayWait && !failed()) DrainTerminal();
+      // What a printer given up on still holds is dropped, not waited for.
+      if (failed()) ::tcflush(im.fd, TCOFLUSH);
+      ::tcsetattr(im.fd, failed() || !mayWait ? TCSANOW : TCSADRAIN, &im.saved);
+    }
     im.rawTerminal = false;
     if (::close(im.fd) != 0 && !failed()) error_ = choice_.name + ": " + SystemSays(errno);
     im.fd = -1;

@@ -10,13 +10,18 @@
 //   /dev/usb/lp0    (any character device) written raw; a terminal device is
 //                   switched to raw mode for the job and back after it; a
 //                   path under /dev/ that does not exist is a device not there
+//   a FIFO          written raw to whatever reads it; no reader: not ready
 //   any other path  a plain file the printer's bytes are appended to
 //   unset           the CUPS default destination when a CUPS server answers,
 //                   else /dev/usb/lp0 when it exists, else no printer
 //
-// Nothing here runs a shell or another program.
+// A path is never waited on in open() (a FIFO nobody reads, a device waiting
+// for its printer), and a write never blocks: a printer that takes nothing is
+// waited for through the PrinterWait in use (below), so the program always
+// keeps its keyboard. Nothing here runs a shell or another program.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -24,7 +29,7 @@
 namespace skelmar::host {
 
 struct PrinterChoice {
-  enum class Kind { CupsRaw, CupsText, Device, File, None };
+  enum class Kind { CupsRaw, CupsText, Device, Fifo, File, None };
   Kind kind = Kind::None;
   std::string name;    // the queue (CUPS) or the path (device, file)
   std::string reason;  // Kind::None: why there is no printer
@@ -41,13 +46,31 @@ struct PrinterStatus {
 
 // The ready test. A queue: it exists, is not stopped and accepts jobs. A
 // character device: LPGETSTATUS shows it not busy, selected, with paper and
-// without error. A file: it can be opened for appending.
+// without error. A FIFO: something reads it ("no reader on FIFO PATH"). A
+// file: it can be opened for appending.
 PrinterStatus PrinterReady(int port = 1);
+
+// Waiting for a printer path that takes nothing (a full FIFO nobody empties,
+// a device that accepts no byte, a FIFO that lost its reader between the
+// check and the job). Called again and again while that lasts, with what was
+// found ("the reader takes nothing: FIFO /x") and fresh true on the first
+// call of each such stretch; it waits a short while itself (it may ask the
+// user) and returns true to try again, false to give the job up (the write
+// then fails with what was found). It may throw: the job's descriptor is
+// given back as the exception passes.
+using PrinterWait = std::function<bool(const std::string& found, bool fresh)>;
+
+// The wait in use: the interactive program puts the printer-not-ready window
+// here. Without one (a command-line verb) a job waits up to
+// kPrinterPatienceMs of real time and then fails.
+void SetPrinterWait(PrinterWait wait);
+constexpr int kPrinterPatienceMs = 20000;
 
 // One job on the printer: bytes written in order, sent as one job to a queue.
 // A queue gets its job only when there is something to send (the job is
 // created at the first write). End finishes the job; the destructor ends an
-// unfinished one. A failure is kept: Error() says what the system said, and
+// unfinished one without waiting for the printer. A failure is kept: Error()
+// says what the system said (or what was found when the wait gave up), and
 // later writes do nothing.
 class PrinterJob {
  public:
@@ -67,6 +90,11 @@ class PrinterJob {
   struct Impl;
 
  private:
+  bool OpenPath();
+  std::string Stalled() const;
+  void DrainTerminal();
+  bool Finish(bool mayWait);
+
   PrinterChoice choice_;
   std::string title_;
   std::string error_;

@@ -168,7 +168,7 @@ class TextEditor {
     if (it_.has(kUpper))
       for (char& c : buf_) c = Upper(c);
     start_ = buf_;
-    fresh_ = number_ || date_;
+    fresh_ = number_ || date_ || it_.has(kReplaceFirst);
   }
 
   Outcome Run() {
@@ -203,7 +203,7 @@ class TextEditor {
           if (buf_ != start_) {
             buf_ = start_;
             pos_ = 0;
-            fresh_ = number_ || date_;
+            fresh_ = number_ || date_ || it_.has(kReplaceFirst);
             break;
           }
           Leave();
@@ -546,7 +546,7 @@ class TextEditor {
   int cap_ = 1;
   std::string buf_, start_;
   int pos_ = 0;
-  bool fresh_ = false;         // number/date: the first character typed replaces the value
+  bool fresh_ = false;         // the first character typed replaces the value
   bool pastEnd_ = false;       // the last key typed filled the last column
   bool messageShown_ = false;  // a refusal's reason is in the message line
 };

@@ -69,7 +69,9 @@ enum Attr : std::uint16_t {
   kAutoAdvance = 16,   // moving past the end completes the field
   kInsertMode = 32,    // always edited in insert mode
   kOverwriteMode = 64,  // always edited in overwrite mode
-  kNoNegative = 128     // number: a minus is refused (a frequency)
+  kNoNegative = 128,    // number: a minus is refused (a frequency)
+  kReplaceFirst = 256   // text: the first character typed replaces the value (numbers
+                        // and dates always do); a cursor key first keeps it for editing
 };
 
 // One entry of a menu field.
@@ -124,6 +126,7 @@ struct Item {
   Item& Insert()                    { attrs |= kInsertMode; return *this; }
   Item& Overwrite()                 { attrs |= kOverwriteMode; return *this; }
   Item& NoNegative()                { attrs |= kNoNegative; return *this; }
+  Item& ReplaceFirst()              { attrs |= kReplaceFirst; return *this; }
   Item& Use(Var v)                  { var = v; return *this; }
   Item& Pic(std::string_view p)     { picture = Picture::Of(p); width = picture.width; return *this; }
   // Repeat blocks only.

@@ -81,6 +81,8 @@ bool KeyWaiting() {
   return !Kb().buffer.empty();
 }
 
+int PeekKey() { return Kb().buffer.empty() ? -1 : Kb().buffer.front(); }
+
 int ReadKey() {
   Keyboard& kb = Kb();
   for (;;) {

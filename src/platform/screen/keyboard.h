@@ -38,6 +38,10 @@ bool PumpInput(int timeoutCs);
 // whatever the back end already has (one PumpInput with timeout 0).
 bool KeyWaiting();
 
+// The key at the front of the keyboard buffer as typed (before its alias and
+// the translation hook), without taking it; -1 when the buffer is empty.
+int PeekKey();
+
 // Takes the next key, waiting for one (idle hook, see above). The alias of the
 // key is applied; KeyCode() then gives it, and KeysTaken() grows by one.
 // Ctrl-Z is not delivered unless the screen has armed it (Alert): it suspends

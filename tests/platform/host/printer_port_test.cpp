@@ -4,12 +4,18 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/host/fifo_printer.h"
 #include "platform/host/private_cups.h"
 #include "test_dir.h"
 
@@ -182,6 +188,79 @@ TEST(PrinterPort, PlainFileIsAppendedTo) {
   const PrinterStatus s = PrinterReady();
   EXPECT_FALSE(s.ready);
   EXPECT_NE(s.detail.find("No such file or directory"), std::string::npos);
+}
+
+// The waits a job asks for, answered by the test: no real time passes.
+struct ScriptedWait {
+  std::vector<std::pair<std::string, bool>> asked;  // what was found, fresh
+  std::function<bool()> answer = [] { return false; };
+  ScriptedWait() {
+    SetPrinterWait([this](const std::string& found, bool fresh) {
+      asked.emplace_back(found, fresh);
+      return answer();
+    });
+  }
+  ~ScriptedWait() { SetPrinterWait(nullptr); }
+};
+
+TEST(PrinterPort, FifoWithoutAReaderIsNotReadyAndNeverWaitedOnInOpen) {
+  testing::TempDir dir;
+  testing::FifoPrinter fifo(dir.path());
+  PrinterVar var(fifo.path);
+  EXPECT_EQ(ChoosePrinter().kind, PrinterChoice::Kind::Fifo);
+  const PrinterStatus s = PrinterReady();
+  EXPECT_FALSE(s.ready);
+  EXPECT_EQ(s.detail, "no reader on FIFO " + fifo.path);
+
+  // A job that meets no reader asks the wait, and fails with what it found
+  // when the wait gives up.
+  ScriptedWait wait;
+  int waits = 0;
+  wait.answer = [&] { return ++waits < 3; };
+  PrinterJob job;
+  EXPECT_FALSE(job.Write("report\r\n"));
+  EXPECT_EQ(job.Error(), "no reader on FIFO " + fifo.path);
+  ASSERT_EQ(wait.asked.size(), 3u);
+  EXPECT_TRUE(wait.asked[0].second);
+  EXPECT_FALSE(wait.asked[2].second);
+
+  fifo.StartReading();
+  EXPECT_TRUE(PrinterReady().ready) << PrinterReady().detail;
+}
+
+TEST(PrinterPort, ReaderThatStopsReadingIsWaitedForThenGivenUp) {
+  testing::TempDir dir;
+  testing::FifoPrinter fifo(dir.path());
+  fifo.StartReading();
+  PrinterVar var(fifo.path);
+  ScriptedWait wait;
+  const std::string page(3000, 'x');
+  std::string taken;
+  // The reader takes the first waits' worth, then stops reading.
+  wait.answer = [&] {
+    if (wait.asked.size() <= 2) taken += fifo.Take();
+    return wait.asked.size() < 5;
+  };
+  PrinterJob job;
+  bool wrote = true;
+  for (int i = 0; i < 10 && wrote; ++i) wrote = job.Write(page);
+  EXPECT_FALSE(wrote);
+  EXPECT_EQ(job.Error(), "the reader takes nothing: FIFO " + fifo.path);
+  ASSERT_EQ(wait.asked.size(), 5u);
+  // A new stretch of waiting after the reader took something.
+  EXPECT_TRUE(wait.asked[0].second);
+  EXPECT_TRUE(wait.asked[1].second);
+  EXPECT_FALSE(wait.asked[3].second);
+  taken += fifo.Take();
+  EXPECT_GT(taken.size(), page.size());
+  EXPECT_EQ(taken, std::string(taken.size(), 'x'));
+  EXPECT_FALSE(job.End());
+  // A new job on the same FIFO starts afresh.
+  wait.answer = [] { return true; };
+  PrinterJob next;
+  EXPECT_TRUE(next.Write("y"));
+  EXPECT_TRUE(next.End());
+  EXPECT_EQ(fifo.Take(), "y");
 }
 
 }  // namespace
