@@ -10,7 +10,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "output/destination.h"
+#include "platform/host/fifo_printer.h"
 #include "platform/host/help_file.h"
+#include "platform/host/printer_port.h"
 #include "platform/term/cp437.h"
 #include "ui/help_window.h"
 #include "viewer_fixture.h"
@@ -302,6 +305,35 @@ TEST_F(Viewer, PrintAndSaveThroughTheReportDialogs) {
   EXPECT_EQ(Read("out.txt"), copy);
   EXPECT_FALSE(fs::exists(kTemp));
   EXPECT_EQ(screen::OpenWindows(), 0);
+}
+
+// Print to a FIFO whose reader stops reading: the printer-not-ready window
+// comes after the patience, Esc there ends the print with a message naming
+// the printer, and the viewer goes on.
+TEST_F(Viewer, PrintToAPrinterThatStopsTakingEndsInTheNotReadyWindow) {
+  Report(Lines(2000));
+  backend.keepHistory();
+  viewer::SetOutputServices({});  // the report layer's dialogs and outputs
+  FifoPrinter fifo(dir.path());
+  fifo.StartReading();
+  ::setenv("SKELMAR_PRINTER", fifo.path.c_str(), 1);
+  host::SetPrinterWait(output::WaitForPrinter);
+  backend.key(k::Ctrl('P')).key('2').key(k::Enter);
+  backend.pause(host::kPrinterPatienceMs / 10 + 100).key(k::Esc);  // the not-ready window
+  backend.pause(1).key(k::Enter);  // the STOP box, once the lines are gone through
+  backend.key(k::Esc);
+  const bool left = View();
+  host::SetPrinterWait(nullptr);
+  ::unsetenv("SKELMAR_PRINTER");
+  ASSERT_TRUE(left);
+  bool window = false, stop = false;
+  for (const screen::VirtualScreen& vs : backend.history()) {
+    window = window || vs.rowText(13).find("the reader takes nothing: FIFO") != std::string::npos;
+    stop = stop || vs.rowText(12).find("CANNOT WRITE THE PRINTER LPT1") != std::string::npos;
+  }
+  EXPECT_TRUE(window);
+  EXPECT_TRUE(stop);
+  EXPECT_EQ(fifo.Take().rfind("Line 1\r\nLine 2\r\n", 0), 0u);
 }
 
 TEST_F(Viewer, ASaveOntoAFileTheProgramHasOpenIsRefused) {
