@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <functional>
 #include <string>
 
 #include "report_fixture.h"
@@ -88,6 +90,31 @@ TEST_F(RunFrameFailures, AFailedReportIsNotFinishedAndAStoppedOneIs) {
                           CR + LF + LF + CR + FF + CR;
   ASSERT_GE(bytes.size(), end.size());
   EXPECT_EQ(bytes.substr(bytes.size() - end.size()), end);
+}
+
+// The list is mapped into memory only while a report reads it: when the
+// report ends this process holds none of its pages.
+TEST_F(RunFrameFailures, TheListIsNoLongerMappedWhenTheReportEnds) {
+  auto mapped = [] {
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    int n = 0;
+    while (std::getline(maps, line)) n += line.find("/SCANDATA.DAT") != std::string::npos;
+    return n;
+  };
+  bool seen = false;
+  struct Watching : RecordingSide {
+    std::function<void()> each;
+    bool Stop() override {
+      each();
+      return RecordingSide::Stop();
+    }
+  } watching;
+  watching.each = [&] { seen = seen || mapped() > 0; };
+  const std::string path = "report.txt";
+  EXPECT_EQ(reports::RunFrame(reports::ReportId::Name, watching, &path), 0);
+  EXPECT_TRUE(seen);  // mapped while it read
+  EXPECT_EQ(mapped(), 0);
 }
 
 }  // namespace

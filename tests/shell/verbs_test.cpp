@@ -1,5 +1,6 @@
 // The command-line verbs, run as the built program: import, export, their
 // help and usage errors, and the lock shared with the interactive program.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -436,6 +437,10 @@ TEST_F(Verbs, AFifoOrADeviceIsWrittenInPlaceNeverReplaced) {
     std::string read;
     std::thread reader([&] { read = Slurp(At("dest")); });
     RunResult r = Run(c.args);
+    // A verb that never opened the FIFO leaves the reader waiting: a writer
+    // of our own lets it go.
+    const int writer = ::open(At("dest").c_str(), O_WRONLY | O_NONBLOCK);
+    if (writer >= 0) ::close(writer);
     reader.join();
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(read, c.bytes);
