@@ -43,11 +43,21 @@ std::string DuplicateKey(const ScandataRecord& r) {
 }  // namespace
 
 bool ForEachStoredEntry(const EntryVisitor& visit) {
-  SCANDATA.Set();
-  if (!ReadToEnd(SCANDATA, [&] {
-        if (SCA.NAME.blank()) visit(FromBuffer());
-      }))
-    return false;
+  // Entries without a name are found by reading the file in record order,
+  // unless the Name key (read from its index alone) holds every record.
+  std::uint32_t named = 0;
+  SCANDATA.RecordNumbers(ScandataRecord::BY_NAME, false, [&](std::uint32_t, bool) {
+    ++named;
+    return true;
+  });
+  if (files::ErrorCode() != 0) return false;
+  if (named != SCANDATA.Records()) {
+    SCANDATA.Set();
+    if (!ReadToEnd(SCANDATA, [&] {
+          if (SCA.NAME.blank()) visit(FromBuffer());
+        }))
+      return false;
+  }
   SCANDATA.Set(ScandataRecord::BY_NAME);
   return ReadToEnd(SCANDATA, [&] { visit(FromBuffer()); });
 }
