@@ -46,18 +46,28 @@ std::string DuplicateKey(const ScandataRecord& r) {
 }  // namespace
 
 bool ForEachStoredEntry(const EntryVisitor& visit) {
-  // The first pass reads every record: a Name key that lists another number
-  // of entries than have a name is damaged (a page SQLite reads without
-  // error, but with entries missing), never a shorter list.
+  // Entries without a name are found by reading the file in record order,
+  // unless the Name key (read from its index alone) holds every record. A
+  // Name key that then lists another number of entries than have a name is
+  // damaged (a page SQLite reads without error, but with entries missing),
+  // never a shorter list.
   std::uint64_t named = 0, listed = 0;
-  SCANDATA.Set();
-  if (!ReadToEnd(SCANDATA, [&] {
-        if (SCA.NAME.blank())
-          visit(FromBuffer());
-        else
-          ++named;
-      }))
-    return false;
+  SCANDATA.RecordNumbers(ScandataRecord::BY_NAME, false, [&](std::uint32_t, bool) {
+    ++named;
+    return true;
+  });
+  if (files::ErrorCode() != 0) return false;
+  if (named != SCANDATA.Records()) {
+    named = 0;
+    SCANDATA.Set();
+    if (!ReadToEnd(SCANDATA, [&] {
+          if (SCA.NAME.blank())
+            visit(FromBuffer());
+          else
+            ++named;
+        }))
+      return false;
+  }
   SCANDATA.Set(ScandataRecord::BY_NAME);
   if (!ReadToEnd(SCANDATA, [&] {
         ++listed;

@@ -130,6 +130,10 @@ TEST_F(ListFiles, TheCodesFromTheServiceKeyListTheTagsAsAFirstLookAtEveryEntryDo
   SCA.NAME = std::string(30, '\xFF');
   SCA.SERVABVR = "FIRE";
   SCANDATA.Add();
+  // And an entry without a name, which the Name key leaves out: it comes first.
+  SCANDATA.Clear();
+  SCA.FREQ.setUnits(10000);
+  SCANDATA.Add();
   ASSERT_TRUE(StoredEntryCodes(&codes));
   std::vector<std::string> folded;
   for (const std::string& c : codes) folded.push_back(Folded(c));
@@ -148,6 +152,7 @@ TEST_F(ListFiles, TheCodesFromTheServiceKeyListTheTagsAsAFirstLookAtEveryEntryDo
             "POL                 ; #0055ff\n"
             "Untagged            ; #c0c0c0\n"
             "Z_Y                 ; #ff8800");
+  EXPECT_NE(fromKey.str().find("; Tags\n     1000000; "), std::string::npos) << fromKey.str();
 }
 
 }  // namespace
