@@ -66,6 +66,7 @@
 #include "platform/files/keyed_file.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -360,9 +361,10 @@ struct KeyedFile::Impl {
   // started from, because the stages after the first bind it again.
   struct Cursor {
     bool forward = true;
-    bool valid = false;    // positioned from the current bounds
-    bool pending = false;  // a row has been stepped to and not yet taken
-    bool done = false;     // nothing left
+    bool valid = false;       // positioned from the current bounds
+    bool pending = false;     // a row has been stepped to and not yet taken
+    bool done = false;        // nothing left
+    std::size_t stepped = 0;  // rows stepped to since it started
     int stage = 0;
     sqlite3_stmt* stmt = nullptr;  // owned by the statement cache
     Bound from;
@@ -859,6 +861,18 @@ struct KeyedFile::Impl {
     c.key = snap;
     c.stage = b.kind == Bound::Open ? 0 : static_cast<int>(parts(order).size()) + 1;
     c.done = b.kind == Bound::Closed;
+    c.stepped = 0;
+  }
+
+  // A read of a whole key (TAG ALL, a report) leaves SQLite's page cache
+  // grown to its limit, pages no read needs again soon: they are given back
+  // to SQLite's allocator and the heap's free pages to the system, so the
+  // program's memory returns to what it was before the read.
+  static constexpr std::size_t kLongRead = 4096;  // rows: some hundred pages
+  void releaseCache() {
+    if (!isOpen()) return;
+    sqlite3_db_release_memory(db.get());
+    ::malloc_trim(0);
   }
 
   // Steps the cursor to its next row, which it leaves pending. False when
@@ -884,6 +898,7 @@ struct KeyedFile::Impl {
       int rc = sqlite3_step(c.stmt);
       if (rc == SQLITE_ROW) {
         c.pending = true;
+        ++c.stepped;
         return true;
       }
       sqlite3_reset(c.stmt);
@@ -901,10 +916,12 @@ struct KeyedFile::Impl {
         }
         return false;
       }
-      if (c.stage <= 1)
+      if (c.stage <= 1) {
         c.done = true;
-      else
+        if (c.stepped >= kLongRead) releaseCache();
+      } else {
         --c.stage;
+      }
     }
     return false;
   }
@@ -2326,6 +2343,7 @@ void KeyedFile::RecordNumbers(
   }
   sqlite3_reset(s);
   if (rc != SQLITE_DONE) m.fail(rc);
+  m.releaseCache();
 }
 
 std::vector<KeyedFile::Plan> KeyedFile::QueryPlans() {
