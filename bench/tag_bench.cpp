@@ -14,7 +14,9 @@
 //     none: the untags take early-tagged entries, the tags put them back at
 //     the end; the two sides alternate round by round;
 //   - the memory of the tag list per tag after tag all and the first lookup
-//     (its own count and the heap's), and what is left after untag all;
+//     (its own count and the heap's), and what is left after untag all, of
+//     the heap and of the resident set (SQLite's page cache is given back
+//     when a whole-key read ends);
 //   - the tag column of one page with 100 000 tags, by the tag list's lookup
 //     and by a search of the list from its first entry, with reading the
 //     page's 16 entries;
@@ -284,12 +286,30 @@ void BM_ToggleWithAllTaggedAgainstNone(benchmark::State& state) {
 
 // --- Memory per tag ---
 
-std::size_t HeapInUse() { return mallinfo2().uordblks; }
+// Allocated from the heap, large blocks (which malloc maps apart) included.
+std::size_t HeapInUse() {
+  const struct mallinfo2 m = mallinfo2();
+  return m.uordblks + m.hblkhd;
+}
+
+// The resident set of the process (what the system counts for it), in bytes.
+double ResidentBytes() {
+  long pages = 0, resident = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE));
+}
+double g_residentLeft = 0;
 
 void MeasureMemory() {
   StartScreen();
   UntagAll();
+  SCANDATA.Close();  // as the program starts: SQLite's page cache empty
+  SCANDATA.Open();
   const std::size_t before = HeapInUse();
+  const double residentBefore = ResidentBytes();
   TAGALL(SCANDATA, SCA.BY_NAME);
   TagList.Find(0);  // looked up once, as the page's marks are: the lookup is built
   const double tags = static_cast<double>(TagList.Records());
@@ -297,6 +317,7 @@ void MeasureMemory() {
   g_heapPerTag = static_cast<double>(HeapInUse() - before) / tags;
   UntagAll();
   g_heapLeft = static_cast<double>(HeapInUse()) - static_cast<double>(before);
+  g_residentLeft = ResidentBytes() - residentBefore;
 }
 
 // Tag all and the marks of the page shown after it (the list is indexed
@@ -505,8 +526,8 @@ int main(int argc, char** argv) {
                 g_toggleFull / g_toggleEmpty);
   std::printf(
       "  memory per tag after tag all: %.2f bytes (list), %.2f bytes (heap); "
-      "heap left after untag all: %.0f bytes\n",
-      g_bytesPerTag, g_heapPerTag, g_heapLeft);
+      "heap left after untag all: %.0f bytes; resident set left: %.0f KiB\n",
+      g_bytesPerTag, g_heapPerTag, g_heapLeft, g_residentLeft / 1024);
   Ratio("page with its tag column, 100 000 tags, indexed", g_pageIndex, g_pageReads,
         "reading the page's 16 entries");
   Ratio("page with its tag column, 100 000 tags, searched", g_pageLinear, g_pageReads,

@@ -54,8 +54,9 @@
 // program's (a few microseconds): a different layout gives 27, a missing or
 // changed index 46. A cleanly closed file is further checked only where that
 // is cheap: the first and last entry of the records and of every key are
-// read. After an unclean end OPEN counts every key's index entries against
-// the records that belong in it. A damaged page met on the way gives 46. A
+// read. After an unclean end OPEN counts the records and every key's entries,
+// reading every page but no row, and compares the counts (deepCheck). A
+// damaged page met on the way gives 46. A
 // read that fails later (a damaged page elsewhere) goes to the damage
 // handler, never passing for the end of the key. A file of ours that SQLite
 // refuses at OPEN (cut short: its header names more pages than the file
@@ -66,6 +67,7 @@
 #include "platform/files/keyed_file.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -360,9 +362,10 @@ struct KeyedFile::Impl {
   // started from, because the stages after the first bind it again.
   struct Cursor {
     bool forward = true;
-    bool valid = false;    // positioned from the current bounds
-    bool pending = false;  // a row has been stepped to and not yet taken
-    bool done = false;     // nothing left
+    bool valid = false;       // positioned from the current bounds
+    bool pending = false;     // a row has been stepped to and not yet taken
+    bool done = false;        // nothing left
+    std::size_t stepped = 0;  // rows stepped to since it started
     int stage = 0;
     sqlite3_stmt* stmt = nullptr;  // owned by the statement cache
     Bound from;
@@ -859,6 +862,18 @@ struct KeyedFile::Impl {
     c.key = snap;
     c.stage = b.kind == Bound::Open ? 0 : static_cast<int>(parts(order).size()) + 1;
     c.done = b.kind == Bound::Closed;
+    c.stepped = 0;
+  }
+
+  // A read of a whole key (TAG ALL, a report) leaves SQLite's page cache
+  // grown to its limit, pages no read needs again soon: they are given back
+  // to SQLite's allocator and the heap's free pages to the system, so the
+  // program's memory returns to what it was before the read.
+  static constexpr std::size_t kLongRead = 4096;  // rows: some hundred pages
+  void releaseCache() {
+    if (!isOpen()) return;
+    sqlite3_db_release_memory(db.get());
+    ::malloc_trim(0);
   }
 
   // Steps the cursor to its next row, which it leaves pending. False when
@@ -884,6 +899,7 @@ struct KeyedFile::Impl {
       int rc = sqlite3_step(c.stmt);
       if (rc == SQLITE_ROW) {
         c.pending = true;
+        ++c.stepped;
         return true;
       }
       sqlite3_reset(c.stmt);
@@ -901,10 +917,12 @@ struct KeyedFile::Impl {
         }
         return false;
       }
-      if (c.stage <= 1)
+      if (c.stage <= 1) {
         c.done = true;
-      else
+        if (c.stepped >= kLongRead) releaseCache();
+      } else {
         --c.stage;
+      }
     }
     return false;
   }
@@ -1317,36 +1335,83 @@ struct KeyedFile::Impl {
     return true;
   }
 
-  // After an unclean end: every key index holds exactly the records that
-  // belong in it, the count and the free list agree with the records.
+  // After an unclean end the record count is taken anew and checked against
+  // every key with counts alone: each count reads every page of its b-tree
+  // (a damaged page shows) but no row. (SQLite's transactions leave a key
+  // and its records agreeing through any kill; what a kill can spoil is a
+  // page.) No key holds more entries than there are records; a key whose
+  // components another key holds (BY_NAME inside BY_FREQ) holds no more
+  // entries than that one, and when it holds every record so does the
+  // other; when it holds fewer, its entries are counted once more in the
+  // smallest such key, where they must be as many.
   bool deepCheck() {
-    std::string sql = "SELECT count(*)";
-    for (std::size_t k = 0; k < def.keys.size(); ++k)
-      sql += ", coalesce(sum(" + present(static_cast<int>(k)) + "), 0)";
-    sql += " FROM records NOT INDEXED";
-    Statement all;
-    {
-      sqlite3_stmt* s = nullptr;
-      int rc = sqlite3_prepare_v2(db.get(), sql.c_str(), -1, &s, nullptr);
-      all = Statement(s);
-      if (rc != SQLITE_OK) {
-        fail(rc);
-        return false;
-      }
-    }
-    int rc = sqlite3_step(all.get());
-    if (rc != SQLITE_ROW) {
-      fail(rc);
-      return false;
-    }
-    std::int64_t total = sqlite3_column_int64(all.get(), 0);
+    std::int64_t total = 0;
+    if (!query64("SELECT count(*) FROM records", &total)) return false;
     count = total;  // the count stored at the last CLOSE is stale
-    for (std::size_t k = 0; k < def.keys.size() && !needsBuild; ++k) {
-      std::int64_t inIndex = 0;
-      if (!query64(countSql(static_cast<int>(k), 0), &inIndex)) return false;
-      if (inIndex != sqlite3_column_int64(all.get(), static_cast<int>(k) + 1)) needsBuild = true;
+    const int keys = static_cast<int>(def.keys.size());
+    std::vector<std::int64_t> entries(static_cast<std::size_t>(keys));
+    for (int k = 0; k < keys; ++k) {
+      if (!query64(countSql(k, 0), &entries[static_cast<std::size_t>(k)])) return false;
+      if (entries[static_cast<std::size_t>(k)] > total) needsBuild = true;
+    }
+    auto holds = [&](int j, int k) {  // key j has every component of key k
+      if (j == k) return false;
+      for (int f : parts(k))
+        if (std::find(parts(j).begin(), parts(j).end(), f) == parts(j).end()) return false;
+      return true;
+    };
+    for (int k = 0; k < keys && !needsBuild; ++k) {
+      const std::int64_t mine = entries[static_cast<std::size_t>(k)];
+      int smallest = -1;
+      for (int j = 0; j < keys; ++j) {
+        if (!holds(j, k)) continue;
+        const std::int64_t theirs = entries[static_cast<std::size_t>(j)];
+        if (mine > theirs || (mine == total && theirs != total)) needsBuild = true;
+        if (smallest < 0 || parts(j).size() < parts(smallest).size()) smallest = j;
+      }
+      if (needsBuild || mine == total || smallest < 0) continue;
+      std::int64_t inside = 0;
+      if (!query64("SELECT count(*)" + from(smallest) + " WHERE " + present(smallest) + " AND " +
+                       present(k),
+                   &inside))
+        return false;
+      if (inside != mine) needsBuild = true;
     }
     return true;
+  }
+
+  // After an unclean end: the free numbers CLOSE stored that still hold no
+  // record, when they are all the gaps below the highest number (no DELETE
+  // since); otherwise they are found anew from the records.
+  bool recoverFree() {
+    constexpr std::size_t kMostChecked = 4096;  // beyond, one walk of the numbers is cheaper
+    std::int64_t highest = 0;
+    if (!query64(kMaxRecnoSql, &highest)) return false;
+    const std::int64_t gaps = std::max<std::int64_t>(highest, 0) - count;
+    freeNumbers.clear();
+    if (gaps == 0) return true;
+    if (gaps > 0 && static_cast<std::size_t>(gaps) <= kMostChecked) {
+      std::vector<std::uint32_t> stored;
+      bool few = true;
+      if (!eachNumber(kFreeSql, [&](std::uint32_t r) {
+            if (stored.size() < kMostChecked)
+              stored.push_back(r);
+            else
+              few = false;
+          }))
+        return false;
+      for (std::size_t i = 0; few && i < stored.size(); ++i) {
+        std::int64_t found = 0;
+        if (!query64("SELECT recno FROM records WHERE recno = ?1", &found, stored[i], true))
+          return false;
+        if (found < 0 && stored[i] < highest) freeNumbers.push_back(stored[i]);
+      }
+      if (few && static_cast<std::int64_t>(freeNumbers.size()) == gaps) {
+        std::make_heap(freeNumbers.begin(), freeNumbers.end(), std::greater<>());
+        return true;
+      }
+    }
+    return findFree();
   }
 
   // OPEN without the close before it. check: look for damage (BUILD opens
@@ -1411,7 +1476,11 @@ struct KeyedFile::Impl {
     }
     if (check && clean == 0 && !needsBuild && !deepCheck() && !damagedPage())
       return disconnectFalse();
-    if (!needsBuild && !(clean != 0 ? loadFree() : findFree()) && !damagedPage())
+    if (!needsBuild &&
+        !(clean != 0 ? loadFree()
+          : check    ? recoverFree()
+                     : findFree()) &&
+        !damagedPage())
       return disconnectFalse();
     if (needsBuild) {
       if (check)
@@ -2325,6 +2394,7 @@ void KeyedFile::RecordNumbers(
   }
   sqlite3_reset(s);
   if (rc != SQLITE_DONE) m.fail(rc);
+  m.releaseCache();
 }
 
 std::vector<KeyedFile::Plan> KeyedFile::QueryPlans() {

@@ -229,6 +229,45 @@ TEST_F(KeyedFileOpenTest, FreeNumbersOutliveTheRun) {
     EXPECT_EQ(t.Add("w"), 6u) << clean;
     t.file.Close();
   }
+  // A run killed after it deleted or added records, when the last clean end
+  // stored the free numbers {2, 4}: what it took is taken, what it freed is
+  // free again.
+  struct Case {
+    const char* what;
+    std::vector<std::uint32_t> deleted;  // by the killed run, after it added one record
+    Recnos adds;                         // the numbers the next ADDs take
+  };
+  const Case cases[] = {
+      {"an ADD", {}, {4, 6}},
+      {"an ADD and a DELETE", {3}, {3, 4, 6}},
+  };
+  for (const Case& c : cases) {
+    MakeFile();
+    t.file.Open();
+    for (std::uint32_t r : {2u, 4u}) {
+      t.file.Get(r);
+      t.file.Delete();
+    }
+    t.file.Close();
+    ASSERT_EQ(InChild([&] {
+                t.file.Open();
+                if (t.Add("new") != 2) return 1;
+                for (std::uint32_t r : c.deleted) {
+                  t.file.Get(r);
+                  t.file.Delete();
+                }
+                return ErrorCode();
+              }),
+              0)
+        << c.what;
+    t.file.Open();
+    ASSERT_EQ(ErrorCode(), 0) << c.what;
+    EXPECT_EQ(t.file.Records(), 4u - c.deleted.size()) << c.what;
+    Recnos added;
+    for (std::size_t i = 0; i < c.adds.size(); ++i) added.push_back(t.Add("more"));
+    EXPECT_EQ(added, c.adds) << c.what;
+    t.file.Close();
+  }
 }
 
 // A file whose creation never finished holds nothing to lose: OPEN takes it
