@@ -129,7 +129,6 @@ class Report {
   void Close();
 
   bool isOpen() const { return sink_ != nullptr; }
-  int linesOnPage() const { return linesOnPage_; }
   bool failed() const { return error_ != 0; }
   int error() const { return error_; }
   const std::string& errorDetail() const { return errorDetail_; }
