@@ -1,8 +1,9 @@
 // Every click region of every window lands on the item it names: a field's
 // region covers the field's cells, a menu entry's its text, a button's its
 // caption, a menu-bar word a word of the top line, and no region leaves its
-// window. The hit maps are written beside their screens by hand; this is
-// where the two are held together.
+// window. Most regions are read off the screens (ui/hit_regions.h); list
+// areas, menu-bar words, check boxes and the progress window's button are
+// still written by hand, and this is where they are held to their screens.
 #include <gtest/gtest.h>
 
 #include <functional>
