@@ -42,20 +42,27 @@ HitMap MenuRegions(const screen::ScreenDef& def, int field) {
   return map;
 }
 
-HitRegion ButtonRegion(const screen::ScreenDef& def, std::string_view caption, int height) {
+HitRegion TextRegion(const screen::ScreenDef& def, std::string_view text, int field, int height) {
   for (const screen::FlatItem& f : def.flat()) {
     const screen::Item& it = *f.item;
     if (it.kind != screen::ItemKind::Text || f.repeat >= 0) continue;
-    // The caption as a word of its own: a blank or the item's end either side.
-    for (std::size_t at = it.text.find(caption); at != std::string::npos;
-         at = it.text.find(caption, at + 1)) {
-      const std::size_t end = at + caption.size();
+    for (std::size_t at = it.text.find(text); at != std::string::npos;
+         at = it.text.find(text, at + 1)) {
+      const std::size_t end = at + text.size();
       if ((at == 0 || it.text[at - 1] == ' ') && (end == it.text.size() || it.text[end] == ' '))
-        return Make(it.row, it.col + static_cast<int>(at), regions::kButton, 0, height,
-                    static_cast<int>(caption.size()));
+        return Make(it.row, it.col + static_cast<int>(at), field, 0, height,
+                    static_cast<int>(text.size()));
     }
   }
   return {};
+}
+
+HitRegion ButtonRegion(const screen::ScreenDef& def, std::string_view caption, int height) {
+  return TextRegion(def, caption, regions::kButton, height);
+}
+
+HitRegion MenuBarRegion(const screen::ScreenDef& def, std::string_view word) {
+  return TextRegion(def, word, regions::kMenuBar);
 }
 
 }  // namespace skelmar

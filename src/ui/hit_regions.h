@@ -21,8 +21,14 @@ HitRegion EntryRegion(const screen::ScreenDef& def, int field, int entry);
 // Every entry of a menu field, in order.
 HitMap MenuRegions(const screen::ScreenDef& def, int field);
 
-// A button: the caption (blanks included) where a text item of the window
-// shows it, `height` rows down (a button with a shadow row is 2).
+// The cells where a text item of the window shows `text` as a word of its
+// own (blanks or the item's ends either side), as a region of code `field`,
+// `height` rows down.
+HitRegion TextRegion(const screen::ScreenDef& def, std::string_view text, int field, int height = 1);
+
+// A button: its caption, blanks included (a button with a shadow row is 2
+// high); a word of the menu bar.
 HitRegion ButtonRegion(const screen::ScreenDef& def, std::string_view caption, int height = 1);
+HitRegion MenuBarRegion(const screen::ScreenDef& def, std::string_view word);
 
 }  // namespace skelmar

@@ -2,8 +2,9 @@
 // region covers the field's cells, a menu entry's its text, a button's its
 // caption, a menu-bar word a word of the top line, and no region leaves its
 // window. Most regions are read off the screens (ui/hit_regions.h); list
-// areas, menu-bar words, check boxes and the progress window's button are
-// still written by hand, and this is where they are held to their screens.
+// areas, check boxes, the viewer's lines and the progress window's button
+// are still written by hand, and this is where they are held to their
+// screens.
 #include <gtest/gtest.h>
 
 #include <functional>
