@@ -2,7 +2,8 @@
 // playing a key script against a test clock, and a freshly reset screen
 // service (no windows, blank screen in 07h, empty keyboard, no aliases,
 // alerts or hooks). Script keys with `backend.key(...)` / `backend.keys("...")`
-// and read the screen with text() and attr().
+// and read the screen with text() and attr(), or compare a rectangle of it
+// with a picture (pictures.h: ScreenShows, ScreenHues).
 #pragma once
 
 #include <gtest/gtest.h>

@@ -8,6 +8,7 @@
 #include "ui/forms/form_cycle.h"
 #include "platform/screen/screen.h"
 #include "ui/globals.h"
+#include "ui/hit_regions.h"
 #include "ui/mouse_layer.h"
 #include "store/records.h"
 
@@ -106,26 +107,25 @@ screen::ScreenDef MakeScreen() {
 }
 
 HitMap MakeHitMap() {
+  const screen::ScreenDef& def = AddBankScreen();
   // clang-format off
   return {
-      // row col  field              item               height width
-      {22, 24, regions::kButton,  0,                 1,  8},   // Help
-      {22, 37, regions::kButton,  0,                 1,  8},   // Ok
-      {22, 50, regions::kButton,  0,                 1,  8},   // Cancel
-      { 6, 15,  2,                0,                 1, 30},   // Name
-      { 6, 69,  3,                0,                 1,  9},   // Frequency
-      { 8, 21,  4,                0,                 1,  5},   // Service Code
-      {10, 15,  5,                0,                 1, 20},   // City
-      {10, 46,  6,                0,                 1, 20},   // County
-      {10, 76,  7,                0,                 1,  2},   // State
-      {12, 15,  8,                0,                 1,  2},   // Bank
-      {12, 32,  9,                0,                 1,  3},   // Channel
-      {12, 39, kMonitoredField,   1,                 1,  1},   // Monitored: the box
-      {12, 42, kMonitoredField,   regions::kBoxLabel, 1, 13},  // Monitored: its label
-      {12, 70, 11,                0,                 1,  8},   // Date
-      {14, 27, 12,                0,                 1, 10},   // user field 1
-      {14, 68, 13,                0,                 1, 10},   // user field 2
-      {18, 13, 14,                0,                 2, 60},   // Remarks
+      ButtonRegion(def, "  Help  "), ButtonRegion(def, "   Ok   "), ButtonRegion(def, " Cancel "),
+      FieldRegion(def, 2),   // Name
+      FieldRegion(def, 3),   // Frequency
+      FieldRegion(def, 4),   // Service Code
+      FieldRegion(def, 5),   // City
+      FieldRegion(def, 6),   // County
+      FieldRegion(def, 7),   // State
+      FieldRegion(def, 8),   // Bank
+      FieldRegion(def, 9),   // Channel
+      // row col  field            item               height width
+      {12, 39, kMonitoredField, 1,                  1,     1},   // Monitored: the box
+      {12, 42, kMonitoredField, regions::kBoxLabel, 1,     13},  // Monitored: its label area
+      FieldRegion(def, 11),  // Date
+      FieldRegion(def, 12),  // user field 1
+      FieldRegion(def, 13),  // user field 2
+      FieldRegion(def, 14),  // Remarks
   };
   // clang-format on
 }

@@ -10,6 +10,7 @@
 #include "platform/screen/keys.h"
 #include "platform/screen/screen.h"
 #include "ui/globals.h"
+#include "ui/hit_regions.h"
 #include "ui/mouse_layer.h"
 #include "reports/report_menus.h"
 #include "utilities/util_menu.h"
@@ -372,24 +373,18 @@ const screen::ScreenDef& FrequencyBrowseScreen(int viewOrder) {
 }
 
 const HitMap& FrequencyBrowseHitMap() {
-  // clang-format off
-  static const HitMap map = {
-      // row col  code                item              rows width
-      {1,   2,   regions::kMenuBar,  0,                 1,    3},   // Add
-      {1,   7,   regions::kMenuBar,  0,                 1,    6},   // Change
-      {1,  15,   regions::kMenuBar,  0,                 1,    6},   // Delete
-      {1,  23,   regions::kMenuBar,  0,                 1,    7},   // Reports
-      {1,  32,   regions::kMenuBar,  0,                 1,    9},   // Utilities
-      {1,  69,   regions::kMenuBar,  0,                 1,    4},   // Quit
-      {1,  75,   regions::kMenuBar,  0,                 1,    4},   // Help
-      {4,   4,   regions::kButton,   0,                 2,   10},   // Name
-      {4,  19,   regions::kButton,   0,                 2,   10},   // Bank
-      {4,  34,   regions::kButton,   0,                 2,   11},   // State
-      {4,  50,   regions::kButton,   0,                 2,   11},   // serVice
-      {4,  65,   regions::kButton,   0,                 2,   11},   // Frequency
-      {7,   3,   browse::kListField, regions::kList,   16,   77},   // the list area
-  };
-  // clang-format on
+  // The five screens differ only below the list; the regions are the first's.
+  static const HitMap map = [] {
+    const screen::ScreenDef& def = FrequencyBrowseScreen(1);
+    HitMap m;
+    for (const char* word : {"Add", "Change", "Delete", "Reports", "Utilities", "Quit", "Help"})
+      m.push_back(MenuBarRegion(def, word));
+    for (const char* order : {"   Name   ", "   Bank   ", "   State   ", "  serVice  ", " Frequency "})
+      m.push_back(ButtonRegion(def, order, 2));
+    // row col field              item            height width
+    m.push_back({7, 3, browse::kListField, regions::kList, 16, 77});  // the list area
+    return m;
+  }();
   return map;
 }
 

@@ -134,7 +134,6 @@ class Report {
   void WriteTo(int fd) { descriptor_ = fd; }
 
   bool isOpen() const { return sink_ != nullptr; }
-  int linesOnPage() const { return linesOnPage_; }
   bool failed() const { return error_ != 0; }
   int error() const { return error_; }
   const std::string& errorDetail() const { return errorDetail_; }

@@ -2,6 +2,7 @@
 
 #include "ui/forms/form_cycle.h"
 #include "ui/globals.h"
+#include "ui/hit_regions.h"
 #include "ui/mouse_layer.h"
 #include "store/records.h"
 
@@ -60,19 +61,15 @@ const screen::ScreenDef& AddPrinterScreen() {
 }
 
 HitMap AddPrinterHitMap() {
-  // clang-format off
+  const screen::ScreenDef& def = AddPrinterScreen();
   return {
-      // row col field             item height width
-      {13, 18, regions::kButton,  0,   1,     8},   // Help
-      {13, 31, regions::kButton,  0,   1,     8},   // Ok
-      {13, 44, regions::kButton,  0,   1,     8},   // Cancel
-      { 5, 24, 2,                 0,   1,    40},   // printer name
-      { 7, 44, 3,                 0,   1,    20},   // compressed print on
-      { 8, 44, 4,                 0,   1,    20},   // compressed print off
-      { 9, 44, 5,                 0,   1,    20},   // 8 lines to the inch
-      {10, 44, 6,                 0,   1,    20},   // 6 lines to the inch
+      ButtonRegion(def, "  Help  "), ButtonRegion(def, "   Ok   "), ButtonRegion(def, " Cancel "),
+      FieldRegion(def, 2),  // printer name
+      FieldRegion(def, 3),  // compressed print on
+      FieldRegion(def, 4),  // compressed print off
+      FieldRegion(def, 5),  // 8 lines to the inch
+      FieldRegion(def, 6),  // 6 lines to the inch
   };
-  // clang-format on
 }
 
 void ADDPRINTER(std::optional<std::int16_t> action) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "ui/hit_regions.h"
 #include "ui/lists/engine.h"
 #include "ui/lists/form_list.h"
 #include "printers/addprinter.h"
@@ -145,12 +146,12 @@ const screen::ScreenDef& PrinterControlScreen() {
 }
 
 HitMap PrinterControlHitMap() {
+  const screen::ScreenDef& def = PrinterControlScreen();
   // clang-format off
   return {
+      ButtonRegion(def, "  Add  ", 2), ButtonRegion(def, " Change ", 2),
+      ButtonRegion(def, " Delete ", 2),
       // row col field              item            height width
-      {19, 12, regions::kButton,   0,              2,     7},   // Add
-      {19, 22, regions::kButton,   0,              2,     8},   // Change
-      {19, 33, regions::kButton,   0,              2,     8},   // Delete
       { 4,  5, browse::kListField, regions::kList, 15,    42},  // list area
   };
   // clang-format on

@@ -6,6 +6,7 @@
 #include "reports/report_procs.h"
 #include "store/records.h"
 #include "ui/globals.h"
+#include "ui/hit_regions.h"
 #include "ui/menus.h"
 
 namespace skelmar {
@@ -114,18 +115,7 @@ const screen::ScreenDef& ReportMenuScreen(ReportMenu menu) {
   return defs[IndexOf(menu)];
 }
 
-// Entry n is a region of menu field 1 on window row n + 1 from column 2, as
-// wide as its text without the padding.
-HitMap ReportMenuHitMap(ReportMenu menu) {
-  HitMap map;
-  int item = 1;
-  for (const ReportMenuEntry& e : ReportMenuLayoutOf(menu).entries) {
-    map.push_back({static_cast<std::uint8_t>(item + 1), 2, 1, static_cast<std::uint8_t>(item), 1,
-                   static_cast<std::uint8_t>(std::string(e.text).size())});
-    ++item;
-  }
-  return map;
-}
+HitMap ReportMenuHitMap(ReportMenu menu) { return MenuRegions(ReportMenuScreen(menu), 1); }
 
 void REPORTS() {
   static const PullDown menu = [] {

@@ -5,6 +5,7 @@
 #include "ui/forms/form_cycle.h"
 #include "platform/screen/screen.h"
 #include "ui/globals.h"
+#include "ui/hit_regions.h"
 #include "ui/mouse_layer.h"
 #include "store/records.h"
 
@@ -87,16 +88,12 @@ const screen::ScreenDef& AddServiceScreen() {
 }
 
 HitMap AddServiceHitMap() {
-  // clang-format off
+  const screen::ScreenDef& def = AddServiceScreen();
   return {
-      // row col field             item height width
-      {8,   4, regions::kButton,  0,   1,     8},   // Help
-      {8,  17, regions::kButton,  0,   1,     8},   // Ok
-      {8,  30, regions::kButton,  0,   1,     8},   // Cancel
-      {4,  17, 2,                 0,   1,    20},   // description
-      {5,  32, 3,                 0,   1,     5},   // code
+      ButtonRegion(def, "  Help  "), ButtonRegion(def, "   Ok   "), ButtonRegion(def, " Cancel "),
+      FieldRegion(def, 2),  // description
+      FieldRegion(def, 3),  // code
   };
-  // clang-format on
 }
 
 void ADDSERVICE(std::optional<std::int16_t> action) {

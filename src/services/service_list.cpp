@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "ui/hit_regions.h"
 #include "ui/lists/engine.h"
 #include "ui/lists/form_list.h"
 #include "services/addservice.h"
@@ -119,13 +120,13 @@ const screen::ScreenDef& ServiceListScreen() {
 }
 
 HitMap ServiceListHitMap() {
+  const screen::ScreenDef& def = ServiceListScreen();
   // clang-format off
   return {
-      // row col field             item              height width
-      {19,  8, regions::kButton,  0,                2,     7},   // Add
-      {19, 18, regions::kButton,  0,                2,     8},   // Change
-      {19, 29, regions::kButton,  0,                2,     8},   // Delete
-      { 4,  4, browse::kListField, regions::kList,  15,    30},  // list area
+      ButtonRegion(def, "  Add  ", 2), ButtonRegion(def, " Change ", 2),
+      ButtonRegion(def, " Delete ", 2),
+      // row col field              item            height width
+      { 4,  4, browse::kListField, regions::kList, 15,    30},  // list area
   };
   // clang-format on
 }

@@ -2,6 +2,7 @@
 
 #include "ui/forms/form_cycle.h"
 #include "ui/globals.h"
+#include "ui/hit_regions.h"
 #include "ui/mouse_layer.h"
 #include "store/records.h"
 
@@ -71,16 +72,12 @@ const screen::ScreenDef& UserFieldsScreen() {
 }
 
 HitMap UserFieldsHitMap() {
-  // clang-format off
+  const screen::ScreenDef& def = UserFieldsScreen();
   return {
-      // row col field             item height width
-      {9,   9, regions::kButton,  0,   1,     8},   // Help
-      {9,  22, regions::kButton,  0,   1,     8},   // Ok
-      {9,  35, regions::kButton,  0,   1,     8},   // Cancel
-      {4,  25, 2,                 0,   1,    20},   // user field 1
-      {6,  25, 3,                 0,   1,    20},   // user field 2
+      ButtonRegion(def, "  Help  "), ButtonRegion(def, "   Ok   "), ButtonRegion(def, " Cancel "),
+      FieldRegion(def, 2),  // user field 1
+      FieldRegion(def, 3),  // user field 2
   };
-  // clang-format on
 }
 
 void USERFIELDS(std::optional<std::int16_t> action) {

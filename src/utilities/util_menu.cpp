@@ -5,6 +5,7 @@
 
 #include "printers/printer_lists.h"
 #include "services/service_list.h"
+#include "ui/hit_regions.h"
 #include "utilities/userfields.h"
 #include "ui/globals.h"
 
@@ -58,15 +59,7 @@ const screen::ScreenDef& UtilMenuScreen() {
 }
 
 HitMap UtilMenuHitMap() {
-  // clang-format off
-  return {
-      // row col field item height width
-      {2,  2,  1,    1,   1,     18},   // Service Code List
-      {3,  2,  1,    2,   1,     12},   // User Fields
-      {4,  2,  1,    3,   1,     15},   // Choose Printer
-      {5,  2,  1,    4,   1,     17},   // Printer Controls
-  };
-  // clang-format on
+  return MenuRegions(UtilMenuScreen(), 1);
 }
 
 void UTILMENU() {

@@ -14,6 +14,7 @@
 #include "platform/screen/screen.h"
 #include "ui/forms/accept_step.h"
 #include "ui/globals.h"
+#include "ui/hit_regions.h"
 #include "ui/mouse_layer.h"
 #include "ui/stop.h"
 #include "ui/window_helpers.h"
@@ -576,24 +577,22 @@ const screen::ScreenDef& ViewerScreen() {
 }
 
 HitMap ViewerHitMap() {
-  // clang-format off
+  const screen::ScreenDef& def = ViewerScreen();
   return {
-      //     row col field              height width
-      Region(1,  15, regions::kMenuBar, 1,     4),    // Clip
-      Region(1,  22, 0,                 1,     1),    // left arrow
-      Region(1,  26, 0,                 1,     1),    // right arrow
-      Region(1,  30, regions::kMenuBar, 1,     6),    // Search
-      Region(1,  38, regions::kMenuBar, 1,     4),    // Next
-      Region(1,  44, regions::kMenuBar, 1,     4),    // preV
-      Region(1,  50, regions::kMenuBar, 1,     4),    // Jump
-      Region(1,  56, regions::kMenuBar, 1,     5),    // Print
-      Region(1,  63, regions::kMenuBar, 1,     4),    // savE
-      Region(1,  69, regions::kMenuBar, 1,     4),    // eXit
-      Region(1,  75, regions::kMenuBar, 1,     4),    // Help
-      Region(2,  1,  0,                 24,    78),   // the lines: a click marks one
-      Region(25, 79, 0,                 1,     1),    // (below the scroll bar, the last line's)
+      MenuBarRegion(def, "Clip"),
+      TextRegion(def, std::string(1, kLeftArrow), 0),   // the arrows: field 0, the viewer's
+      TextRegion(def, std::string(1, kRightArrow), 0),  // own
+      MenuBarRegion(def, "Search"),
+      MenuBarRegion(def, "Next"),
+      MenuBarRegion(def, "preV"),
+      MenuBarRegion(def, "Jump"),
+      MenuBarRegion(def, "Print"),
+      MenuBarRegion(def, "savE"),
+      MenuBarRegion(def, "eXit"),
+      MenuBarRegion(def, "Help"),
+      Region(2, 1, 0, 24, 78),   // the lines: a click marks one
+      Region(25, 79, 0, 1, 1),   // (below the scroll bar, the last line's)
   };
-  // clang-format on
 }
 
 SearchSettings& KeptSearch() { return gSearch; }

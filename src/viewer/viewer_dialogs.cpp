@@ -6,6 +6,7 @@
 #include "platform/screen/screen.h"
 #include "ui/forms/accept_step.h"
 #include "ui/globals.h"
+#include "ui/hit_regions.h"
 #include "ui/menus.h"
 #include "ui/mouse_layer.h"
 #include "ui/window_helpers.h"
@@ -23,12 +24,6 @@ char gFindDirection = 'F';
 char gFindCase = ' ';
 std::int32_t gJumpLine = 0;
 std::int32_t gProgressLine = 0;
-
-HitRegion Region(int row, int col, int field, int item, int height, int width) {
-  return HitRegion{static_cast<std::uint8_t>(row),    static_cast<std::uint8_t>(col),
-                   static_cast<std::uint8_t>(field),  static_cast<std::uint8_t>(item),
-                   static_cast<std::uint8_t>(height), static_cast<std::uint8_t>(width)};
-}
 
 screen::ScreenDef MakeFind() {
   using namespace screen;
@@ -164,40 +159,30 @@ const screen::ScreenDef& SearchProgressScreen() {
 std::int32_t& SearchProgressLine() { return gProgressLine; }
 
 HitMap FindHitMap() {
-  // clang-format off
+  const screen::ScreenDef& def = FindScreen();
   return {
-      //     row col field             item                 height width
-      Region(8,  8,  regions::kButton, 0,                   1,     4),    // Help
-      Region(8,  22, regions::kButton, 0,                   1,     2),    // Ok
-      Region(8,  33, regions::kButton, 0,                   1,     6),    // Cancel
-      Region(3,  15, 2,                0,                   1,     25),   // the search text
-      Region(4,  19, 3,                1,                   1,     7),    // Forward
-      Region(4,  31, 3,                2,                   1,     8),    // Backward
-      Region(5,  19, 4,                1,                   1,     14),   // Case Sensitive
+      ButtonRegion(def, "Help"), ButtonRegion(def, "Ok"), ButtonRegion(def, "Cancel"),
+      FieldRegion(def, 2),     // the search text
+      EntryRegion(def, 3, 1),  // Forward
+      EntryRegion(def, 3, 2),  // Backward
+      EntryRegion(def, 4, 1),  // Case Sensitive
   };
-  // clang-format on
 }
 
 HitMap JumpHitMap() {
-  // clang-format off
+  const screen::ScreenDef& def = JumpScreen();
   return {
-      Region(6,  6,  regions::kButton, 0, 1, 4),    // Help
-      Region(6,  20, regions::kButton, 0, 1, 2),    // Ok
-      Region(6,  31, regions::kButton, 0, 1, 6),    // Cancel
-      Region(3,  18, 2,                0, 1, 7),    // the line
+      ButtonRegion(def, "Help"), ButtonRegion(def, "Ok"), ButtonRegion(def, "Cancel"),
+      FieldRegion(def, 2),  // the line
   };
-  // clang-format on
 }
 
 HitMap CopiesHitMap() {
-  // clang-format off
+  const screen::ScreenDef& def = CopiesScreen();
   return {
-      Region(6,  7,  regions::kButton, 0, 1, 8),    // Help
-      Region(6,  20, regions::kButton, 0, 1, 8),    // Ok
-      Region(6,  33, regions::kButton, 0, 1, 8),    // Cancel
-      Region(3,  36, 2,                0, 1, 3),    // copies
+      ButtonRegion(def, "  Help  "), ButtonRegion(def, "   Ok   "), ButtonRegion(def, " Cancel "),
+      FieldRegion(def, 2),  // copies
   };
-  // clang-format on
 }
 
 void MTVFIND(FixedString<25>& text, char& caseFlag, char& direction) {

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "pictures.h"
 #include "report_fixture.h"
 
 namespace skelmar::testing {
@@ -41,19 +42,24 @@ class Listings : public ReportFixture {
   }
 };
 
+// The pages below are in the page form (pictures.h): a line a LF, CR "␍",
+// FF "␌", ESC "␛".
 TEST_F(Listings, NameReport) {
-  const std::string header = B(34) + "Data By Name" + LF + CR + B(36) + Today() + LF + LF + CR +
-                             "Name" + B(30) + "Frequency" + B(4) + "Service" + B(15) + "State" +
-                             LF + CR + C(205, 80) + CR + LF + CR;
-  auto detail = [](const std::string& name, const std::string& freq, const std::string& service,
-                   const std::string& state) {
-    return Pad(name, 30) + B(4) + freq + B(4) + Pad(service, 20) + B(4) + state + CR + LF + CR;
-  };
-  const std::string expected = header + detail("Ashby Police", " 155.4750", "Police", "MA") +
-                               detail("Boston Fire", " 483.1625", "Fire", "MA") +
-                               detail("Concord Police", " 155.4750", "Police", "NH") + CR +
-                               ListingFooter(51, 3);
-  EXPECT_EQ(Report(ReportId::Name), expected);
+  EXPECT_TRUE(PageIs(Report(ReportId::Name), R"(
+      |                                  Data By Name|
+      |␍                                    12/24/26|
+      ||
+      |␍Name                              Frequency    Service               State|
+      |␍════════════════════════════════════════════════════════════════════════════════␍|
+      |␍Ashby Police                       155.4750    Police                  MA␍|
+      |␍Boston Fire                        483.1625    Fire                    MA␍|
+      |␍Concord Police                     155.4750    Police                  NH␍|
+      |␍␍␍|
+      || x48   // 51 body lines, 3 used
+      |␍Page   1␍|
+      ||
+      |␍␌␍|
+  )"));
 }
 
 std::string FreqBox(const std::string& freq) {
@@ -166,11 +172,32 @@ const Entry kConcord{
     "Concord Police", "pol", 0, "Concord", "Merrimack", "NH", " ", "", 0, 0, "", ""};
 
 TEST_F(Listings, ServiceReportTakesLowerAndUpperCaseCodesAsOneService) {
-  const std::string expected =
-      kServiceHeader + ServiceGroup("Fire") + ServiceDetail(kBoston, " 483.1625", B(8)) + CR +
-      ServiceGroup("Police") + ServiceDetail(kAshby, " 155.4750", "06/15/98") +
-      ServiceDetail(kConcord, " 155.4750", B(8)) + CR + CR + ListingFooter(52, 15);
-  EXPECT_EQ(Report(ReportId::Service), expected);
+  EXPECT_TRUE(PageIs(Report(ReportId::Service), R"(
+      |                          Tarsivellmorquin Data By Service|
+      |␍                                    12/24/26|
+      ||
+      |␍═══════════════════════════════════════════════════════════════════════════════␍|
+      |␍┌──────────────────────┐|
+      |␍│ Fire                 │|
+      |␍└──────────────────────┘␍|
+      |␍Boston Fire                          483.1625    City - Boston              |
+      |␍   Monitored -                County - Suffolk               State - MA|
+      |␍───────────────────────────────────────────────────────────────────────────────␍|
+      |␍␍┌──────────────────────┐|
+      |␍│ Police               │|
+      |␍└──────────────────────┘␍|
+      |␍Ashby Police                         155.4750    City - Ashby               |
+      |␍   Monitored - X 06/15/98     County - Middlesex             State - MA|
+      |␍───────────────────────────────────────────────────────────────────────────────␍|
+      |␍Concord Police                       155.4750    City - Concord             |
+      |␍   Monitored -                County - Merrimack             State - NH|
+      |␍───────────────────────────────────────────────────────────────────────────────␍|
+      |␍␍␍␍|
+      || x37
+      |␍Page   1␍|
+      ||
+      |␍␌␍|
+  )"));
 }
 
 TEST_F(Listings, SelectedServiceListsEveryCaseOfTheCode) {
@@ -219,28 +246,21 @@ TEST_F(Listings, StandardBankReportSkipsEntriesWithoutABank) {
 }
 
 TEST_F(Listings, PocketBankReportFramesItsPageInThePrinterCodes) {
-  Settings("", "", "\x0F",
-           "\x1B"
-           "0",
-           "\x12",
-           "\x1B"
-           "2");
-  const std::string header = Pad("\x0F", 20) + B(1) +
-                             Pad("\x1B"
-                                 "0",
-                                 20) +
-                             LF + CR + C(201) + C(205, 45) + C(187) + LF + CR + C(186) + "Bank" +
-                             B(2) + "Channel" + B(2) + "Name" + B(26) + C(186) + CR + LF + CR;
-  const std::string expected = header + C(186) + " 1" + "....." + "  2" + "....." +
-                               Pad("Ashby Police", 30) + C(186) + CR + LF + CR + C(186) + " 5" +
-                               "....." + "  7" + "....." + Pad("Concord Police", 30) + C(186) + CR +
-                               LF + CR + C(200) + C(205, 45) + C(188) + CR + LF + CR + CR +
-                               LFs(70) + Pad("\x12", 20) + B(1) +
-                               Pad("\x1B"
-                                   "2",
-                                   20) +
-                               CR + LF + CR + FF + CR;
-  EXPECT_EQ(Report(ReportId::BankPocket), expected);
+  Settings("", "", "\x0F", "\x1B" "0", "\x12", "\x1B" "2");
+  // The condensed and 8-lines codes open the page, each padded to 20; the
+  // normal and 6-lines codes end it.
+  EXPECT_TRUE(PageIs(Report(ReportId::BankPocket), R"(
+      |␏                    ␛0                  |
+      |␍╔═════════════════════════════════════════════╗|
+      |␍║Bank  Channel  Name                          ║␍|
+      |␍║ 1.....  2.....Ashby Police                  ║␍|
+      |␍║ 5.....  7.....Concord Police                ║␍|
+      |␍╚═════════════════════════════════════════════╝␍|
+      |␍␍|
+      || x69
+      |␒                    ␛2                  ␍|
+      |␍␌␍|
+  )"));
 }
 
 }  // namespace

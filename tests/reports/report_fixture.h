@@ -2,9 +2,9 @@
 // directory: the record files are created, today is 12/24/26, and Report()
 // writes a report through the batch entry and returns its bytes.
 //
-// The expected bytes are spelt out in the tests from the layout tables with
-// the few helpers here (blanks, code page 437 codes, a text padded to its
-// field's width).
+// A new test writes the expected page in the page form of pictures.h
+// (PageIs); older ones spell the bytes out with the few helpers here (blanks,
+// code page 437 codes, a text padded to its field's width).
 #pragma once
 
 #include <gtest/gtest.h>

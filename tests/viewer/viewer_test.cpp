@@ -16,6 +16,7 @@
 #include "platform/host/printer_port.h"
 #include "platform/term/cp437.h"
 #include "ui/help_window.h"
+#include "pictures.h"
 #include "viewer_fixture.h"
 
 namespace skelmar::testing {
@@ -36,12 +37,30 @@ TEST_F(Viewer, AShortReportStaysAtItsTopLineAndTheRowsBelowItStayBlank) {
   Report(Lines(10));
   backend.key(k::Down).key(k::PgDn).key(k::End).key(k::CtrlPgDn);
   EXPECT_FALSE(View());
-  EXPECT_EQ(Status(), "L: 1 C: 1");
-  EXPECT_EQ(Row(2), "Line 1");
-  EXPECT_EQ(Row(11), "Line 10");
-  EXPECT_EQ(Row(12), "");  // the empty line after the last LF
-  EXPECT_EQ(Row(13), "");
   EXPECT_EQ(backend.bells(), 1);  // only the single-line move beeps
+  // The status and the commands (no clipboard route: no Clip), the scroll bar
+  // in column 79 with its thumb at 1 x 23 / 11 + 2.5, and the empty line
+  // after the last LF.
+  EXPECT_TRUE(ScreenShows(shown(), {}, R"(
+      | L: 1 C: 1           ←   →   Search  Next⍽ preV⍽ Jump  Print  savE  eXit  Help▲ |
+      |Line 1                                                                        ░ |
+      |Line 2                                                                        ░ |
+      |Line 3                                                                        █ |
+      |Line 4                                                                        ░ |
+      |Line 5                                                                        ░ |
+      |Line 6                                                                        ░ |
+      |Line 7                                                                        ░ |
+      |Line 8                                                                        ░ |
+      |Line 9                                                                        ░ |
+      |Line 10                                                                       ░ |
+      |                                                                              ░ | x12
+      |                                                                              ▼ |
+      |                                                                                |
+  )"));
+  EXPECT_TRUE(ScreenHues(shown(), {}, R"(
+      |rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrbr| x24
+      |rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr|
+  )", {{'r', 0x1F}, {'b', 0x70}}));  // r the report, b the bar
 }
 
 TEST_F(Viewer, LinesPagesAndEndsOfALongReport) {

@@ -27,7 +27,6 @@ class TestClock : public Clock {
   std::uint32_t TimeOfDay() override { return now_ % 8640000; }
   std::int32_t Today() override { return today_; }
   void Advance(std::uint32_t cs) { now_ += cs; }
-  void SetTimeOfDay(std::uint32_t cs) { now_ = cs; }
   void SetToday(std::int32_t day) { today_ = day; }
 
  private:

@@ -163,7 +163,6 @@ ScreenDef& ScreenDef::operator=(const ScreenDef& o) {
   posCol = o.posCol;
   hue = o.hue;
   help = o.help;
-  border = o.border;
   seeThrough = o.seeThrough;
   items_ = o.items_;
   flatten();

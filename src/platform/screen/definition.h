@@ -127,7 +127,6 @@ struct Item {
   Item& Overwrite()                 { attrs |= kOverwriteMode; return *this; }
   Item& NoNegative()                { attrs |= kNoNegative; return *this; }
   Item& ReplaceFirst()              { attrs |= kReplaceFirst; return *this; }
-  Item& Use(Var v)                  { var = v; return *this; }
   Item& Pic(std::string_view p)     { picture = Picture::Of(p); width = picture.width; return *this; }
   // Repeat blocks only.
   Item& Step(int rowStepValue, int colStepValue = 0) { rowStep = rowStepValue; colStep = colStepValue; return *this; }
@@ -183,14 +182,12 @@ class ScreenDef {
   std::optional<Coord> posRow, posCol;
   std::optional<int> hue;  // nullopt: the colour in force
   std::string help;
-  std::optional<int> border;  // overscan colour (kept; a terminal has none)
   bool seeThrough = false;
 
   // clang-format off
   ScreenDef& At(Coord row, Coord col)  { posRow = row; posCol = col; return *this; }
   ScreenDef& Hue(int h)                { hue = h; return *this; }
   ScreenDef& Help(std::string_view id) { help = id; return *this; }
-  ScreenDef& Border(int colour)        { border = colour; return *this; }
   ScreenDef& SeeThrough()              { seeThrough = true; return *this; }
   // clang-format on
   ScreenDef& Items(std::initializer_list<Item> list);

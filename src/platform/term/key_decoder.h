@@ -72,7 +72,6 @@ class KeyDecoder {
 
   // The next decoded event (Key or Mouse); false when there is none.
   bool Next(InputEvent& event);
-  bool HasEvents() const { return !events_.empty(); }
 
   // An extra exact sequence for a key (from the terminal description), used
   // when the built-in rules do not know a sequence. Must start with ESC.

@@ -267,7 +267,8 @@ FormCycle::Next FormCycle::Dispatch() {
   }
   if (field == def_.saveField) {
     screen::Select(def_.saveField);
-    if (CKJUMP2FIELD(jumpFlag_) == 1) return Next::Loop;
+    std::int16_t flag = 0;  // the form's jump flag: nothing in the system sets it
+    if (CKJUMP2FIELD(flag) == 1) return Next::Loop;
     return Write();
   }
   if (field == def_.confirmField) {

@@ -114,7 +114,6 @@ class FormCycle {
   HitMap hitMap_;
   std::int16_t jump_ = 0;
   std::int16_t entryAction_ = 0;
-  std::int16_t jumpFlag_ = 0;  // CKJUMP2FIELD's flag; nothing sets it
   char toggles_[32] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
                        ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
                        ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};

@@ -174,7 +174,6 @@ class Browse {
 
   // Ends the loop after the current pass (Enter in select mode, order switch).
   void Leave() { leaving_ = true; }
-  bool leaving() const { return leaving_; }
 
   // --- The engine's steps, for the browses' commands ---
   // Read steps: one record in key order (skipping what the filter skips)
@@ -214,13 +213,7 @@ class Browse {
   MemoryTable<Entry>& table() { return table_; }
   const BrowseConfig<Entry>& config() const { return cfg_; }
   std::uint8_t& highlight() { return *cfg_.highlight; }
-  std::int32_t& savedIndex() { return savedIndex_; }
-  int readFlag() const { return readFlag_; }
   ScrollBar* scrollBar() { return bar_ ? &*bar_ : nullptr; }
-  // Screen position of the first list row and column.
-  int listRow() const { return listRow_; }
-  int listCol() const { return listCol_; }
-  std::int32_t& locatorCount() { return locatorCount_; }
 
  private:
   int rows() const { return cfg_.rows; }
@@ -237,7 +230,7 @@ class Browse {
   std::int32_t savedIndex_ = 1;
   int readFlag_ = 0;
   std::int32_t locatorCount_ = 0;
-  int listRow_ = 1, listCol_ = 1;
+  int listRow_ = 1, listCol_ = 1;  // screen position of the first list row and column
   bool leaving_ = false;
   std::optional<ScrollBar> bar_;
 };

@@ -14,6 +14,7 @@
 
 #include "platform/files/error_map.h"
 #include "platform/screen/screen.h"
+#include "pictures.h"
 #include "screen_fixture.h"
 #include "ui/globals.h"
 #include "ui/idle.h"
@@ -222,18 +223,25 @@ TEST_F(FormCycleTest, CtrlEscOrTheCancelButtonLeavesAtOnceFromAnyField) {
 TEST_F(FormCycleTest, CtrlEnterWithAnEmptyRequiredFieldStopsThereWithTheNotice) {
   backend.key(k::CtrlEnter);
   EXPECT_THROW(Run(1), term::ScriptEnded);  // the script ends at the notice
-  const VirtualScreen& shown = backend.shown();
   // Next to the field just left: below it, centred across since it does not
   // fit to its right.
-  EXPECT_EQ(shown.rowText(FieldRow(2) + 2).substr(19, 40),
-            "This field is Required.   You must enter");
-  EXPECT_EQ(shown.rowText(FieldRow(2) + 3).substr(19, 41),
-            "a valid response to complete this screen.");
-  EXPECT_EQ(shown.rowText(FieldRow(2) + 5).substr(29, 4), "Help");
-  EXPECT_EQ(shown.rowText(FieldRow(2) + 5).substr(48, 2), "Ok");
-  EXPECT_EQ(shown.at(FieldRow(2) + 2, 20).attr, 0x4F);
-  EXPECT_EQ(shown.at(FieldRow(2) + 1, 18).ch, 219);
-  EXPECT_EQ(shown.at(FieldRow(2) + 1, 19).ch, 223);
+  const Area notice{FieldRow(2) + 1, 18, 8, 46};
+  EXPECT_TRUE(ScreenShows(shown(), notice, R"(
+      |█▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀█ |
+      |█ This field is Required.   You must enter  █ |
+      |█ a valid response to complete this screen. █ |
+      |█                                           █ |
+      |█           Help               Ok           █ |
+      |█                                           █ |
+      |█▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄█ |
+      |                                              |
+  )"));
+  // N the notice, s its shadow over the form (f) and the screen (.).
+  EXPECT_TRUE(ScreenHues(shown(), notice, R"(
+      |NNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNN.|
+      |NNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNs| x6
+      |fsssssssssssssssssssssssssssssssssssssssssssss|
+  )", {{'N', 0x4F}, {'s', 0x08}, {'f', 0x1F}, {'.', 0x07}}));
   EXPECT_EQ(SERLIST.Records(), 0u);
 }
 
