@@ -5,15 +5,17 @@
 //   SKELMAR_BENCH_RECORDS=N exchange_bench
 //
 // N defaults to 1 000 000. The list is written once as a native CSV file.
-// Import: `skelmar import` (the verb itself: read, check, one transaction)
-// into an empty directory vs the shell's `.import` of the same file into a
-// plain table with the same five indexes. Export: `skelmar export` in the
+// Import: `skelmar import` (the program run beside this benchmark: read,
+// check, one transaction) into an empty directory vs the shell's `.import` of
+// the same file into a plain table with the same five indexes, in time and in
+// peak memory (the most resident of each process). Export: `skelmar export` in the
 // Name order vs the shell writing the same columns as CSV in name order.
 // Each iteration runs the shell and the verb, which one first changing
 // iteration by iteration; the ratio is the sum of the verb's times over the
 // sum of the shell's.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -36,6 +38,7 @@ namespace fs = std::filesystem;
 std::size_t g_records = 1000000;
 std::string g_root;  // the run's directory
 double g_importRatio = 0, g_exportRatio = 0;
+double g_importPeak = 0, g_shellPeak = 0;  // MiB
 
 const char kColumns[] =
     "NAME,SERVABVR,FREQ,CITY,COUNTY,STATE,MONITOR,DATE,BANK,CHANNEL,USER1,USER2,REMARKS";
@@ -104,26 +107,45 @@ void ShowCounters(benchmark::State& state, const bench::Alternated& t) {
                                                 benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// The program beside this benchmark, which the import runs as, so that its
+// peak memory is its own.
+std::string Program() {
+  std::error_code ec;
+  return (fs::read_symlink("/proc/self/exe", ec).parent_path() / "skelmar").string();
+}
+
 void BM_ImportVsShell(benchmark::State& state) {
   const std::string list = g_root + "/list.csv", script = g_root + "/import.sql";
   const std::string shellDb = g_root + "/shell.db", ours = g_root + "/ours";
   WriteShellScript(script, list);
+  long shellPeak = 0, ourPeak = 0;  // KiB, the most of any iteration
   bench::Alternated t = bench::Alternate(
       state,
       [&] {
         fs::remove(shellDb);
         return bench::SecondsOf([&] {
-          if (bench::RunProcess({"sqlite3", shellDb}, script, "") != 0)
+          struct rusage used {};
+          if (bench::RunProcess({"sqlite3", shellDb}, script, "", &used) != 0)
             state.SkipWithError("sqlite3 .import failed");
+          shellPeak = std::max(shellPeak, used.ru_maxrss);
         });
       },
       [&] {
         RemoveList(ours);
-        return TimeVerbIn(ours, state, "skelmar import failed",
-                          [&] { return verbs::Import({list}); });
+        return bench::SecondsOf([&] {
+          struct rusage used {};
+          if (bench::RunProcess({Program(), "-C", ours, "import", list}, "", "/dev/null", &used) !=
+              0)
+            state.SkipWithError("skelmar import failed");
+          ourPeak = std::max(ourPeak, used.ru_maxrss);
+        });
       });
   g_importRatio = t.ratio();
+  g_importPeak = ourPeak / 1024.0;
+  g_shellPeak = shellPeak / 1024.0;
   ShowCounters(state, t);
+  state.counters["peak_MiB"] = g_importPeak;
+  state.counters["shell_peak_MiB"] = g_shellPeak;
 }
 
 void BM_ExportVsShell(benchmark::State& state) {
@@ -167,8 +189,8 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   std::printf(
-      "\n%zu rows: import %.2fx the sqlite3 shell's .import (goal 2), export %.2fx the "
-      "shell's CSV output (goal 1.5)\n",
-      g_records, g_importRatio, g_exportRatio);
+      "\n%zu rows: import %.2fx the sqlite3 shell's .import (goal 1.1), peak memory %.1f MiB "
+      "(the shell %.1f MiB; goal 64), export %.2fx the shell's CSV output (goal 1.5)\n",
+      g_records, g_importRatio, g_importPeak, g_shellPeak, g_exportRatio);
   return 0;
 }
