@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -138,45 +139,69 @@ class MappedInput {
   std::size_t released_ = 0;
 };
 
-// Lines kept aside in a temporary file, in order, to be written out once it
-// is known which are to be told: memory does not grow with them.
+// Messages kept aside in a temporary file, in order, to be written out once
+// it is known which are to be told: memory does not grow with them (should
+// no temporary file be had, they stay in memory). Each is stored with its
+// length, so one may hold any byte.
 class Spool {
  public:
-  void Add(const std::string& line) {
-    if (!file_) file_.reset(std::tmpfile());
-    if (file_) std::fputs(line.c_str(), file_.get());
-    ++lines_;
+  void Add(const std::string& text) {
+    const auto n = static_cast<std::uint32_t>(text.size());
+    buffer_.append(reinterpret_cast<const char*>(&n), sizeof n);
+    buffer_ += text;
+    ++count_;
+    if (buffer_.size() >= (std::size_t{1} << 20)) Flush();
   }
-  std::size_t lines() const { return lines_; }
-  // Writes each line through put, in order.
+  std::size_t count() const { return count_; }
+  // Hands each message to put, in order.
   template <typename Put>
   void Each(Put&& put) {
-    if (!file_) return;
-    std::rewind(file_.get());
-    std::string line;
-    char buf[4096];
-    while (std::fgets(buf, sizeof buf, file_.get())) {
-      line += buf;
-      if (line.back() != '\n') continue;
-      line.pop_back();
-      put(line);
-      line.clear();
+    Flush();
+    std::string text;
+    if (file_) {
+      std::rewind(file_.get());
+      std::uint32_t n = 0;
+      while (std::fread(&n, sizeof n, 1, file_.get()) == 1) {
+        text.resize(n);
+        if (n > 0 && std::fread(text.data(), 1, n, file_.get()) != n) break;
+        put(text);
+      }
     }
-  }
-  void CopyTo(std::FILE* out) {
-    if (!file_) return;
-    std::rewind(file_.get());
-    char buf[1 << 16];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, file_.get())) > 0) std::fwrite(buf, 1, n, out);
+    for (std::size_t at = 0; at + sizeof(std::uint32_t) <= buffer_.size();) {
+      std::uint32_t n = 0;
+      std::memcpy(&n, buffer_.data() + at, sizeof n);
+      at += sizeof n;
+      put(buffer_.substr(at, n));
+      at += n;
+    }
   }
 
  private:
+  // To the temporary file, made at the first flush; kept in memory without one.
+  void Flush() {
+    if (buffer_.empty()) return;
+    if (!file_ && !noFile_) {
+      file_.reset(std::tmpfile());
+      noFile_ = !file_;
+    }
+    if (!file_ || noFile_) return;
+    const long before = std::ftell(file_.get());
+    if (std::fwrite(buffer_.data(), 1, buffer_.size(), file_.get()) != buffer_.size() ||
+        std::fflush(file_.get()) != 0) {
+      // Full: what the file holds is kept, the rest stays in memory.
+      if (::ftruncate(::fileno(file_.get()), before) != 0) file_.reset();
+      noFile_ = true;
+      return;
+    }
+    buffer_.clear();
+  }
   struct Closer {
     void operator()(std::FILE* f) const { std::fclose(f); }
   };
   std::unique_ptr<std::FILE, Closer> file_;
-  std::size_t lines_ = 0;
+  bool noFile_ = false;
+  std::string buffer_;
+  std::size_t count_ = 0;
 };
 
 // The record files this run made, taken away again when it stores nothing:
@@ -276,7 +301,7 @@ int Import(const Args& args) {
             if (dryRun) wouldAdd.Add(WouldAdd(path, e));
             break;
           case exchange::ImportRun::Took::Duplicate:
-            duplicates.Add(At(path, d) + "\n");
+            duplicates.Add(At(path, d));
             break;
           case exchange::ImportRun::Took::Failed:
             storing = false;
@@ -285,7 +310,7 @@ int Import(const Args& args) {
       },
       [&](const Problem& b, std::size_t at) {
         input.DoneBefore(at);
-        bad.Add(At(path, b) + "\n");
+        bad.Add(At(path, b));
         if (!skipBad) storing = false;
       });
   auto nothingStored = [&](int status) {
@@ -300,7 +325,7 @@ int Import(const Args& args) {
     return nothingStored(kFailed);
   }
   if (servicesUnread) return nothingStored(Fail(*servicesPath, *servicesUnread));
-  const std::size_t badRows = bad.lines() + codes.bad.size();
+  const std::size_t badRows = bad.count() + codes.bad.size();
   if (codes.fatal) {
     bad.Each([](const std::string& b) { Say(b); });
     for (const Problem& b : codes.bad) Say(At(*servicesPath, b));
@@ -330,13 +355,14 @@ int Import(const Args& args) {
   std::string summary = Plural(run.added(), "entry", "entries") + ", " +
                         Plural(run.services().size(), "service code", "service codes");
   std::string skipped;
-  if (duplicates.lines() > 0)
-    skipped += "; " + Plural(duplicates.lines(), "duplicate", "duplicates") + " skipped";
+  if (duplicates.count() > 0)
+    skipped += "; " + Plural(duplicates.count(), "duplicate", "duplicates") + " skipped";
   if (skipBad && badRows > 0) skipped += "; " + Plural(badRows, "bad row", "bad rows") + " skipped";
 
   if (dryRun) {
     run.Abandon();
-    wouldAdd.CopyTo(stdout);
+    wouldAdd.Each(
+        [](const std::string& line) { std::fwrite(line.data(), 1, line.size(), stdout); });
     std::printf("%s: dry run: %s would be added%s; nothing was stored\n", path.c_str(),
                 summary.c_str(), skipped.c_str());
     return kDone;
