@@ -945,10 +945,23 @@ struct KeyedFile::Impl {
   bool begin() {
     invalidate(fwd);
     invalidate(bwd);
-    return exec(batch ? "SAVEPOINT op" : "BEGIN IMMEDIATE");
+    if (!batch) return exec("BEGIN IMMEDIATE");
+    // A batch's writes come by the thousand: its two statements are kept
+    // prepared rather than parsed for each write.
+    int rc = stepOnce("SAVEPOINT op");
+    if (rc != SQLITE_OK) fail(rc);
+    return rc == SQLITE_OK;
+  }
+  int stepOnce(const char* sql) {
+    sqlite3_stmt* s = prepare(sql);
+    if (!s) return lastRc != SQLITE_OK ? lastRc : SQLITE_ERROR;
+    int rc = sqlite3_step(s);
+    sqlite3_reset(s);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
   }
   bool commit() {
-    int rc = sqlite3_exec(db.get(), batch ? "RELEASE op" : "COMMIT", nullptr, nullptr, nullptr);
+    int rc = batch ? stepOnce("RELEASE op")
+                   : sqlite3_exec(db.get(), "COMMIT", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
       fail(rc);
       rollback();
