@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -48,8 +49,9 @@ double SecondsOf(Work&& work) {
 // Runs argv (found on PATH) to its end, standard input from the file `in` and
 // standard output into the file `out` ("" leaves either as it is). Its exit
 // status (128 + the signal that ended it), or -1 when it could not be started.
+// usage: where to put the resources it used (its peak memory), or nullptr.
 inline int RunProcess(std::vector<std::string> argv, const std::string& in,
-                      const std::string& out) {
+                      const std::string& out, struct rusage* usage = nullptr) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   if (!in.empty()) posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
@@ -63,9 +65,11 @@ inline int RunProcess(std::vector<std::string> argv, const std::string& in,
   posix_spawn_file_actions_destroy(&actions);
   if (started != 0) return -1;
   int status = 0;
-  while (::waitpid(pid, &status, 0) < 0) {
+  struct rusage used {};
+  while (::wait4(pid, &status, 0, &used) < 0) {
     if (errno != EINTR) return -1;
   }
+  if (usage) *usage = used;
   if (WIFEXITED(status)) return WEXITSTATUS(status);
   return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
 }

@@ -5,10 +5,11 @@
 //   SKELMAR_BENCH_RECORDS=N exchange_bench
 //
 // N defaults to 1 000 000. The list is written once as a native CSV file.
-// Import: `skelmar import` (the verb itself: read, check, one transaction)
-// into an empty directory vs the shell's `.import` of the same file into a
-// plain table with the same five indexes. Export: `skelmar export` in the
-// Name order, native, CHIRP and gqrx, vs the shell writing the same columns
+// Import: `skelmar import` (the program run beside this benchmark: read,
+// check, one transaction) into an empty directory vs the shell's `.import` of
+// the same file into a plain table with the same five indexes, in time and in
+// peak memory (the most resident of each process). Export: `skelmar export` in
+// the Name order, native, CHIRP and gqrx, vs the shell writing the same columns
 // (for CHIRP the location from the bank and channel, the frequency with six
 // decimals, the mode from the airband, the usual settings; for gqrx the line
 // with its padding) in name order. Each iteration runs the shell and the
@@ -18,6 +19,7 @@
 // bytes (the benchmark fails otherwise).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -42,6 +44,7 @@ namespace fs = std::filesystem;
 std::size_t g_records = 1000000;
 std::string g_root;  // the run's directory
 double g_importRatio = 0;
+double g_importPeak = 0, g_shellPeak = 0;  // MiB
 double g_exportRatio[3] = {0, 0, 0};  // native, chirp, gqrx
 bool g_roundTripEqual = false;
 
@@ -111,26 +114,45 @@ void ShowCounters(benchmark::State& state, const bench::Alternated& t) {
                                                 benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// The program beside this benchmark, which the import runs as, so that its
+// peak memory is its own.
+std::string Program() {
+  std::error_code ec;
+  return (fs::read_symlink("/proc/self/exe", ec).parent_path() / "skelmar").string();
+}
+
 void BM_ImportVsShell(benchmark::State& state) {
   const std::string list = g_root + "/list.csv", script = g_root + "/import.sql";
   const std::string shellDb = g_root + "/shell.db", ours = g_root + "/ours";
   WriteShellScript(script, list);
+  long shellPeak = 0, ourPeak = 0;  // KiB, the most of any iteration
   bench::Alternated t = bench::Alternate(
       state,
       [&] {
         fs::remove(shellDb);
         return bench::SecondsOf([&] {
-          if (bench::RunProcess({"sqlite3", shellDb}, script, "") != 0)
+          struct rusage used {};
+          if (bench::RunProcess({"sqlite3", shellDb}, script, "", &used) != 0)
             state.SkipWithError("sqlite3 .import failed");
+          shellPeak = std::max(shellPeak, used.ru_maxrss);
         });
       },
       [&] {
         RemoveList(ours);
-        return TimeVerbIn(ours, state, "skelmar import failed",
-                          [&] { return verbs::Import({list}); });
+        return bench::SecondsOf([&] {
+          struct rusage used {};
+          if (bench::RunProcess({Program(), "-C", ours, "import", list}, "", "/dev/null", &used) !=
+              0)
+            state.SkipWithError("skelmar import failed");
+          ourPeak = std::max(ourPeak, used.ru_maxrss);
+        });
       });
   g_importRatio = t.ratio();
+  g_importPeak = ourPeak / 1024.0;
+  g_shellPeak = shellPeak / 1024.0;
   ShowCounters(state, t);
+  state.counters["peak_MiB"] = g_importPeak;
+  state.counters["shell_peak_MiB"] = g_shellPeak;
 }
 
 // The shell's query writing what an export of the format writes.
@@ -234,9 +256,10 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   std::printf(
-      "\n%zu rows: import %.2fx the sqlite3 shell's .import (goal 2); export %.2fx native, "
-      "%.2fx CHIRP, %.2fx gqrx the shell writing the same (goal 1.2); round trip %s\n",
-      g_records, g_importRatio, g_exportRatio[0], g_exportRatio[1], g_exportRatio[2],
-      g_roundTripEqual ? "byte-equal" : "DIFFERS");
+      "\n%zu rows: import %.2fx the sqlite3 shell's .import (goal 1.1), peak memory %.1f MiB "
+      "(the shell %.1f MiB; goal 64); export %.2fx native, %.2fx CHIRP, %.2fx gqrx the shell "
+      "writing the same (goal 1.2); round trip %s\n",
+      g_records, g_importRatio, g_importPeak, g_shellPeak, g_exportRatio[0], g_exportRatio[1],
+      g_exportRatio[2], g_roundTripEqual ? "byte-equal" : "DIFFERS");
   return g_roundTripEqual ? 0 : 1;
 }

@@ -63,6 +63,19 @@ std::optional<Format> DetectFormat(const std::vector<std::string>& header) {
 ReadResult ReadEntries(std::string_view data, std::optional<Format> format,
                        const ReadOptions& options) {
   ReadResult result;
+  ReadResult r = ReadEntries(
+      data, format, options,
+      [&](Entry& e, std::size_t) { result.entries.push_back(std::move(e)); },
+      [&](const Problem& p, std::size_t) { result.bad.push_back(p); });
+  result.fatal = std::move(r.fatal);
+  result.notes = std::move(r.notes);
+  result.format = r.format;
+  return result;
+}
+
+ReadResult ReadEntries(std::string_view data, std::optional<Format> format,
+                       const ReadOptions& options, const TakeEntry& take, const TakeProblem& bad) {
+  ReadResult result;
   CsvReader csv(data);
   std::vector<std::string> header, fields;
   // Comment lines may come before the header, as the radio programmer writes
@@ -118,10 +131,10 @@ ReadResult ReadEntries(std::string_view data, std::optional<Format> format,
       mapper->Map(f, e);
     }
     if (f.ok()) {
-      result.entries.push_back(std::move(e));
       if (!f.note().why.empty()) result.notes.push_back(f.note());
+      take(e, csv.FieldOffset(0));
     } else {
-      result.bad.push_back(f.problem());
+      bad(f.problem(), csv.FieldOffset(0));
     }
   }
   if (std::optional<Problem> failure = CsvFailure(csv)) result.fatal = failure;

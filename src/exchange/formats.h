@@ -50,6 +50,14 @@ struct ReadResult {
 ReadResult ReadEntries(std::string_view data, std::optional<Format> format,
                        const ReadOptions& options = {});
 
+// The same, row by row: each entry read goes to take and each bad row to bad,
+// in file order, with the byte offset where the row starts (the bytes before
+// it are read and done with). The result's entries and bad stay empty.
+using TakeEntry = std::function<void(Entry& entry, std::size_t rowStart)>;
+using TakeProblem = std::function<void(const Problem& bad, std::size_t rowStart)>;
+ReadResult ReadEntries(std::string_view data, std::optional<Format> format,
+                       const ReadOptions& options, const TakeEntry& take, const TakeProblem& bad);
+
 // The entries to write, visited in order; a source may be run more than once
 // (formats that need a first look at every entry). False when reading failed.
 using EntryVisitor = std::function<void(const Entry&)>;

@@ -1,5 +1,6 @@
 #include "exchange/list_files.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -34,13 +35,6 @@ bool ReadToEnd(KeyedFile& file, Visit&& visit) {
     visit();
   }
   return files::ErrorCode() == 0;
-}
-
-std::string DuplicateKey(const ScandataRecord& r) {
-  std::string k = Folded(r.NAME.str());
-  k.push_back('\0');
-  k.append(reinterpret_cast<const char*>(r.FREQ.bytes), sizeof r.FREQ.bytes);
-  return k;
 }
 
 }  // namespace
@@ -141,109 +135,237 @@ bool StoredServices(std::vector<ServiceCode>* out) {
   return ReadToEnd(SERLIST, take);
 }
 
-ImportPlan PlanImport(std::vector<Entry> entries, const std::vector<ServiceCode>& servicesFile,
-                      bool allowDuplicates) {
-  ImportPlan plan;
-  // Service codes: the list's, then those planned, all compared as the key does.
-  std::unordered_set<std::string> known;
-  std::unordered_map<std::string, const ServiceCode*> described;
-  auto stored = [&](const FixedString<5>& code) {
-    std::string k = Folded(code.str());
-    if (known.count(k)) return true;
-    SER.ABVR = code;
-    SERLIST.Get(SerlistRecord::SABVR);
-    if (files::ErrorCode() != 0) return false;
-    known.insert(k);
-    return true;
-  };
-  for (const ServiceCode& c : servicesFile) {
-    described.emplace(Folded(c.ABVR.str()), &c);
-    if (stored(c.ABVR)) continue;
-    known.insert(Folded(c.ABVR.str()));
-    plan.services.push_back(c);
-    plan.services.back().fromServicesFile = true;
-  }
+namespace {
 
-  bool anyStored = SCANDATA.Records() > 0;
-  std::unordered_map<std::string, int> seen;  // name and frequency -> line
-  if (!allowDuplicates) seen.reserve(entries.size());
-  for (Entry& e : entries) {
-    if (!allowDuplicates) {
-      std::string key = DuplicateKey(e.rec);
-      auto [at, fresh] = seen.emplace(key, e.line);
-      auto what = [&e] {
-        return "\"" + Cp437ToUtf8Trimmed(e.rec.NAME.view()) + "\" on " +
-               FormatFrequency(e.rec.FREQ.units());
-      };
-      if (!fresh) {
-        plan.duplicates.push_back(
-            {e.line, 0,
-             what() + " is already on line " + std::to_string(at->second) + "; skipped"});
-        continue;
-      }
-      if (anyStored) {
+// The name as the Name key compares it (a-z taken as A-Z, trailing blanks
+// off) and the frequency, hashed.
+std::uint64_t KeyHash(const ScandataRecord& r) {
+  std::uint64_t h = 0xcbf29ce484222325ull;
+  int n = 30;
+  while (n > 0 && r.NAME.data[n - 1] == ' ') --n;
+  for (int i = 0; i < n; ++i) {
+    unsigned char c = static_cast<unsigned char>(r.NAME.data[i]);
+    if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 32);
+    h = (h ^ c) * 0x100000001b3ull;
+  }
+  h ^= static_cast<std::uint64_t>(r.FREQ.units()) * 0x9e3779b97f4a7c15ull;
+  h ^= h >> 33;
+  h *= 0xff51afd7ed558ccdull;
+  h ^= h >> 33;
+  return h;
+}
+
+bool SameKey(const ScandataRecord& a, const ScandataRecord& b) {
+  if (a.FREQ.units() != b.FREQ.units()) return false;
+  for (int i = 0; i < 30; ++i) {
+    unsigned char x = static_cast<unsigned char>(a.NAME.data[i]);
+    unsigned char y = static_cast<unsigned char>(b.NAME.data[i]);
+    if (x >= 'a' && x <= 'z') x = static_cast<unsigned char>(x - 32);
+    if (y >= 'a' && y <= 'z') y = static_cast<unsigned char>(y - 32);
+    if (x != y) return false;
+  }
+  return true;
+}
+
+bool EmptyKey(const ScandataRecord& r) { return r.NAME.blank() && r.FREQ.zero(); }
+
+// The tag of a key's hash in the table of the keys stored: 32 bits, never 0.
+std::uint32_t TagOf(std::uint64_t h) {
+  const auto tag = static_cast<std::uint32_t>(h >> 32);
+  return tag != 0 ? tag : 1;
+}
+
+}  // namespace
+
+ImportRun::ImportRun(const std::vector<ServiceCode>& servicesFile, bool allowDuplicates,
+                     bool listOpen)
+    : allowDuplicates_(allowDuplicates), listOpen_(listOpen), servicesFile_(servicesFile) {
+  for (const ServiceCode& c : servicesFile_) {
+    if (storedCode(c.ABVR)) continue;
+    known_.insert(Folded(c.ABVR.str()));
+    services_.push_back(c);
+    services_.back().fromServicesFile = true;
+  }
+  anyStored_ = listOpen_ && SCANDATA.Records() > 0;
+  slots_.resize(1024);
+}
+
+ImportRun::~ImportRun() { Abandon(); }
+
+// A code the list has (or this run adds), compared as the key does.
+bool ImportRun::storedCode(const FixedString<5>& code) {
+  std::string k = Folded(code.str());
+  if (known_.count(k)) return true;
+  if (!listOpen_) return false;
+  SER.ABVR = code;
+  SERLIST.Get(SerlistRecord::SABVR);
+  if (files::ErrorCode() != 0) return false;
+  known_.insert(k);
+  return true;
+}
+
+bool ImportRun::Begin(std::string* why) {
+  if (!listOpen_) return true;
+  // Into an empty list the keys are built once at the end, from the records:
+  // the entries stored meanwhile are found by their record numbers.
+  SCANDATA.BeginBatch(!anyStored_);
+  if (files::ErrorCode() != 0) {
+    *why = Failure("SCANDATA") + "; nothing was stored";
+    return false;
+  }
+  batch_ = true;
+  return true;
+}
+
+// The line of the entry this run stored with e's name and frequency, or 0:
+// the slots whose tag is e's hold the candidates, each read back by its
+// record number to compare.
+bool ImportRun::storedByThisRun(const Entry& e, std::uint32_t tag, int* onLine, std::string* why) {
+  *onLine = 0;
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t i = tag & mask; slots_[i].tag != 0; i = (i + 1) & mask) {
+    if (slots_[i].tag != tag) continue;
+    const std::uint32_t n = slots_[i].ordinal;
+    SCANDATA.Get(recnos_[n]);
+    if (files::ErrorCode() != 0) {
+      *why = Failure("SCANDATA") + "; nothing was stored";
+      return false;
+    }
+    if (SameKey(SCA, e.rec)) {
+      *onLine = static_cast<int>(lines_[n]);
+      return true;
+    }
+  }
+  return true;
+}
+
+void ImportRun::remember(std::uint32_t tag, std::uint32_t ordinal) {
+  if (2 * (slotsUsed_ + 1) > slots_.size()) {
+    std::vector<Slot> grown(slots_.size() * 2);
+    const std::size_t mask = grown.size() - 1;
+    for (const Slot& s : slots_) {
+      if (s.tag == 0) continue;
+      std::size_t i = s.tag & mask;
+      while (grown[i].tag != 0) i = (i + 1) & mask;
+      grown[i] = s;
+    }
+    slots_.swap(grown);
+  }
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t i = tag & mask;
+  while (slots_[i].tag != 0) i = (i + 1) & mask;
+  slots_[i] = {tag, ordinal};
+  ++slotsUsed_;
+}
+
+ImportRun::Took ImportRun::Take(const Entry& e, Problem* duplicate, std::string* why) {
+  std::uint32_t tag = 0;
+  if (!allowDuplicates_) {
+    int onLine = 0;
+    bool inList = false;
+    if (!listOpen_) {
+      std::string key = Folded(e.rec.NAME.str());
+      key.push_back('\0');
+      key.append(reinterpret_cast<const char*>(e.rec.FREQ.bytes), sizeof e.rec.FREQ.bytes);
+      auto [at, fresh] = seen_.emplace(std::move(key), e.line);
+      if (!fresh) onLine = at->second;
+    } else if (EmptyKey(e.rec)) {
+      onLine = blankLine_;  // no key holds it: known by its line alone
+    } else {
+      tag = TagOf(KeyHash(e.rec));
+      if (!storedByThisRun(e, tag, &onLine, why)) return Took::Failed;
+      if (onLine == 0 && anyStored_) {
+        // Not earlier in the file, so an entry the key finds was there before.
         SCA.NAME = e.rec.NAME;
         SCA.FREQ = e.rec.FREQ;
         SCANDATA.Get(ScandataRecord::BY_FREQ);
         if (files::ErrorCode() == 0) {
-          plan.duplicates.push_back({e.line, 0, what() + " is already in the list; skipped"});
-          continue;
+          inList = true;
+        } else if (files::ErrorCode() != 35) {
+          *why = Failure("SCANDATA") + "; nothing was stored";
+          return Took::Failed;
         }
       }
     }
-    if (!e.rec.SERVABVR.blank() && !stored(e.rec.SERVABVR)) {
-      ServiceCode c;
-      c.ABVR = e.rec.SERVABVR;
-      c.line = e.line;
-      auto d = described.find(Folded(c.ABVR.str()));
-      if (d != described.end())
-        c.SERV = d->second->SERV;
-      else if (!e.category.empty())
-        c.SERV = e.category;
-      else
-        c.SERV = e.rec.SERVABVR.str();
-      known.insert(Folded(c.ABVR.str()));
-      plan.services.push_back(c);
+    if (onLine != 0 || inList) {
+      const std::string what = "\"" + Cp437ToUtf8Trimmed(e.rec.NAME.view()) + "\" on " +
+                               FormatFrequency(e.rec.FREQ.units());
+      *duplicate = {e.line, 0,
+                    onLine != 0
+                        ? what + " is already on line " + std::to_string(onLine) + "; skipped"
+                        : what + " is already in the list; skipped"};
+      return Took::Duplicate;
     }
-    plan.entries.push_back(std::move(e));
+    if (listOpen_ && EmptyKey(e.rec)) blankLine_ = e.line;
   }
-  return plan;
+  if (!e.rec.SERVABVR.blank() && !storedCode(e.rec.SERVABVR)) {
+    ServiceCode c;
+    c.ABVR = e.rec.SERVABVR;
+    c.line = e.line;
+    const std::string folded = Folded(c.ABVR.str());
+    const ServiceCode* described = nullptr;
+    for (const ServiceCode& s : servicesFile_)
+      if (Folded(s.ABVR.str()) == folded) {
+        described = &s;
+        break;
+      }
+    if (described)
+      c.SERV = described->SERV;
+    else if (!e.category.empty())
+      c.SERV = e.category;
+    else
+      c.SERV = e.rec.SERVABVR.str();
+    known_.insert(folded);
+    services_.push_back(c);
+  }
+  ++added_;
+  if (!listOpen_) return Took::Added;
+  std::memcpy(&SCA, &e.rec, sizeof SCA);
+  ScandataRecord::REMARKS = e.remarks;
+  SCANDATA.Add();
+  if (files::ErrorCode() != 0) {
+    *why = Failure("SCANDATA") + "; nothing was stored";
+    return Took::Failed;
+  }
+  if (tag != 0) remember(tag, static_cast<std::uint32_t>(recnos_.size()));
+  recnos_.push_back(SCANDATA.Pointer());
+  lines_.push_back(static_cast<std::uint32_t>(e.line));
+  return Took::Added;
 }
 
-bool StoreImport(const ImportPlan& plan, std::string* why) {
+void ImportRun::Abandon() {
+  if (!batch_) return;
+  batch_ = false;
+  SCANDATA.AbandonBatch();
+  SERLIST.AbandonBatch();
+}
+
+bool ImportRun::Commit(std::string* why) {
+  if (!batch_) return true;
+  batch_ = false;
+  // The keys of the entries are not looked at again: their memory goes
+  // before the list's keys are built.
+  std::vector<Slot>().swap(slots_);
+  std::vector<std::uint32_t>().swap(lines_);
   // The entries and a note of their service codes commit together in
   // SCANDATA; the codes then commit in SERLIST, and the note goes. A run
   // ended between the two commits leaves the note, which the next opening
   // of the files finishes (store/codes_due.h).
   std::vector<SerlistRecord> codes;
-  for (const ServiceCode& c : plan.services) {
+  for (const ServiceCode& c : services_) {
     SerlistRecord r;
     r.SERV = c.SERV;
     r.ABVR = c.ABVR;
     codes.push_back(r);
   }
-  SCANDATA.BeginBatch();
-  if (files::ErrorCode() != 0) {
-    *why = Failure("SCANDATA") + "; nothing was stored";
-    return false;
-  }
-  SERLIST.BeginBatch();
   auto abandon = [&](std::string reason) {
     *why = std::move(reason) + "; nothing was stored";
     SCANDATA.AbandonBatch();
     SERLIST.AbandonBatch();
     return false;
   };
+  SERLIST.BeginBatch();
   if (files::ErrorCode() != 0) return abandon(Failure("SERLIST"));
-  std::vector<std::uint32_t> added;  // to take out again should SERLIST fail to commit
-  added.reserve(plan.entries.size());
-  for (const Entry& e : plan.entries) {
-    std::memcpy(&SCA, &e.rec, sizeof SCA);
-    ScandataRecord::REMARKS = e.remarks;
-    SCANDATA.Add();
-    if (files::ErrorCode() != 0) return abandon(Failure("SCANDATA"));
-    added.push_back(SCANDATA.Pointer());
-  }
   for (const SerlistRecord& c : codes) {
     SER = c;
     SERLIST.Add();
@@ -267,7 +389,7 @@ bool StoreImport(const ImportPlan& plan, std::string* why) {
   // even that fails, the note stays and the next opening adds the codes.
   *why = Failure("SERLIST");
   SCANDATA.BeginBatch();
-  for (std::uint32_t r : added) {
+  for (std::uint32_t r : recnos_) {
     SCANDATA.Get(r);
     if (files::ErrorCode() == 0) SCANDATA.Delete();
     if (files::ErrorCode() != 0) break;
@@ -276,8 +398,9 @@ bool StoreImport(const ImportPlan& plan, std::string* why) {
   if (files::ErrorCode() == 0) SCANDATA.EndBatch();
   if (files::ErrorCode() != 0) {
     SCANDATA.AbandonBatch();
-    *why += "; the entries are stored, and their service codes are added when the list is next "
-            "opened";
+    *why +=
+        "; the entries are stored, and their service codes are added when the list is next "
+        "opened";
   } else {
     *why += "; nothing was stored";
   }

@@ -1,13 +1,26 @@
-// skelmar import FILE: adds the entries of a list file in one transaction.
+// skelmar import FILE: adds the entries of a list file in one transaction,
+// storing them as they are read.
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "exchange/formats.h"
 #include "exchange/list_files.h"
 #include "exchange/text.h"
+#include "shell/open_files.h"
 #include "shell/verb_files.h"
 #include "shell/verbs.h"
+#include "store/records.h"
 
 namespace skelmar::verbs {
 
@@ -52,6 +65,175 @@ std::string Plural(std::size_t n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
+// The bytes of the file to import, mapped rather than read into memory:
+// what the reader has passed is given back as it goes, so a long file takes
+// no more memory than a short one. Standard input and other files that cannot
+// be mapped are copied into a temporary file first.
+class MappedInput {
+ public:
+  bool Open(const std::string& path, std::string* why) {
+    int fd = path == "-" ? ::dup(STDIN_FILENO) : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return Failed(why);
+    Descriptor file{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return Failed(why);
+    if (!S_ISREG(st.st_mode)) {
+      // Copied whole into an unlinked temporary file, which is then mapped.
+      spool_.reset(std::tmpfile());
+      if (!spool_) return Failed(why);
+      char buf[1 << 16];
+      for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return Failed(why);
+        if (n == 0) break;
+        if (std::fwrite(buf, 1, static_cast<std::size_t>(n), spool_.get()) !=
+            static_cast<std::size_t>(n))
+          return Failed(why);
+      }
+      if (std::fflush(spool_.get()) != 0) return Failed(why);
+      file.fd = ::dup(::fileno(spool_.get()));
+      if (file.fd < 0 || ::fstat(file.fd, &st) != 0) return Failed(why);
+    }
+    size_ = static_cast<std::size_t>(st.st_size);
+    if (size_ == 0) return true;
+    void* m = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, file.fd, 0);
+    if (m == MAP_FAILED) return Failed(why);
+    data_ = static_cast<const char*>(m);
+    ::madvise(m, size_, MADV_SEQUENTIAL);
+    return true;
+  }
+  ~MappedInput() {
+    if (data_) ::munmap(const_cast<char*>(data_), size_);
+  }
+
+  std::string_view bytes() const { return {data_ ? data_ : "", size_}; }
+
+  // The reader is done with the bytes before offset.
+  void DoneBefore(std::size_t offset) {
+    static const std::size_t kPage = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    constexpr std::size_t kStep = std::size_t{2} << 20;
+    const std::size_t upTo = offset / kPage * kPage;
+    if (!data_ || upTo < released_ + kStep) return;
+    ::madvise(const_cast<char*>(data_) + released_, upTo - released_, MADV_DONTNEED);
+    released_ = upTo;
+  }
+
+ private:
+  struct Descriptor {
+    int fd;
+    ~Descriptor() {
+      if (fd >= 0) ::close(fd);
+    }
+  };
+  static bool Failed(std::string* why) {
+    *why = std::strerror(errno);
+    return false;
+  }
+  struct Closer {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+  };
+  std::unique_ptr<std::FILE, Closer> spool_;
+  const char* data_ = nullptr;
+  std::size_t size_ = 0;
+  std::size_t released_ = 0;
+};
+
+// Messages kept aside in a temporary file, in order, to be written out once
+// it is known which are to be told: memory does not grow with them (should
+// no temporary file be had, they stay in memory). Each is stored with its
+// length, so one may hold any byte.
+class Spool {
+ public:
+  void Add(const std::string& text) {
+    const auto n = static_cast<std::uint32_t>(text.size());
+    buffer_.append(reinterpret_cast<const char*>(&n), sizeof n);
+    buffer_ += text;
+    ++count_;
+    if (buffer_.size() >= (std::size_t{1} << 20)) Flush();
+  }
+  std::size_t count() const { return count_; }
+  // Hands each message to put, in order.
+  template <typename Put>
+  void Each(Put&& put) {
+    Flush();
+    std::string text;
+    if (file_) {
+      std::rewind(file_.get());
+      std::uint32_t n = 0;
+      while (std::fread(&n, sizeof n, 1, file_.get()) == 1) {
+        text.resize(n);
+        if (n > 0 && std::fread(text.data(), 1, n, file_.get()) != n) break;
+        put(text);
+      }
+    }
+    for (std::size_t at = 0; at + sizeof(std::uint32_t) <= buffer_.size();) {
+      std::uint32_t n = 0;
+      std::memcpy(&n, buffer_.data() + at, sizeof n);
+      at += sizeof n;
+      put(buffer_.substr(at, n));
+      at += n;
+    }
+  }
+
+ private:
+  // To the temporary file, made at the first flush; kept in memory without one.
+  void Flush() {
+    if (buffer_.empty()) return;
+    if (!file_ && !noFile_) {
+      file_.reset(std::tmpfile());
+      noFile_ = !file_;
+    }
+    if (!file_ || noFile_) return;
+    const long before = std::ftell(file_.get());
+    if (std::fwrite(buffer_.data(), 1, buffer_.size(), file_.get()) != buffer_.size() ||
+        std::fflush(file_.get()) != 0) {
+      // Full: what the file holds is kept, the rest stays in memory.
+      if (::ftruncate(::fileno(file_.get()), before) != 0) file_.reset();
+      noFile_ = true;
+      return;
+    }
+    buffer_.clear();
+  }
+  struct Closer {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+  };
+  std::unique_ptr<std::FILE, Closer> file_;
+  bool noFile_ = false;
+  std::string buffer_;
+  std::size_t count_ = 0;
+};
+
+// The record files this run made, taken away again when it stores nothing:
+// a failed import leaves the directory as it found it.
+class MadeFiles {
+ public:
+  MadeFiles() {
+    for (const files::KeyedFile* f : kRecordFiles)
+      if (::access(f->def().diskName, F_OK) != 0) made_.push_back(f->def().diskName);
+  }
+  void Remove() {
+    G_CLOSEFILES();
+    for (const std::string& name : made_)
+      for (const char* side : {"", "-wal", "-shm"}) ::unlink((name + side).c_str());
+    made_.clear();
+  }
+
+ private:
+  std::vector<std::string> made_;
+};
+
+std::string WouldAdd(const std::string& path, const exchange::Entry& e) {
+  char numbers[64];
+  std::snprintf(numbers, sizeof numbers, "%10s  bank %u channel %u",
+                exchange::FormatFrequency(e.rec.FREQ.units()).c_str(), e.rec.BANK, e.rec.CHANNEL);
+  std::string name = exchange::Cp437ToUtf8Trimmed(e.rec.NAME.view());
+  std::string code = exchange::Cp437ToUtf8Trimmed(e.rec.SERVABVR.view());
+  return path + ":" + std::to_string(e.line) + ": would add \"" + name + "\" " +
+         std::string(name.size() < 30 ? 30 - name.size() : 0, ' ') + numbers +
+         (code.empty() ? "" : "  service " + code) + "\n";
+}
+
 }  // namespace
 
 int Import(const Args& args) {
@@ -75,83 +257,118 @@ int Import(const Args& args) {
   const bool dryRun = p.has("--dry-run");
   const bool skipBad = p.has("--skip-bad");
 
-  // Everything is read and checked before the list is touched.
-  std::string data, why;
-  if (!ReadWholeFile(path, &data, &why)) return Fail(path, why);
-  exchange::ReadResult rows = exchange::ReadEntries(data, format, read);
-  std::vector<exchange::ServiceCode> services;
-  std::vector<std::string> badLines;
+  std::string why;
+  MappedInput input;
+  if (!input.Open(path, &why)) return Fail(path, why);
+  // The services file is small: read whole first, its faults told after the
+  // list's.
+  const std::string* servicesPath = p.value("--services");
+  std::optional<std::string> servicesUnread;
+  exchange::ServicesResult codes;
+  if (servicesPath) {
+    std::string text;
+    if (!ReadWholeFile(*servicesPath, &text, &why))
+      servicesUnread = why;
+    else
+      codes = exchange::ReadServices(text);
+  }
+  const bool servicesGood = !servicesUnread && !codes.fatal;
+
+  // The rows are checked and stored as they are read, into one batch that is
+  // committed only when every row was good (or skipped) and every write was.
+  // A dry run gives its batch up; so does any failure.
+  VerbFiles files;
+  MadeFiles made;
+  bool listOpen = false;
+  if (servicesGood) {
+    if (std::optional<int> over = OpenRecordFiles(files, dryRun ? NoList::Empty : NoList::Create))
+      return *over;
+    listOpen = SCANDATA.IsOpen();
+  }
+  exchange::ImportRun run(codes.codes, p.has("--allow-duplicates"), listOpen);
+  bool storing = servicesGood && (skipBad || codes.bad.empty());
+  std::string failure;  // a read or write of the list that failed
+  if (storing && !run.Begin(&failure)) storing = false;
+  Spool bad, duplicates, wouldAdd;
+  exchange::ReadResult rows = exchange::ReadEntries(
+      input.bytes(), format, read,
+      [&](exchange::Entry& e, std::size_t at) {
+        input.DoneBefore(at);
+        if (!storing) return;
+        Problem d;
+        switch (run.Take(e, &d, &failure)) {
+          case exchange::ImportRun::Took::Added:
+            if (dryRun) wouldAdd.Add(WouldAdd(path, e));
+            break;
+          case exchange::ImportRun::Took::Duplicate:
+            duplicates.Add(At(path, d));
+            break;
+          case exchange::ImportRun::Took::Failed:
+            storing = false;
+            break;
+        }
+      },
+      [&](const Problem& b, std::size_t at) {
+        input.DoneBefore(at);
+        bad.Add(At(path, b));
+        if (!skipBad) storing = false;
+      });
+  auto nothingStored = [&](int status) {
+    run.Abandon();
+    made.Remove();
+    return status;
+  };
   if (rows.fatal) {
-    for (const Problem& b : rows.bad) Say(At(path, b));
+    bad.Each([](const std::string& b) { Say(b); });
     Say(At(path, *rows.fatal));
     Say(path + ": nothing was stored");
-    return kFailed;
+    return nothingStored(kFailed);
   }
   for (const Problem& n : rows.notes) Say(At(path, n));
-  for (const Problem& b : rows.bad) badLines.push_back(At(path, b));
-  if (const std::string* s = p.value("--services")) {
-    std::string text;
-    if (!ReadWholeFile(*s, &text, &why)) return Fail(*s, why);
-    exchange::ServicesResult codes = exchange::ReadServices(text);
-    for (const Problem& b : codes.bad) badLines.push_back(At(*s, b));
-    if (codes.fatal) {
-      for (const std::string& b : badLines) Say(b);
-      Say(At(*s, *codes.fatal));
-      Say(path + ": nothing was stored");
-      return kFailed;
-    }
-    services = std::move(codes.codes);
+  if (servicesUnread) return nothingStored(Fail(*servicesPath, *servicesUnread));
+  const std::size_t badRows = bad.count() + codes.bad.size();
+  if (codes.fatal) {
+    bad.Each([](const std::string& b) { Say(b); });
+    for (const Problem& b : codes.bad) Say(At(*servicesPath, b));
+    Say(At(*servicesPath, *codes.fatal));
+    Say(path + ": nothing was stored");
+    return nothingStored(kFailed);
   }
-  if (!badLines.empty()) {
-    for (const std::string& b : badLines) Say(b + (skipBad ? "; row skipped" : ""));
+  if (badRows > 0) {
+    const char* suffix = skipBad ? "; row skipped" : "";
+    bad.Each([&](const std::string& b) { Say(b + suffix); });
+    for (const Problem& b : codes.bad) Say(At(*servicesPath, b) + suffix);
     if (!skipBad) {
-      Say(path + ": " + Plural(badLines.size(), "bad row", "bad rows") + "; nothing was stored");
-      return kFailed;
+      Say(path + ": " + Plural(badRows, "bad row", "bad rows") + "; nothing was stored");
+      return nothingStored(kFailed);
     }
   }
-
-  // A dry run creates nothing: without a list here, nothing is stored yet.
-  VerbFiles files;
-  if (std::optional<int> over = OpenRecordFiles(files, dryRun ? NoList::Empty : NoList::Create))
-    return *over;
-  exchange::ImportPlan plan =
-      exchange::PlanImport(std::move(rows.entries), services, p.has("--allow-duplicates"));
-  for (const Problem& d : plan.duplicates) Say(At(path, d));
-  for (const exchange::ServiceCode& c : plan.services) {
-    const std::string& file = c.fromServicesFile ? *p.value("--services") : path;
+  duplicates.Each([](const std::string& d) { Say(d); });
+  for (const exchange::ServiceCode& c : run.services()) {
+    const std::string& file = c.fromServicesFile ? *servicesPath : path;
     std::string where = c.line > 0 ? file + ":" + std::to_string(c.line) : file;
     Say(where + ": service code " + exchange::Cp437ToUtf8Trimmed(c.ABVR.view()) +
         (dryRun ? " would be added as \"" : " added as \"") +
         exchange::Cp437ToUtf8Trimmed(c.SERV.view()) + "\"");
   }
+  if (!failure.empty()) return nothingStored(Fail(path, failure));
 
-  std::string summary = Plural(plan.entries.size(), "entry", "entries") + ", " +
-                        Plural(plan.services.size(), "service code", "service codes");
+  std::string summary = Plural(run.added(), "entry", "entries") + ", " +
+                        Plural(run.services().size(), "service code", "service codes");
   std::string skipped;
-  if (!plan.duplicates.empty())
-    skipped += "; " + Plural(plan.duplicates.size(), "duplicate", "duplicates") + " skipped";
-  if (skipBad && !badLines.empty())
-    skipped += "; " + Plural(badLines.size(), "bad row", "bad rows") + " skipped";
+  if (duplicates.count() > 0)
+    skipped += "; " + Plural(duplicates.count(), "duplicate", "duplicates") + " skipped";
+  if (skipBad && badRows > 0) skipped += "; " + Plural(badRows, "bad row", "bad rows") + " skipped";
 
   if (dryRun) {
-    std::string out;
-    for (const exchange::Entry& e : plan.entries) {
-      char numbers[64];
-      std::snprintf(numbers, sizeof numbers, "%10s  bank %u channel %u",
-                    exchange::FormatFrequency(e.rec.FREQ.units()).c_str(), e.rec.BANK,
-                    e.rec.CHANNEL);
-      std::string name = exchange::Cp437ToUtf8Trimmed(e.rec.NAME.view());
-      std::string code = exchange::Cp437ToUtf8Trimmed(e.rec.SERVABVR.view());
-      out += path + ":" + std::to_string(e.line) + ": would add \"" + name + "\" " +
-             std::string(name.size() < 30 ? 30 - name.size() : 0, ' ') + numbers +
-             (code.empty() ? "" : "  service " + code) + "\n";
-    }
-    std::fputs(out.c_str(), stdout);
+    run.Abandon();
+    wouldAdd.Each(
+        [](const std::string& line) { std::fwrite(line.data(), 1, line.size(), stdout); });
     std::printf("%s: dry run: %s would be added%s; nothing was stored\n", path.c_str(),
                 summary.c_str(), skipped.c_str());
     return kDone;
   }
-  if (!exchange::StoreImport(plan, &why)) return Fail(path, why);
+  if (!run.Commit(&why)) return Fail(path, why);
   std::printf("%s: %s added%s\n", path.c_str(), summary.c_str(), skipped.c_str());
   return kDone;
 }

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "exchange/text.h"
 #include "store/records.h"
 #include "test_dir.h"
@@ -32,6 +35,20 @@ class ListFiles : public ::testing::Test {
   testutil::TempDir dir;  // made before the files, removed after them
 };
 
+// Runs entries through an import: the duplicates' reasons, in order.
+std::vector<std::string> Feed(ImportRun& run, const std::vector<Entry>& entries) {
+  std::vector<std::string> duplicates;
+  std::string why;
+  EXPECT_TRUE(run.Begin(&why)) << why;
+  for (const Entry& e : entries) {
+    Problem d;
+    ImportRun::Took took = run.Take(e, &d, &why);
+    EXPECT_NE(took, ImportRun::Took::Failed) << why;
+    if (took == ImportRun::Took::Duplicate) duplicates.push_back(Describe(d));
+  }
+  return duplicates;
+}
+
 TEST_F(ListFiles, StoredCodesAreKnownWithoutRegardToCase) {
   SER.SERV = "Police";
   SER.ABVR = "POL";
@@ -39,33 +56,77 @@ TEST_F(ListFiles, StoredCodesAreKnownWithoutRegardToCase) {
   ServiceCode listed;
   listed.SERV = "Weather radio";
   listed.ABVR = "wx";
-  ImportPlan plan = PlanImport({Named("A", 1, "pol", 2), Named("B", 2, "WX", 3),
-                                Named("C", 3, "NEW", 4), Named("D", 4, "new", 5)},
-                               {listed}, false);
-  ASSERT_EQ(plan.services.size(), 2u);
-  EXPECT_EQ(plan.services[0].ABVR.str(), "wx");  // from the services file, its description
-  EXPECT_EQ(plan.services[0].SERV.str(), "Weather radio");
-  EXPECT_TRUE(plan.services[0].fromServicesFile);
-  EXPECT_EQ(plan.services[1].ABVR.str(), "NEW");  // no description anywhere: the code
-  EXPECT_EQ(plan.services[1].SERV.str(), "NEW");
-  EXPECT_EQ(plan.services[1].line, 4);
-  EXPECT_EQ(plan.entries.size(), 4u);
+  ImportRun run({listed}, false, true);
+  Feed(run, {Named("A", 1, "pol", 2), Named("B", 2, "WX", 3), Named("C", 3, "NEW", 4),
+             Named("D", 4, "new", 5)});
+  const std::vector<ServiceCode>& services = run.services();
+  ASSERT_EQ(services.size(), 2u);
+  EXPECT_EQ(services[0].ABVR.str(), "wx");  // from the services file, its description
+  EXPECT_EQ(services[0].SERV.str(), "Weather radio");
+  EXPECT_TRUE(services[0].fromServicesFile);
+  EXPECT_EQ(services[1].ABVR.str(), "NEW");  // no description anywhere: the code
+  EXPECT_EQ(services[1].SERV.str(), "NEW");
+  EXPECT_EQ(services[1].line, 4);
+  EXPECT_EQ(run.added(), 4u);
+}
+
+// Duplicates are found in the list and earlier in the file, through the key
+// and without it (no list yet: a dry run), the same way; blank keys, which
+// the key leaves out, as well. Many rows make the table of keys grow.
+TEST_F(ListFiles, DuplicatesAreTheSameWithAndWithoutTheList) {
+  SCA.NAME = "Kept";
+  SCA.FREQ.setUnits(1465200);
+  SCANDATA.Add();
+  std::vector<Entry> entries;
+  for (int i = 0; i < 3000; ++i)
+    entries.push_back(Named(("R" + std::to_string(i)).c_str(), 1000000 + i, "", i + 2));
+  entries.push_back(Named("kept", 1465200, "", 3002));  // the list's, in another case
+  entries.push_back(Named("r17", 1000017, "", 3003));   // line 19's
+  entries.push_back(Named("R17", 1000018, "", 3004));   // another frequency: not one
+  entries.push_back(Named("", 0, "", 3005));
+  entries.push_back(Named("", 0, "", 3006));
+  ImportRun withList({}, false, true);
+  const std::vector<std::string> found = Feed(withList, entries);
+  EXPECT_EQ(found,
+            (std::vector<std::string>{"3002: \"kept\" on 146.5200 is already in the list; skipped",
+                                      "3003: \"r17\" on 100.0017 is already on line 19; skipped",
+                                      "3006: \"\" on 0.0000 is already on line 3005; skipped"}));
+  EXPECT_EQ(withList.added(), 3002u);
+  withList.Abandon();
+  EXPECT_EQ(SCANDATA.Records(), 1u);
+  // Without the list the stored entry is not known; the rest is the same.
+  ImportRun without({}, false, false);
+  std::vector<std::string> alone = Feed(without, entries);
+  EXPECT_EQ(alone, (std::vector<std::string>(found.begin() + 1, found.end())));
+  // Allowed, every one is added.
+  ImportRun allowed({}, true, true);
+  EXPECT_TRUE(Feed(allowed, entries).empty());
+  EXPECT_EQ(allowed.added(), entries.size());
 }
 
 TEST_F(ListFiles, AFailedWriteStoresNothingInEitherFile) {
   SCA.NAME = "Kept";
   SCANDATA.Add();
-  ImportPlan plan = PlanImport({Named("New", 1465200, "HAM", 2)}, {}, false);
-  ASSERT_EQ(plan.services.size(), 1u);
-  plan.services.push_back(plan.services[0]);  // the same code twice: the second add fails
   std::string why;
-  EXPECT_FALSE(StoreImport(plan, &why));
+  {
+    ImportRun run({}, false, true);
+    Feed(run, {Named("New", 1465200, "HAM", 2), Named("Other", 1465300, "HAM", 3)});
+    ASSERT_EQ(run.services().size(), 1u);
+    // The code taken meanwhile: its add fails.
+    SER.SERV = "Ham radio";
+    SER.ABVR = "ham";
+    SERLIST.Add();
+    ASSERT_EQ(ErrorCode(), 0);
+    EXPECT_FALSE(run.Commit(&why));
+  }
   EXPECT_EQ(why.rfind("SERLIST: CREATES DUPLICATE KEY", 0), 0u) << why;
+  EXPECT_NE(why.find("nothing was stored"), std::string::npos) << why;
   EXPECT_EQ(SCANDATA.Records(), 1u);
-  EXPECT_EQ(SERLIST.Records(), 0u);
-  // The files work on after it, and the plan as it should be goes in.
-  plan.services.pop_back();
-  EXPECT_TRUE(StoreImport(plan, &why)) << why;
+  EXPECT_EQ(SERLIST.Records(), 1u);
+  // The files work on after it.
+  ImportRun again({}, false, true);
+  Feed(again, {Named("New", 1465200, "HAM", 2)});
+  EXPECT_TRUE(again.Commit(&why)) << why;
   EXPECT_EQ(SCANDATA.Records(), 2u);
   EXPECT_EQ(SERLIST.Records(), 1u);
 }

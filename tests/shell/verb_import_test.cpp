@@ -2,12 +2,11 @@
 // codes are found both as they were or both changed, and every next opening
 // is sound.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
@@ -121,8 +120,8 @@ struct KillingVfs {
   }
 };
 
-const char* const kRecordFileNames[] = {"SCANDATA.DAT", "SERLIST.DAT", "INFILE.DAT",
-                                        "DEFAULTS.DAT", "PRTCTL.DAT"};
+const char* const kRecordFileNames[] = {"SCANDATA.DAT", "SERLIST.DAT", "INFILE.DAT", "DEFAULTS.DAT",
+                                        "PRTCTL.DAT"};
 
 // The names in the list and the codes in the service list, as the program
 // reads them after opening the files (which finishes what a killed import
@@ -218,32 +217,38 @@ Outcome ImportInChild(long at, bool fail = false, const char* file = "new.csv") 
   return o;
 }
 
-class ImportKilled : public ::testing::Test {
+// The list before the import: two entries and one code, or (true) empty,
+// which the import fills building its keys at the end.
+class ImportKilled : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
-    // The list as it was: two entries, one code.
     Write("old.csv",
-          "NAME,SERVABVR,FREQ,CITY,COUNTY,STATE,MONITOR,DATE,BANK,CHANNEL,USER1,USER2,REMARKS\n"
-          "Old one,POL,154.1000,,,,,,,,,,\n"
-          "Old two,,155.2000,,,,,,,,,,\n");
+          "NAME,SERVABVR,FREQ,CITY,COUNTY,STATE,MONITOR,DATE,BANK,CHANNEL,USER1,USER2,REMARKS\n" +
+              std::string(GetParam() ? ""
+                                     : "Old one,POL,154.1000,,,,,,,,,,\n"
+                                       "Old two,,155.2000,,,,,,,,,,\n"));
     Write("codes.csv", "SERV,ABVR\nPolice,POL\nFire dispatch,FD\nWeather,WX\n");
     std::string rows =
         "NAME,SERVABVR,FREQ,CITY,COUNTY,STATE,MONITOR,DATE,BANK,CHANNEL,USER1,USER2,REMARKS\n";
     for (int i = 0; i < 40; ++i)
-      rows += "New " + std::to_string(i) + "," + (i % 3 == 0 ? "FD" : i % 3 == 1 ? "WX" : "HAM") +
+      rows += "New " + std::to_string(i) + "," +
+              (i % 3 == 0   ? "FD"
+               : i % 3 == 1 ? "WX"
+                            : "HAM") +
               "," + std::to_string(150 + i) + ".5,,,,,,,,,,\n";
     Write("new.csv", rows);
     ASSERT_EQ(ImportInChild(-1, false, "old.csv").status, 0);
     fs::create_directory("kept");
     for (const char* f : kRecordFileNames) fs::copy_file(f, fs::path("kept") / f);
     before = Opened();
-    ASSERT_EQ(before.names.size(), 2u);
+    ASSERT_EQ(before.names.size(), GetParam() ? 0u : 2u);
     Restore();
     calls = ImportInChild(-1).calls;
     ASSERT_GT(calls, 0);
     after = Opened();
-    ASSERT_EQ(after.names.size(), 42u);
-    ASSERT_EQ(after.codes.size(), 4u);  // FD, WX, HAM added
+    ASSERT_EQ(after.names.size(), before.names.size() + 40);
+    // FD, WX and HAM added, and POL of the services file into the empty list
+    ASSERT_EQ(after.codes.size(), 4u);
   }
 
   static void Restore() {
@@ -261,7 +266,7 @@ class ImportKilled : public ::testing::Test {
 // Killed before each write, truncation, sync or deletion of a run: the next
 // opening finds both files as they were or both changed, never the list
 // without its codes.
-TEST_F(ImportKilled, TheListAndItsCodesChangeTogether) {
+TEST_P(ImportKilled, TheListAndItsCodesChangeTogether) {
   int old = 0, changed = 0, finishedAtOpen = 0;
   for (long at = 0; at < calls; ++at) {
     Restore();
@@ -282,7 +287,7 @@ TEST_F(ImportKilled, TheListAndItsCodesChangeTogether) {
 
 // Each of those calls failing instead (a full disk, a failed sync): the
 // import says what it stored, and that is what the next opening finds.
-TEST_F(ImportKilled, AFailedWriteIsToldAsWhatWasStored) {
+TEST_P(ImportKilled, AFailedWriteIsToldAsWhatWasStored) {
   for (long at = 0; at < calls; ++at) {
     Restore();
     const Outcome o = ImportInChild(at, true);
@@ -292,6 +297,8 @@ TEST_F(ImportKilled, AFailedWriteIsToldAsWhatWasStored) {
         << "failed at call " << at << " of " << calls << ", status " << o.status << ": " << o.said;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(IntoAListAndIntoAnEmptyOne, ImportKilled, ::testing::Bool());
 
 // The interactive program's opening finishes a note left behind as well,
 // before the list is shown.

@@ -210,6 +210,19 @@ TEST_F(Verbs, ABadRowNamesLineAndColumnAndNothingIsStored) {
             std::string::npos);
   EXPECT_EQ(r.out, "bad.csv: 1 entry, 1 service code added; 2 bad rows skipped\n");
   EXPECT_EQ(StoredIn(dir.path()).size(), 2u);
+
+  // Where there was no list, a failed import leaves none (the rows are
+  // stored as they are read, so the list was made for them).
+  fs::create_directory(At("empty"));
+  r = RunSkelmar(At("empty"), {"import", "../bad.csv"});
+  EXPECT_EQ(r.status, 1);
+  fs::remove(At("empty/.run-stdout"));
+  fs::remove(At("empty/.run-stderr"));
+  EXPECT_TRUE(fs::is_empty(At("empty")));
+  // Standard input is read the same way as a file.
+  r = RunSkelmar(At("empty"), {"import", "-", "--skip-bad"}, At("bad.csv"));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "-: 1 entry, 1 service code added; 2 bad rows skipped\n");
 }
 
 TEST_F(Verbs, DuplicatesAreReportedAndSkippedUnlessAllowed) {

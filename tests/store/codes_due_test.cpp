@@ -44,9 +44,9 @@ class CodesDueNote : public ::testing::Test {
 
 TEST_F(CodesDueNote, TheNoteKeepsEveryByteAndReadsAsText) {
   const std::vector<SerlistRecord> codes = {
-      Code("CAF\x82", "Caf\x82 \\x41 back\\slash"),     // é, a backslash and what looks an escape
-      Code("T\tB", "tab\tnew\nline\x1b[2J"),            // control bytes
-      Code("WIDE", std::string(20, '\xdb')),            // a full field of one non-ASCII glyph
+      Code("CAF\x82", "Caf\x82 \\x41 back\\slash"),  // é, a backslash and what looks an escape
+      Code("T\tB", "tab\tnew\nline\x1b[2J"),         // control bytes
+      Code("WIDE", std::string(20, '\xdb')),         // a full field of one non-ASCII glyph
   };
   SCANDATA.BeginBatch();
   NoteCodesDue(codes);

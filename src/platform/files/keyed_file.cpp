@@ -990,14 +990,28 @@ struct KeyedFile::Impl {
   // Each write is a transaction of its own; inside a batch it is a savepoint
   // of the batch's transaction, so a refused write still stores nothing.
   bool batch = false;
+  bool keysAtEnd = false;         // the batch dropped the keys; EndBatch builds them
   std::int64_t countAtBatch = 0;  // the record count when the batch began
   bool begin() {
     invalidate(fwd);
     invalidate(bwd);
-    return exec(batch ? "SAVEPOINT op" : "BEGIN IMMEDIATE");
+    if (!batch) return exec("BEGIN IMMEDIATE");
+    // A batch's writes come by the thousand: its two statements are kept
+    // prepared rather than parsed for each write.
+    int rc = stepOnce("SAVEPOINT op");
+    if (rc != SQLITE_OK) fail(rc);
+    return rc == SQLITE_OK;
+  }
+  int stepOnce(const char* sql) {
+    sqlite3_stmt* s = prepare(sql);
+    if (!s) return lastRc != SQLITE_OK ? lastRc : SQLITE_ERROR;
+    int rc = sqlite3_step(s);
+    sqlite3_reset(s);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
   }
   bool commit() {
-    int rc = sqlite3_exec(db.get(), batch ? "RELEASE op" : "COMMIT", nullptr, nullptr, nullptr);
+    int rc = batch ? stepOnce("RELEASE op")
+                   : sqlite3_exec(db.get(), "COMMIT", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
       fail(rc);
       rollback();
@@ -2260,20 +2274,37 @@ bool KeyedFile::Duplicate(const Key& key) {
   return false;
 }
 
-void KeyedFile::BeginBatch() {
+void KeyedFile::BeginBatch(bool keysAtEnd) {
   Impl& m = *impl_;
   if (!m.usable()) return;
   SetError(0);
   if (m.batch) return;
-  // A bulk load touches index pages all over the file: give it room. Each
-  // write of the batch is a savepoint, whose journal of changed pages is kept
-  // in memory rather than in a temporary file.
-  m.exec("PRAGMA cache_size=-262144");
-  m.exec("PRAGMA temp_store=MEMORY");
+  if (keysAtEnd) {
+    // The records alone are written, in the order they come; EndBatch sorts
+    // them into each key, spilling to temporary files rather than memory.
+    m.exec("PRAGMA temp_store=DEFAULT");
+  } else {
+    // A bulk load touches index pages all over the file: give it room. Each
+    // write of the batch is a savepoint, whose journal of changed pages is
+    // kept in memory rather than in a temporary file.
+    m.exec("PRAGMA cache_size=-262144");
+    m.exec("PRAGMA temp_store=MEMORY");
+  }
   // What the batch's writes change in memory, for a batch that is given up.
   m.countAtBatch = m.count;
   m.freeAtBatch = m.freeNumbers;
-  if (m.begin()) m.batch = true;
+  if (!m.begin()) return;
+  m.batch = true;
+  if (!keysAtEnd) return;
+  for (const KeyDef& k : def_.keys)
+    if (!m.exec(("DROP INDEX " + Quote(k.name)).c_str())) {
+      const int code = g_errorCode;
+      const std::string detail = ErrorDetailText();
+      AbandonBatch();
+      SetError(code, detail);
+      return;
+    }
+  m.keysAtEnd = true;
 }
 
 void KeyedFile::EndBatch() {
@@ -2281,7 +2312,16 @@ void KeyedFile::EndBatch() {
   if (!m.isOpen() || !m.batch) return;
   m.batch = false;
   SetError(0);
-  if (m.commit()) {
+  bool built = true;
+  if (m.keysAtEnd) {
+    m.keysAtEnd = false;
+    m.invalidate(m.fwd);
+    m.invalidate(m.bwd);
+    for (std::size_t k = 0; k < def_.keys.size() && built; ++k)
+      built = m.exec(m.indexSql(static_cast<int>(k)).c_str());
+    if (!built) sqlite3_exec(m.db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+  if (built && m.commit()) {
     m.exec("PRAGMA cache_size=-8192");
     return;
   }
@@ -2299,6 +2339,7 @@ void KeyedFile::AbandonBatch() {
   Impl& m = *impl_;
   if (!m.isOpen() || !m.batch) return;
   m.batch = false;
+  m.keysAtEnd = false;  // the rollback brings the keys back
   SetError(0);
   m.invalidate(m.fwd);
   m.invalidate(m.bwd);

@@ -171,7 +171,12 @@ class KeyedFile {
 
   // A batch of writes (an import, a bulk load): the writes between the two
   // calls are committed together by EndBatch (or CLOSE), not one by one.
-  void BeginBatch();
+  // keysAtEnd (a load into an empty file): the keys are built by EndBatch
+  // from the records, inside the same transaction, rather than kept up to
+  // date write by write; far less work and memory for many records, but no
+  // read by key may be made until the batch ends (a read by record number
+  // may).
+  void BeginBatch(bool keysAtEnd = false);
   void EndBatch();
   // Ends the batch storing none of its writes: the file is as it was at
   // BeginBatch.

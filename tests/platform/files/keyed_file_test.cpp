@@ -461,5 +461,44 @@ TEST_F(KeyedFileTest, AbandonedBatchLeavesEverythingAsItWas) {
   EXPECT_EQ(t.Add("I"), 5u);
 }
 
+// A batch that builds the keys at its end: meanwhile records are read by
+// number; after it every key holds them, and the file opens without a
+// rebuild. Given up, the file is as it was, keys and all; a value the unique
+// key refuses makes the end store nothing.
+TEST_F(KeyedFileTest, BatchWithTheKeysBuiltAtItsEnd) {
+  auto reopened = [&] {
+    t.file.Close();
+    t.file.Open();
+    return ErrorCode();
+  };
+  t.file.BeginBatch(true);
+  for (const char* n : {"D", "B", "C", "A"}) t.Add(n, 0, 0, n);
+  t.file.Get(2);
+  EXPECT_EQ(t.rec.NAME.str(), "B");
+  t.file.EndBatch();
+  ASSERT_EQ(ErrorCode(), 0) << files::ErrorDetail();
+  t.file.Set(t.byName);
+  EXPECT_EQ(t.ReadForward(), (Recnos{4, 2, 3, 1}));
+  EXPECT_EQ(reopened(), 0) << files::ErrorDetail();
+
+  t.file.BeginBatch(true);
+  t.Add("E");
+  t.file.AbandonBatch();
+  EXPECT_EQ(t.file.Records(), 4u);
+  t.file.Set(t.byCode);
+  EXPECT_EQ(t.ReadForward(), (Recnos{4, 2, 3, 1}));
+  EXPECT_EQ(reopened(), 0) << files::ErrorDetail();
+
+  t.file.BeginBatch(true);
+  t.Add("F", 0, 0, "X");
+  t.Add("G", 0, 0, "x");
+  t.file.EndBatch();
+  EXPECT_NE(ErrorCode(), 0);
+  EXPECT_EQ(t.file.Records(), 4u);
+  EXPECT_EQ(reopened(), 0) << files::ErrorDetail();
+  EXPECT_EQ(t.file.Records(), 4u);
+  EXPECT_EQ(t.Add("H"), 5u);
+}
+
 }  // namespace
 }  // namespace skelmar::testutil
