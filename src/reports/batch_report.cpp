@@ -1,5 +1,6 @@
 #include "reports/batch_report.h"
 
+#include "reports/report_plans.h"
 #include "reports/run_frame.h"
 #include "store/records.h"
 
@@ -38,7 +39,9 @@ class BatchSide : public RunSide {
 int RunReportToFile(ReportId id, const Filter& filter, const std::string& path, int fd,
                     BatchFailure* failure) {
   if (failure) *failure = {};
-  if (id == ReportId::BankStandard || id == ReportId::BankPocket) {
+  // The program's report menu reads the settings record as it opens; here a
+  // report that needs it reads it itself.
+  if (PlanOf(id).settings) {
     DEFAULTS.Get(1);
     if (const int code = files::ErrorCode(); code != 0) {
       if (failure) *failure = {DEFAULTS.def().diskName, Why(code, files::ErrorDetail())};

@@ -3,8 +3,8 @@
 // and no pause. For the batch command.
 //
 // The record files must be open and TodayDate set (the page headers print
-// it). The bank reports read the settings record (labels, printer control
-// codes) themselves.
+// it). The reports that need the settings record (the bank reports' labels
+// and printer control codes: their plan rows say so) read it themselves.
 #pragma once
 
 #include <cstdint>

@@ -11,6 +11,7 @@
 
 namespace skelmar::reports {
 
+// Each report has its row in the plan table (report_plans.cpp), in this order.
 enum class ReportId : std::uint8_t {
   Name,               // RPT_NAME
   Frequency,          // RPT_FREQ

@@ -7,6 +7,7 @@
 
 #include "platform/files/error_map.h"
 #include "platform/files/keyed_file.h"
+#include "reports/report_plans.h"
 #include "store/records.h"
 #include "ui/globals.h"
 
@@ -14,46 +15,7 @@ namespace skelmar::reports {
 
 namespace {
 
-using files::Key;
 using files::KeyedFile;
-
-// The field a report filters on or breaks its groups on: of the frequency
-// record, or the service description.
-enum class On : std::uint8_t { None, Frequency, State, Service, Description };
-enum class LookUp : std::uint8_t { None, InRead, InGroupHeader };
-
-struct ReportPlan {
-  ReportId id;
-  KeyedFile* file;
-  const Key* key;
-  On filter;
-  On groupBreak;
-  LookUp service;  // where the service description is looked up
-  bool bankOnly;   // entries without a bank are skipped
-  bool labels;     // the user field labels are assigned after each read
-};
-
-// clang-format off
-const ReportPlan kPlans[] = {
-  // report                     file       key                          filter         break            service looked up      bank   labels
-  {ReportId::Name,              &SCANDATA, &ScandataRecord::BY_NAME,    On::None,      On::None,        LookUp::InRead,        false, false},
-  {ReportId::Frequency,         &SCANDATA, &ScandataRecord::BY_FREQ,    On::None,      On::Frequency,   LookUp::InRead,        false, false},
-  {ReportId::SelectedFrequency, &SCANDATA, &ScandataRecord::BY_FREQ,    On::Frequency, On::Frequency,   LookUp::InRead,        false, false},
-  {ReportId::State,             &SCANDATA, &ScandataRecord::BY_STATE,   On::None,      On::State,       LookUp::InRead,        false, false},
-  {ReportId::SelectedState,     &SCANDATA, &ScandataRecord::BY_STATE,   On::State,     On::State,       LookUp::InRead,        false, false},
-  {ReportId::Service,           &SCANDATA, &ScandataRecord::BY_SERVICE, On::None,      On::Service,     LookUp::InGroupHeader, false, false},
-  {ReportId::SelectedService,   &SCANDATA, &ScandataRecord::BY_SERVICE, On::Service,   On::Service,     LookUp::InGroupHeader, false, false},
-  {ReportId::ServiceCodes,      &SERLIST,  &SerlistRecord::SLIST,       On::None,      On::Description, LookUp::None,          false, false},
-  {ReportId::BankStandard,      &SCANDATA, &ScandataRecord::BY_BANK,    On::None,      On::None,        LookUp::None,          true,  true},
-  {ReportId::BankPocket,        &SCANDATA, &ScandataRecord::BY_BANK,    On::None,      On::None,        LookUp::None,          true,  false},
-};
-// clang-format on
-
-const ReportPlan& PlanOf(ReportId id) {
-  for (const ReportPlan& s : kPlans)
-    if (s.id == id) return s;
-  return kPlans[0];
-}
 
 char Fold(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 

@@ -2,9 +2,10 @@
 // in key order from the first matching entry, the structures printed through
 // the report writer with the pauses between records, and the finish.
 //
-// What differs between the reports is declared in one table (run_frame.cpp):
-// the file and key read, the filter, the group break, where the service
-// description is looked up, and whether only entries with a bank count.
+// What differs between the reports is declared in one table, a row each
+// (report_plans.h): the file and key read, the filter, the group break, where
+// the service description is looked up, and whether only entries with a bank
+// count.
 //
 // Filter values and group breaks compare as the keys compare: letters a-z as
 // A-Z, trailing blanks ignored, so "pol" and "POL" are one service.

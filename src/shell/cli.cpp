@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/term/signals.h"
+#include "reports/report_plans.h"
 #include "shell/verbs.h"
 #include "ui/stop.h"
 
@@ -15,24 +16,27 @@ namespace skelmar {
 
 namespace {
 
-const char kUsageText[] =
-    "Usage: skelmar [-C DIR] [VERB [ARGS]]\n"
-    "Without a verb, starts Skelmar on the frequency list in the current directory.\n"
-    "\n"
-    "Verbs:\n"
-    "  import FILE   add the entries of a native, CHIRP or RadioReference CSV file\n"
-    "  export FILE   write every entry as native CSV, CHIRP CSV or gqrx bookmarks\n"
-    "  report NAME   write a report (name, frequency, state, service, codes, bank,\n"
-    "                pocket) to standard output or a file\n"
-    "Run skelmar VERB --help for the options of each.\n"
-    "\n"
-    "Options:\n"
-    "  -C DIR     work in DIR, as if started there\n"
-    "  --version  show the version\n"
-    "  -h, --help show this text\n"
-    "\n"
-    "Exit status: 0 done, 1 the work failed, 2 bad usage or the files are in use\n"
-    "by another run of the program.\n";
+std::string UsageText() {
+  return "Usage: skelmar [-C DIR] [VERB [ARGS]]\n"
+         "Without a verb, starts Skelmar on the frequency list in the current directory.\n"
+         "\n"
+         "Verbs:\n"
+         "  import FILE   add the entries of a native, CHIRP or RadioReference CSV file\n"
+         "  export FILE   write every entry as native CSV, CHIRP CSV or gqrx bookmarks\n" +
+         verbs::WrapWords(
+             "  report NAME   ",
+             "write a report (" + reports::ReportNameList() + ") to standard output or a file",
+             16) +
+         "Run skelmar VERB --help for the options of each.\n"
+         "\n"
+         "Options:\n"
+         "  -C DIR     work in DIR, as if started there\n"
+         "  --version  show the version\n"
+         "  -h, --help show this text\n"
+         "\n"
+         "Exit status: 0 done, 1 the work failed, 2 bad usage or the files are in use\n"
+         "by another run of the program.\n";
+}
 
 struct Verb {
   const char* name;
@@ -51,7 +55,7 @@ std::optional<int> RunCommandLine(int argc, char** argv, int* rest) {
   while (i < argc) {
     std::string a = argv[i];
     if (a == "--help" || a == "-h") {
-      std::fputs(kUsageText, stdout);
+      std::fputs(UsageText().c_str(), stdout);
       return verbs::kDone;
     }
     if (a == "--version") {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "exchange/sink.h"
 #include "exchange/text.h"
@@ -14,6 +15,7 @@
 #include "platform/term/cp437.h"
 #include "reports/batch_report.h"
 #include "reports/filter_prompts.h"
+#include "reports/report_plans.h"
 #include "shell/verb_files.h"
 #include "shell/verbs.h"
 #include "ui/globals.h"
@@ -22,47 +24,67 @@ namespace skelmar::verbs {
 
 namespace {
 
-const VerbDef kVerb = {
-    "report",
-    "Usage: skelmar report NAME [--state ST | --service CODE | --frequency F]\n"
-    "                      [-o FILE] [--utf8]\n"
-    "Writes a report to standard output, or to FILE with -o: the same bytes as the\n"
-    "program's report to a file, once the report is complete. To a terminal it\n"
-    "writes what --utf8 writes. NAME is one of name, frequency, state, service,\n"
-    "codes, bank, pocket; a filter option picks the Selected report of that kind.\n"
-    "\n"
-    "  --state ST      only the entries of state ST (the state report)\n"
-    "  --service CODE  only the entries of service CODE (the service report)\n"
-    "  --frequency F   only the entries on frequency F (the frequency report)\n"
-    "  -o FILE         write to FILE (without it, or with -, to standard output)\n"
-    "  --utf8          for a Linux terminal or editor: the characters as UTF-8,\n"
-    "                  lines ending in a line feed alone\n",
-    {{"--state", true},
-     {"--service", true},
-     {"--frequency", true},
-     {"-o", true},
-     {"--utf8", false}},
-    "which report? (name, frequency, state, service, codes, bank, pocket)",
-    "one report at a time",
-};
-
+using reports::On;
 using reports::ReportId;
+using reports::ReportPlan;
 
-struct Kind {
-  const char* name;
-  ReportId all;
-  const char* filter;  // the option that picks the Selected report, or nullptr
-  ReportId selected;
+// The filters the verb takes, in the order its help lists them: each option
+// is named after the reports it filters (--state for the state reports, as
+// the plan rows name them).
+struct FilterOption {
+  On on;
+  const char* value;  // the value's name in the help
+  const char* what;
 };
-const Kind kKinds[] = {
-    {"name", ReportId::Name, nullptr, ReportId::Name},
-    {"frequency", ReportId::Frequency, "--frequency", ReportId::SelectedFrequency},
-    {"state", ReportId::State, "--state", ReportId::SelectedState},
-    {"service", ReportId::Service, "--service", ReportId::SelectedService},
-    {"codes", ReportId::ServiceCodes, nullptr, ReportId::ServiceCodes},
-    {"bank", ReportId::BankStandard, nullptr, ReportId::BankStandard},
-    {"pocket", ReportId::BankPocket, nullptr, ReportId::BankPocket},
+const FilterOption kFilters[] = {
+    {On::State, "ST", "only the entries of state ST"},
+    {On::Service, "CODE", "only the entries of service CODE"},
+    {On::Frequency, "F", "only the entries on frequency F"},
 };
+
+std::string OptionOf(On on) { return "--" + std::string(reports::NameFilteredBy(on)); }
+
+std::string HelpText() {
+  std::string filters, lines;
+  for (const FilterOption& f : kFilters) {
+    const std::string option = OptionOf(f.on) + " " + f.value;
+    filters += (filters.empty() ? "" : " | ") + option;
+    lines += "  " + option + std::string(option.size() < 16 ? 16 - option.size() : 1, ' ') +
+             f.what + " (the " + std::string(reports::NameFilteredBy(f.on)) + " report)\n";
+  }
+  return "Usage: skelmar report NAME [" + filters +
+         "]\n"
+         "                      [-o FILE] [--utf8]\n" +
+         WrapWords("",
+                   "Writes a report to standard output, or to FILE with -o: the same bytes as "
+                   "the program's report to a file, once the report is complete. To a terminal "
+                   "it writes what --utf8 writes. NAME is one of " +
+                       reports::ReportNameList() +
+                       "; a filter option picks the Selected report of that kind.",
+                   0) +
+         "\n" + lines +
+         "  -o FILE         write to FILE (without it, or with -, to standard output)\n"
+         "  --utf8          for a Linux terminal or editor: the characters as UTF-8,\n"
+         "                  lines ending in a line feed alone\n";
+}
+
+const VerbDef& Verb() {
+  static const std::string help = HelpText();
+  static const std::string noOperand = "which report? (" + reports::ReportNameList() + ")";
+  static const std::vector<std::string> filterOptions = [] {
+    std::vector<std::string> v;
+    for (const FilterOption& f : kFilters) v.push_back(OptionOf(f.on));
+    return v;
+  }();
+  static const VerbDef verb = [] {
+    VerbDef v = {"report", help.c_str(), {}, noOperand.c_str(), "one report at a time"};
+    for (const std::string& o : filterOptions) v.options.push_back({o.c_str(), true});
+    v.options.push_back({"-o", true});
+    v.options.push_back({"--utf8", false});
+    return v;
+  }();
+  return verb;
+}
 
 // Code page 437 as UTF-8 glyphs; line feeds, form feeds and tabs stay, carriage
 // returns go (a Linux line ends with a line feed alone), and every other
@@ -107,55 +129,54 @@ int ReportFailed(const reports::BatchFailure& f) {
 
 int Report(const Args& args) {
   ParsedArgs p;
-  if (std::optional<int> over = ReadVerbArgs(kVerb, args, &p)) return *over;
-  const Kind* kind = nullptr;
-  for (const Kind& k : kKinds)
-    if (p.operands[0] == k.name) kind = &k;
-  if (!kind)
-    return Usage("report", "no report " + p.operands[0] +
-                               " (name, frequency, state, service, codes, bank, pocket)");
+  if (std::optional<int> over = ReadVerbArgs(Verb(), args, &p)) return *over;
+  const std::string& name = p.operands[0];
+  const ReportPlan* all = reports::FindReport(name, On::None);
+  if (!all) return Usage("report", "no report " + name + " (" + reports::ReportNameList() + ")");
+  const ReportPlan* selected = nullptr;  // the report the filter given picks
   int filters = 0;
-  for (const char* f : {"--state", "--service", "--frequency"}) {
-    if (!p.has(f)) continue;
+  for (const FilterOption& f : kFilters) {
+    const std::string option = OptionOf(f.on);
+    if (!p.has(option.c_str())) continue;
     ++filters;
-    if (!kind->filter || std::string(kind->filter) != f)
-      return Usage("report", std::string(f) + " goes with the " + (f + 2) + " report");
+    selected = reports::FindReport(name, f.on);
+    if (!selected)
+      return Usage("report", option + " goes with the " +
+                                 std::string(reports::NameFilteredBy(f.on)) + " report");
   }
   if (filters > 1) return Usage("report", "one filter at a time");
 
-  ReportId id = kind->all;
+  const ReportId id = selected ? selected->id : all->id;
   reports::Filter filter;
   // The filters take their values as the menu's prompts take what is typed
   // (the state in capitals, leading blanks dropped), so the bytes are the same.
-  if (const std::string* st = p.value("--state")) {
+  if (const std::string* st = p.value(OptionOf(On::State).c_str())) {
     std::string typed;
     std::optional<std::string> state;
     if (ToField(*st, static_cast<std::size_t>(-1), &typed)) state = StateAsTyped(typed);
-    if (!state) return Usage("report", "--state takes a state of two letters");
+    if (!state) return Usage("report", OptionOf(On::State) + " takes a state of two letters");
     filter.state = *state;
-    id = kind->selected;
   }
-  if (const std::string* code = p.value("--service")) {
+  if (const std::string* code = p.value(OptionOf(On::Service).c_str())) {
     // As the service code's own field takes it: left-justified.
     std::string typed;
     const bool text = ToField(*code, static_cast<std::size_t>(-1), &typed);
     typed.erase(0, typed.find_first_not_of(' '));
     typed.erase(typed.find_last_not_of(' ') + 1);
     if (!text || typed.size() > 5)
-      return Usage("report", "--service takes a service code of up to five characters");
+      return Usage("report",
+                   OptionOf(On::Service) + " takes a service code of up to five characters");
     filter.service = typed;
-    id = kind->selected;
   }
-  if (const std::string* f = p.value("--frequency")) {
+  if (const std::string* f = p.value(OptionOf(On::Frequency).c_str())) {
     exchange::FreqParse r = exchange::ParseFrequency(*f, &filter.frequencyUnits);
     if (r != exchange::FreqParse::Ok || exchange::Trim(*f).empty())
-      return Usage("report", "--frequency: " + (exchange::Trim(*f).empty()
-                                                    ? std::string("no frequency given")
-                                                    : exchange::FrequencyProblem(r, *f)));
+      return Usage("report", OptionOf(On::Frequency) + ": " +
+                                 (exchange::Trim(*f).empty() ? std::string("no frequency given")
+                                                             : exchange::FrequencyProblem(r, *f)));
     if (!FrequencyFitsPrompt(filter.frequencyUnits))
-      return Usage("report", "--frequency: \"" + *f +
+      return Usage("report", OptionOf(On::Frequency) + ": \"" + *f +
                                  "\" does not fit the frequency prompt (at most 9999.9999)");
-    id = kind->selected;
   }
   // "-o -" is standard output, as export takes "-".
   const std::string* outPath = p.value("-o");

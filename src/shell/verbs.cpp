@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -94,6 +95,28 @@ std::optional<int> ReadVerbArgs(const VerbDef& verb, const Args& args, ParsedArg
   if (p->operands.size() != 1)
     return Usage(verb.name, p->operands.empty() ? verb.noOperand : verb.manyOperands);
   return std::nullopt;
+}
+
+std::string WrapWords(const std::string& first, const std::string& text, std::size_t indent,
+                      std::size_t width) {
+  std::string out, line = first;
+  bool words = false;  // the line holds a word of text
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t end = std::min(text.find(' ', at), text.size());
+    const std::string word = text.substr(at, end - at);
+    at = end + 1;
+    if (word.empty()) continue;
+    if (words && line.size() + 1 + word.size() > width) {
+      out += line + "\n";
+      line.assign(indent, ' ');
+      words = false;
+    }
+    if (words) line += ' ';
+    line += word;
+    words = true;
+  }
+  return out + line + "\n";
 }
 
 bool ToField(const std::string& text, std::size_t most, std::string* bytes) {

@@ -63,6 +63,12 @@ struct VerbDef {
 // nullopt when *p holds valid options and the one operand.
 std::optional<int> ReadVerbArgs(const VerbDef& verb, const Args& args, ParsedArgs* p);
 
+// Text for --help: `first` as it stands, then the words of text, a blank
+// between each, broken into lines of at most `width` columns, the lines after
+// the first indented by `indent` blanks; every line ends in a line feed.
+std::string WrapWords(const std::string& first, const std::string& text, std::size_t indent,
+                      std::size_t width = 79);
+
 // UTF-8 text as the code page 437 bytes of a record field: false when it has
 // a character the code page lacks or needs more than `most` bytes.
 bool ToField(const std::string& text, std::size_t most, std::string* bytes);

@@ -7,6 +7,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <ctime>
 #include <filesystem>
@@ -16,6 +17,7 @@
 
 #include "platform/host/clock.h"
 #include "reports/filter_prompts.h"
+#include "reports/report_plans.h"
 #include "reports/report_procs.h"
 #include "run_binary.h"
 #include "utilities_fixture.h"
@@ -186,6 +188,61 @@ TEST_F(ReportVerb, FiltersTakeTheirValuesAsThePromptsDo) {
     EXPECT_EQ(r.out, prompted[i]) << cases[i].args.back();
   }
   EXPECT_NE(prompted[2].find("\xB3 I  \xB3"), std::string::npos);  // the group header
+}
+
+// The program's report menu reads the settings record as it opens; the verb
+// reads it for the reports that print from it: the labels over the user
+// fields, the printer codes that open every pocket page.
+TEST_F(ReportVerb, TheBankReportsPrintTheSettingsAsStored) {
+  DEFAULTS.Get(1);
+  ASSERT_EQ(files::ErrorCode(), 0) << files::Error();
+  DEF.USER1 = "Tone";
+  DEF.USER2 = "  Mode";
+  DEF.CONDON =
+      "\x1b"
+      "C";
+  DEFAULTS.Put();
+  ASSERT_EQ(files::ErrorCode(), 0) << files::Error();
+  CloseFiles();
+  const RunResult bank = RunSkelmar(Here(), {"report", "bank"});
+  EXPECT_EQ(bank.status, 0) << bank.err;
+  EXPECT_NE(bank.out.find("Frequency  Tone        Mode      \n"), std::string::npos) << bank.out;
+  const RunResult pocket = RunSkelmar(Here(), {"report", "pocket", "-o", "pocket.txt"});
+  EXPECT_EQ(pocket.status, 0) << pocket.err;
+  EXPECT_EQ(Slurp(Here() + "/pocket.txt")
+                .rfind("\x1b"
+                       "C" +
+                           std::string(18, ' ') + " ",
+                       0),
+            0u);
+}
+
+// The names in the verb's help and the program's usage are the plan table's,
+// broken into lines a terminal of 80 columns shows whole.
+TEST_F(ReportVerb, TheHelpAndTheUsageNameTheReportsOfTheTable) {
+  CloseFiles();
+  const struct {
+    std::vector<std::string> args;
+    std::string list;
+  } cases[] = {
+      {{"report", "--help"}, "NAME is one of " + reports::ReportNameList() + "; a filter"},
+      {{"--help"}, "report NAME write a report (" + reports::ReportNameList() + ") to"},
+  };
+  for (const auto& c : cases) {
+    const RunResult r = RunSkelmar(Here(), c.args);
+    EXPECT_EQ(r.status, 0);
+    std::string flat;
+    std::size_t widest = 0, start = 0;
+    for (std::size_t end; (end = r.out.find('\n', start)) != std::string::npos; start = end + 1) {
+      widest = std::max(widest, end - start);
+      std::string line = r.out.substr(start, end - start);
+      line.erase(0, line.find_first_not_of(' '));
+      for (std::size_t gap; (gap = line.find("  ")) != std::string::npos;) line.erase(gap, 1);
+      flat += line + " ";
+    }
+    EXPECT_NE(flat.find(c.list), std::string::npos) << r.out;
+    EXPECT_LE(widest, 79u) << r.out;
+  }
 }
 
 TEST_F(ReportVerb, BadUsageAndAListThatIsHeld) {
