@@ -464,6 +464,26 @@ int OpenTempFile(const std::string& name, std::string* why) {
   return fd;
 }
 
+TempReportFile::TempReportFile(std::string name, int fd) : name_(Trim(name)) {
+  struct stat st {};
+  if (::lstat(name_.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+  struct stat open {};
+  if (fd >= 0 && (::fstat(fd, &open) != 0 || open.st_dev != st.st_dev || open.st_ino != st.st_ino))
+    return;
+  held_ = true;
+  dev_ = st.st_dev;
+  ino_ = st.st_ino;
+}
+
+void TempReportFile::Remove() {
+  if (!held_) return;
+  held_ = false;
+  struct stat st {};
+  if (::lstat(name_.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_dev == dev_ &&
+      st.st_ino == ino_)
+    ::unlink(name_.c_str());
+}
+
 bool ShowReportFailure(const Report& report) {
   if (!report.failed()) return false;
   std::string name = report.target();

@@ -66,6 +66,31 @@ bool ProbeDestination(int bodyLength);
 // place meanwhile), else -1 with *why set. The caller closes it.
 int OpenTempFile(const std::string& name, std::string* why);
 
+// The holder of a screen report's temporary file: the file is deleted when
+// the holder goes, at the end of the report's run or when the viewer closes,
+// and so on every way the program ends while it is held (an ending signal,
+// Esc in a STOP box, Quit): each unwinds the stack through the holder before
+// the files are closed. Only the file held is deleted, never what its name
+// has come to lead to meanwhile.
+class TempReportFile {
+ public:
+  TempReportFile() = default;
+  // Holds the file name leads to now (nothing when it is not a regular file);
+  // with fd given, the file open there, as long as name is still that file.
+  explicit TempReportFile(std::string name, int fd = -1);
+  ~TempReportFile() { Remove(); }
+  TempReportFile(const TempReportFile&) = delete;
+  TempReportFile& operator=(const TempReportFile&) = delete;
+
+  // Deletes the file now (the holder holds nothing afterwards).
+  void Remove();
+
+ private:
+  std::string name_;
+  bool held_ = false;
+  unsigned long long dev_ = 0, ino_ = 0;
+};
+
 // A report that failed (could not be created, a write failed): the STOP box
 // names the file and says what the system said. True when it failed.
 bool ShowReportFailure(const Report& report);

@@ -138,5 +138,46 @@ TEST_F(ReportRuns, AScreenReportThatCouldNotBeWrittenIsReportedAndNotShown) {
   EXPECT_TRUE(OtherFiles().empty());
 }
 
+// An ending signal while a screen report runs, or while the viewer shows
+// it, ends the program in order: the temporary report file goes too.
+TEST_F(ReportRuns, ASignalDuringAScreenReportOrItsViewerDeletesTheTemporaryFile) {
+  // The back end reports SIGINT once the script is used up.
+  struct Interrupted : term::HeadlessBackend {
+    using HeadlessBackend::HeadlessBackend;
+    term::InputEvent Wait(int timeoutCs) override {
+      try {
+        if (!scriptEmpty()) return HeadlessBackend::Wait(timeoutCs);
+      } catch (const term::ScriptEnded&) {
+      }
+      term::InputEvent ev;
+      ev.kind = term::InputEvent::Kind::Terminate;
+      ev.key = SIGINT;
+      return ev;
+    }
+  };
+  for (const bool inViewer : {false, true}) {
+    SCOPED_TRACE(inViewer ? "in the viewer" : "during the run");
+    Interrupted ending(&clock);
+    ending.keepHistory();
+    ending.key(k::Enter);           // "Screen"
+    if (inViewer) ending.pause(1);  // the report runs to its end first
+    term::Install(&ending);
+    int signal = 0;
+    try {
+      RPT_NAME();
+    } catch (const screen::ProgramTerminated& t) {
+      signal = t.signal;
+    }
+    term::Install(&backend);
+    EXPECT_EQ(signal, SIGINT);
+    bool shown = false;
+    for (const screen::VirtualScreen& vs : ending.history())
+      shown = shown || vs.rowText(1).find("savE") != std::string::npos;
+    EXPECT_EQ(shown, inViewer);
+    EXPECT_TRUE(OtherFiles().empty());
+    screen::ResetService();
+  }
+}
+
 }  // namespace
 }  // namespace skelmar::testing

@@ -364,13 +364,16 @@ TEST_F(Viewer, ASaveOntoTheReportShownIsRefusedAndNothingIsWritten) {
   for (const char* name : {kTemp, "link.txt"}) {
     SCOPED_TRACE(name);
     savePath = name;
+    // A second name of the report's file: the file as it was left, once the
+    // end of the run has deleted the temporary name.
+    fs::create_hard_link(kTemp, "witness");
     backend.clearScript();
     backend.key(k::Ctrl('E'));
     EXPECT_FALSE(View());  // the script ends at the STOP box
     EXPECT_NE(shown().rowText(12).find("CANNOT SAVE OVER THE REPORT SHOWN"), std::string::npos);
     EXPECT_TRUE(outputs->empty());
-    ASSERT_TRUE(fs::exists(kTemp));
-    EXPECT_EQ(Read(kTemp), "alpha\r\nbeta\r\n");
+    EXPECT_EQ(Read("witness"), "alpha\r\nbeta\r\n");
+    fs::remove("witness");
     Report("alpha\r\nbeta\r\n");
   }
 }
