@@ -21,7 +21,11 @@
 //            written through that name; the viewer deletes it.
 //   Printer  "LPT" + PrinterPort, once MTVRDY says the printer is ready (or
 //            the user chose "Ignore error").
-//   File     the full path of the file the user named (case kept, never cut).
+//   File     the full path of the file the user named (case kept, never cut):
+//            a regular file after the overwrite question (then deleted, the
+//            report writes it anew), or a FIFO or character device, taken
+//            without it and written in place. A directory or any other kind
+//            is refused in the invalid-name window, which says what it is.
 // The viewer's save asks for the file only: MTVASK(true).
 #pragma once
 
