@@ -79,8 +79,8 @@ int OpenTempFile(const std::string& name, std::string* why);
 class TempReportFile {
  public:
   TempReportFile() = default;
-  // Holds the file name leads to now (nothing when it is not a regular file);
-  // with fd given, the file open there, as long as name is still that file.
+  // Holds the regular file named name (nothing when name is anything else,
+  // a link included); with fd given, only when that is the file open there.
   explicit TempReportFile(std::string name, int fd = -1);
   ~TempReportFile() { Remove(); }
   TempReportFile(const TempReportFile&) = delete;
