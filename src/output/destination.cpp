@@ -35,6 +35,9 @@ constexpr int kTempTries = 100;
 
 // What the ready check found, for the printer-not-ready window.
 std::string gPrinterFound, gPrinterFoundMore;
+// Why a name was refused when it was not the characters (the invalid-name
+// window's last line).
+std::string gRefusedWhy;
 
 std::function<int()> gTempNumber;
 
@@ -120,6 +123,7 @@ screen::ScreenDef MakeInvalidName() {
   def.Items({
       Text(2, 4, "That filename is invalid."),
       Text(3, 4, "You must select another name."),
+      Display(5, 4, 32, gRefusedWhy),
   });
   return def;
 }
@@ -157,22 +161,43 @@ int Notice(const screen::ScreenDef& def, HitMap hitMap) {
   return MOUSEASK();
 }
 
+// What a name that exists but is no file to write stands for.
+std::string KindOf(const struct stat& st) {
+  if (S_ISDIR(st.st_mode)) return "It is a directory.";
+  if (S_ISBLK(st.st_mode)) return "It is a block device.";
+  if (S_ISSOCK(st.st_mode)) return "It is a socket.";
+  return "It is not a file.";
+}
+
 // Step 3 of the file-name dialog for the name typed. True when the name is
 // taken (ReportDevice then holds its full path).
+//
+// Only a regular file is overwritten, after the question, and deleted here.
+// A FIFO or a character device (a terminal, a printer's device, /dev/null)
+// is taken as it is, without the question, since nothing in it is
+// overwritten: the report is written into it in place and it stays what it
+// was (a FIFO nobody reads is said when the report opens it).
 bool TakeFileName() {
   const std::string name = Trim(ReportDevice);
+  const bool valid = ValidFileName(name);
   struct stat st {};
   const bool exists = !name.empty() && ::stat(name.c_str(), &st) == 0;
-  if (exists && !S_ISDIR(st.st_mode) && ValidFileName(name)) {
+  const bool inPlace = exists && (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode));
+  gRefusedWhy.clear();
+  if (exists && S_ISREG(st.st_mode) && valid) {
     const int key = Notice(OverwriteScreen(), OverwriteHitMap());
     const bool yes = key == keys::Enter || key == keys::CtrlEnter || key == 'y' || key == 'Y';
     if (!yes) return false;
-  } else {
+  } else if (!inPlace || !valid) {
     // Created exclusively: a name that appeared meanwhile, or a link planted
     // under it, is never written through.
-    const int fd = exists || !ValidFileName(name)
-                       ? -1
-                       : ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    int fd = -1;
+    if (valid && exists) {
+      gRefusedWhy = KindOf(st);
+    } else if (valid) {
+      fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      if (fd < 0) gRefusedWhy = std::strerror(errno);
+    }
     if (fd < 0) {
       screen::Beep();
       Notice(InvalidNameScreen(), {});
@@ -185,7 +210,7 @@ bool TakeFileName() {
   // The old file (or the empty one just made) goes; the report writes it
   // anew. A file the program holds open (a record file) is kept: the report
   // then refuses it with error 51.
-  if (!FileOpenInProgram(ReportDevice)) ::unlink(ReportDevice.c_str());
+  if (!inPlace && !FileOpenInProgram(ReportDevice)) ::unlink(ReportDevice.c_str());
   return true;
 }
 
@@ -442,6 +467,11 @@ bool WaitForPrinter(const std::string& found, bool fresh) {
 bool ProbeDestination(int bodyLength) {
   const int port = PrinterPortOf(ReportDevice);
   if (port != 0 && host::ChoosePrinter(port).queue()) return true;
+  // A FIFO gets no probe either: its reader would take the probe's close for
+  // the end of the report and be gone before the report itself.
+  struct stat st {};
+  if (port == 0 && ::stat(Trim(ReportDevice).c_str(), &st) == 0 && S_ISFIFO(st.st_mode))
+    return true;
   gGivenUp = gGivenUpInProbe = false;
   const bool probed = ProbeDevice(bodyLength, &ReportDevice);
   gGivenUpInProbe = !probed && gGivenUp;
@@ -462,6 +492,26 @@ int OpenTempFile(const std::string& name, std::string* why) {
     return -1;
   }
   return fd;
+}
+
+TempReportFile::TempReportFile(std::string name, int fd) : name_(Trim(name)) {
+  struct stat st {};
+  if (::lstat(name_.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+  struct stat open {};
+  if (fd >= 0 && (::fstat(fd, &open) != 0 || open.st_dev != st.st_dev || open.st_ino != st.st_ino))
+    return;
+  held_ = true;
+  dev_ = st.st_dev;
+  ino_ = st.st_ino;
+}
+
+void TempReportFile::Remove() {
+  if (!held_) return;
+  held_ = false;
+  struct stat st {};
+  if (::lstat(name_.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_dev == dev_ &&
+      st.st_ino == ino_)
+    ::unlink(name_.c_str());
 }
 
 bool ShowReportFailure(const Report& report) {

@@ -21,7 +21,11 @@
 //            written through that name; the viewer deletes it.
 //   Printer  "LPT" + PrinterPort, once MTVRDY says the printer is ready (or
 //            the user chose "Ignore error").
-//   File     the full path of the file the user named (case kept, never cut).
+//   File     the full path of the file the user named (case kept, never cut):
+//            a regular file after the overwrite question (then deleted, the
+//            report writes it anew), or a FIFO or character device, taken
+//            without it and written in place. A directory or any other kind
+//            is refused in the invalid-name window, which says what it is.
 // The viewer's save asks for the file only: MTVASK(true).
 #pragma once
 
@@ -65,6 +69,31 @@ bool ProbeDestination(int bodyLength);
 // user with one link (the file made, not a link or another file put in its
 // place meanwhile), else -1 with *why set. The caller closes it.
 int OpenTempFile(const std::string& name, std::string* why);
+
+// The holder of a screen report's temporary file: the file is deleted when
+// the holder goes, at the end of the report's run or when the viewer closes,
+// and so on every way the program ends while it is held (an ending signal,
+// Esc in a STOP box, Quit): each unwinds the stack through the holder before
+// the files are closed. Only the file held is deleted, never what its name
+// has come to lead to meanwhile.
+class TempReportFile {
+ public:
+  TempReportFile() = default;
+  // Holds the regular file named name (nothing when name is anything else,
+  // a link included); with fd given, only when that is the file open there.
+  explicit TempReportFile(std::string name, int fd = -1);
+  ~TempReportFile() { Remove(); }
+  TempReportFile(const TempReportFile&) = delete;
+  TempReportFile& operator=(const TempReportFile&) = delete;
+
+  // Deletes the file now (the holder holds nothing afterwards).
+  void Remove();
+
+ private:
+  std::string name_;
+  bool held_ = false;
+  unsigned long long dev_ = 0, ino_ = 0;
+};
 
 // A report that failed (could not be created, a write failed): the STOP box
 // names the file and says what the system said. True when it failed.

@@ -289,6 +289,44 @@ bool FileOpenInProgram(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && OpenInProcess(st, -1);
 }
 
+int OpenOutputFile(const std::string& name, int* code, std::string* detail) {
+  const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+  struct stat st{};
+  if (fd < 0) {
+    const int err = errno;
+    if (err == ENXIO && ::stat(name.c_str(), &st) == 0 && S_ISFIFO(st.st_mode)) {
+      *code = files::kAccessDenied;
+      *detail = "no reader on the FIFO";
+    } else {
+      const files::MappedError m = files::MapErrno(err);
+      *code = m.code;
+      *detail = m.detail;
+    }
+    return -1;
+  }
+  auto refuse = [&](int c, std::string d) {
+    ::close(fd);
+    *code = c;
+    *detail = std::move(d);
+    return -1;
+  };
+  if (::fstat(fd, &st) != 0 || ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    const files::MappedError m = files::MapErrno(errno);
+    return refuse(m.code, m.detail);
+  }
+  if (!S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode) && !S_ISCHR(st.st_mode))
+    return refuse(files::kAccessDenied, "not a file, a FIFO or a character device");
+  // Emptied only once it is known not to be a file the program has open: a
+  // record file named as the report file is never wiped.
+  if (S_ISREG(st.st_mode) && OpenElsewhere(fd))
+    return refuse(kDeviceAlreadyOpen, "the file is already open in the program");
+  if (S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0) {
+    const files::MappedError m = files::MapErrno(errno);
+    return refuse(m.code, m.detail);
+  }
+  return fd;
+}
+
 int PrinterPortOf(std::string_view device) {
   const std::string d = TrimRight(device);
   if (d.size() < 4 || (d[0] != 'L' && d[0] != 'l') || (d[1] != 'P' && d[1] != 'p') ||
@@ -347,26 +385,14 @@ void Report::OpenDevice() {
     if (fd >= 0) ::close(fd);
     Fail(m.code, m.detail);
   } else {
-    // Created anew, but emptied only once it is known not to be a file the
-    // program has open: a record file named as the report file is never wiped.
-    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
-    if (fd < 0) {
-      const files::MappedError m = files::MapErrno(errno);
-      Fail(m.code, m.detail);
-    } else if (OpenElsewhere(fd)) {
-      ::close(fd);
-      Fail(kDeviceAlreadyOpen, "the file is already open in the program");
-    } else {
-      struct stat st{};
-      if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0) {
-        const files::MappedError m = files::MapErrno(errno);
-        ::close(fd);
-        Fail(m.code, m.detail);
-      } else {
-        sink_ = std::make_unique<FileSink>(fd);
-        return;
-      }
+    int code = 0;
+    std::string detail;
+    const int fd = OpenOutputFile(name, &code, &detail);
+    if (fd >= 0) {
+      sink_ = std::make_unique<FileSink>(fd);
+      return;
     }
+    Fail(code, detail);
   }
   // Nothing is sent elsewhere: the report stays open on nothing and failed()
   // says why.

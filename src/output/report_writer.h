@@ -35,11 +35,12 @@
 // guarded against being entered again while they run.
 //
 // The device: its name without trailing blanks. "LPT" and a port number is
-// the printer port (host/printer_port.h); anything else a file created anew
-// (emptied when it exists, but only after the next test). A file the program
-// already has open (a record file, another report, the file the viewer shows)
-// is refused with error 51 and left as it was. A terminal named as the file is
-// switched to raw mode while the report is open. Failures are kept, never
+// the printer port (host/printer_port.h); anything else is opened by
+// OpenOutputFile: a file created anew (emptied when it exists, but only after
+// the next test), or a FIFO or character device written in place. A file the
+// program already has open (a record file, another report, the file the viewer
+// shows) is refused with error 51 and left as it was. A terminal named as the
+// file is switched to raw mode while the report is open. Failures are kept, never
 // sent elsewhere (a report that could not be opened writes nowhere):
 // a device that cannot be opened, or a write that fails (a full disk, the file
 // size limit), sets the keyed-file service's error code with what the system
@@ -177,5 +178,17 @@ int PrinterPortOf(std::string_view device);
 // True when this process has the file open (a record file, a report, the
 // file the viewer shows). A character device never counts.
 bool FileOpenInProgram(const std::string& path);
+
+// Opens by its name the file a report or the viewer's save writes. A regular
+// file is created, or emptied when it exists; a FIFO or a character device (a
+// terminal, /dev/null, a printer's device) is written in place, never
+// replaced. The opening never waits: a FIFO that nobody reads is refused at
+// once ("no reader on the FIFO") instead of holding the program in open(), and
+// O_NONBLOCK is cleared again before anything is written. A directory or any
+// other kind (a block device, a socket) is refused, and so is a file the
+// program already has open (error 51), which is left as it was. The
+// descriptor, or -1 with *code and *detail set (the keyed-file service's error
+// and what the system said).
+int OpenOutputFile(const std::string& name, int* code, std::string* detail);
 
 }  // namespace skelmar::output

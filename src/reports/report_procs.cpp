@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -35,7 +34,12 @@ class ScreenSide : public reports::RunSide {
     if (!IsScreen()) return true;
     std::string why;
     temp_ = output::OpenTempFile(ReportDevice, &why);
-    if (temp_ >= 0) return true;
+    if (temp_ >= 0) {
+      // Deleted when the run ends, however it ends, unless the viewer has
+      // deleted it already.
+      held_.emplace(ReportDevice, temp_);
+      return true;
+    }
     STOP("CANNOT WRITE " + ReportDevice, why);
     return false;
   }
@@ -54,13 +58,11 @@ class ScreenSide : public reports::RunSide {
     output::ShowReportFailure(report);
     // A screen report that failed is not shown as if it were complete; its
     // temporary file goes as the viewer would have removed it.
-    if (IsScreen()) std::remove(ReportDevice.c_str());
+    held_.reset();
   }
   // The damage handler has told the user; a screen report cut short is not
   // shown.
-  void ReadFailed(const files::KeyedFile&, int, const std::string&) override {
-    if (IsScreen()) std::remove(ReportDevice.c_str());
-  }
+  void ReadFailed(const files::KeyedFile&, int, const std::string&) override { held_.reset(); }
 
  private:
   void CloseTemp() {
@@ -69,6 +71,7 @@ class ScreenSide : public reports::RunSide {
   }
   std::optional<output::ProgressWindow> progress_;
   int temp_ = -1;  // the screen report's temporary file
+  std::optional<output::TempReportFile> held_;
 };
 
 void Run(ReportId id) {

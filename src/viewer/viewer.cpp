@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 
+#include "output/destination.h"
 #include "platform/screen/keyboard.h"
 #include "platform/screen/keys.h"
 #include "platform/screen/screen.h"
@@ -614,19 +616,14 @@ void MTVIEW() {
   if (!ToScreen()) return;
   HelpFileScope help;
   const std::string shown = TrimRight(ReportDevice);
-  struct stat opened {};
-  {
-    Viewer v(shown);
-    if (!v.Open()) return;
-    if (::stat(shown.c_str(), &opened) != 0) opened = {};
-    v.Run();
-  }
   // Only the temporary file the report was written to is deleted, and only
-  // while that name is still the file that was shown.
-  struct stat now {};
-  if (IsTemporaryReportName(shown) && ::stat(shown.c_str(), &now) == 0 &&
-      now.st_dev == opened.st_dev && now.st_ino == opened.st_ino)
-    ::unlink(shown.c_str());
+  // while that name is still the file that was shown: when the viewer has
+  // closed, and as well when the program ends while it is open.
+  std::optional<output::TempReportFile> temp;
+  Viewer v(shown);
+  if (!v.Open()) return;
+  if (IsTemporaryReportName(shown)) temp.emplace(shown);
+  v.Run();
 }
 
 }  // namespace skelmar::viewer

@@ -2,7 +2,9 @@
 // screen from its temporary file; the user scrolls it in every direction,
 // marks lines, searches, jumps to a line, prints it (or the marked lines) in
 // several copies, saves it to a file and copies it to the clipboard. Leaving
-// deletes the temporary report file it was opened for, and nothing else.
+// deletes the temporary report file it was opened for, and nothing else; so
+// does an end of the program while it is open (an ending signal, Esc in a
+// STOP box).
 //
 // The screen: row 1 holds the status ("L: " top line " C: " left column),
 // "Clip" (blank when no clipboard can be reached), the arrows for Left and

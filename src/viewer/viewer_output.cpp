@@ -1,6 +1,5 @@
 #include "viewer/viewer_output.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -103,15 +102,15 @@ OutputServices& Current() {
 }  // namespace
 
 std::unique_ptr<LineOutput> CreateFileOutput(const std::string& path, std::string* error) {
-  // A file the program has open (a record file, a report) is never emptied:
-  // saving onto SCANDATA.DAT would destroy the list.
-  if (output::FileOpenInProgram(path)) {
-    if (error) *error = "the file is already open in the program";
-    return nullptr;
-  }
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // Opened as a report's file is: a file the program has open (a record file,
+  // a report) is never emptied, as saving onto SCANDATA.DAT would destroy the
+  // list; a FIFO or a device is written in place, a FIFO nobody reads refused
+  // at once.
+  int code = 0;
+  std::string why;
+  const int fd = output::OpenOutputFile(path, &code, &why);
   if (fd < 0) {
-    if (error) *error = std::strerror(errno);
+    if (error) *error = why;
     return nullptr;
   }
   return std::make_unique<FileOutput>(fd);

@@ -4,10 +4,14 @@
 #include "output/destination.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -158,6 +162,60 @@ TEST_F(Destination, ExistingNameAnsweredNoThenYes) {
   EXPECT_EQ(TimesShown(10, 17, "The File Name you have selected already exists."), 2);
   EXPECT_EQ(ReportDevice, dir.path() + "/old.txt");
   EXPECT_FALSE(fs::exists("old.txt"));  // the old file is gone before the report writes it
+}
+
+// Only a regular file is overwritten and deleted. A FIFO or a character
+// device is taken as it is, without the question (nothing in it is
+// overwritten), and stays what it was; a directory, a socket or a block
+// device is refused, the invalid-name window saying what it is.
+TEST_F(Destination, AFifoOrADeviceIsTakenAsItIsAndOtherKindsAreRefused) {
+  ASSERT_EQ(::mkfifo("out.fifo", 0600), 0);
+  fs::create_directory("folder");
+  const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::strcpy(addr.sun_path, "out.sock");
+  ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  struct Case {
+    const char* name;
+    mode_t kind;
+    const char* why;  // "" when taken
+  };
+  auto check = [&](const Case& c) {
+    SCOPED_TRACE(c.name);
+    backend.clearScript();
+    screen::ResetService();
+    const std::size_t before = backend.history().size();
+    TypeName(c.name);
+    backend.key('y');  // would answer the question, or closes the invalid-name window
+    const bool taken = *c.why == '\0';
+    EXPECT_EQ(Ask(), taken ? 1 : -1);
+    bool asked = false, said = false;
+    for (std::size_t i = before; i < backend.history().size(); ++i) {
+      const screen::VirtualScreen& vs = backend.history()[i];
+      asked = asked || vs.rowText(10).find("already exists") != std::string::npos;
+      said = said || (vs.rowText(11).find("That filename is invalid.") != std::string::npos &&
+                      vs.rowText(14).find(c.why) != std::string::npos);
+    }
+    EXPECT_FALSE(asked);
+    EXPECT_EQ(said, !taken);
+    if (taken) {
+      EXPECT_EQ(ReportDevice, dir.path() + "/" + c.name);
+    }
+    struct stat st {};
+    ASSERT_EQ(::lstat(c.name, &st), 0);
+    EXPECT_EQ(st.st_mode & S_IFMT, c.kind);
+  };
+  check({"out.fifo", S_IFIFO, ""});
+  check({"folder", S_IFDIR, "It is a directory."});
+  check({"out.sock", S_IFSOCK, "It is a socket."});
+  ::close(sock);
+  // Device nodes of the test's own, in its directory.
+  if (::geteuid() != 0) GTEST_SKIP() << "device nodes need root";
+  ASSERT_EQ(::mknod("null.dev", S_IFCHR | 0600, ::makedev(1, 3)), 0);
+  ASSERT_EQ(::mknod("disk.dev", S_IFBLK | 0600, ::makedev(7, 0)), 0);
+  check({"null.dev", S_IFCHR, ""});
+  check({"disk.dev", S_IFBLK, "It is a block device."});
 }
 
 TEST_F(Destination, NamesWithABlankPlusOrStarAreRefused) {

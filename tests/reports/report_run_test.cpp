@@ -2,10 +2,14 @@
 // the report shown in the viewer and its temporary file gone afterwards, Esc
 // writing nothing, the filter prompt cancelled, and a report that could not
 // be written reported and never shown.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -136,6 +140,98 @@ TEST_F(ReportRuns, AScreenReportThatCouldNotBeWrittenIsReportedAndNotShown) {
   EXPECT_TRUE(EverShown("CANNOT WRITE RPT"));
   EXPECT_FALSE(EverShown("Data By Name"));  // the viewer never opened
   EXPECT_TRUE(OtherFiles().empty());
+}
+
+// An ending signal while a screen report runs, or while the viewer shows
+// it, ends the program in order: the temporary report file goes too.
+TEST_F(ReportRuns, ASignalDuringAScreenReportOrItsViewerDeletesTheTemporaryFile) {
+  // The back end reports SIGINT once the script is used up.
+  struct Interrupted : term::HeadlessBackend {
+    using HeadlessBackend::HeadlessBackend;
+    term::InputEvent Wait(int timeoutCs) override {
+      try {
+        if (!scriptEmpty()) return HeadlessBackend::Wait(timeoutCs);
+      } catch (const term::ScriptEnded&) {
+      }
+      term::InputEvent ev;
+      ev.kind = term::InputEvent::Kind::Terminate;
+      ev.key = SIGINT;
+      return ev;
+    }
+  };
+  for (const bool inViewer : {false, true}) {
+    SCOPED_TRACE(inViewer ? "in the viewer" : "during the run");
+    Interrupted ending(&clock);
+    ending.keepHistory();
+    ending.key(k::Enter);           // "Screen"
+    if (inViewer) ending.pause(1);  // the report runs to its end first
+    term::Install(&ending);
+    int signal = 0;
+    try {
+      RPT_NAME();
+    } catch (const screen::ProgramTerminated& t) {
+      signal = t.signal;
+    }
+    term::Install(&backend);
+    EXPECT_EQ(signal, SIGINT);
+    bool shown = false;
+    for (const screen::VirtualScreen& vs : ending.history())
+      shown = shown || vs.rowText(1).find("savE") != std::string::npos;
+    EXPECT_EQ(shown, inViewer);
+    EXPECT_TRUE(OtherFiles().empty());
+    screen::ResetService();
+  }
+}
+
+// A FIFO named as the report's file is written in place and stays a FIFO:
+// its reader gets the report alone (no probe before it, whose close would
+// end the reader's input), and a FIFO that nobody reads is said at once in
+// the STOP box instead of holding the program in open().
+TEST_F(ReportRuns, AReportToAFifoIsWrittenInPlaceAndOneNobodyReadsIsSaid) {
+  ASSERT_EQ(::mkfifo("out.fifo", 0600), 0);
+  const int reader = ::open("out.fifo", O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  backend.keys("f").keys("out.fifo").key(k::Enter);
+  ASSERT_TRUE(Run(RPT_NAME));
+  std::string got;
+  char buf[4096];
+  for (ssize_t n; (n = ::read(reader, buf, sizeof buf)) > 0;)
+    got.append(buf, static_cast<std::size_t>(n));
+  ::close(reader);
+  EXPECT_EQ(got.substr(0, 46), B(34) + "Data By Name");
+  EXPECT_EQ(Count(got, "Concord Police"), 1);
+  EXPECT_TRUE(got.ends_with(FF + CR));
+
+  backend.clearScript();
+  backend.keys("f").keys("out.fifo").key(k::Enter).pause(1);
+  backend.key(k::Enter);  // go on from the STOP box
+  ASSERT_TRUE(Run(RPT_NAME));
+  EXPECT_TRUE(EverShown("CANNOT WRITE "));
+  EXPECT_TRUE(EverShown("no reader on the FIFO"));
+  struct stat st {};
+  ASSERT_EQ(::lstat("out.fifo", &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+// Character devices of the test's own (mknod in its directory): written in
+// place, never replaced by a file; a full one says so.
+TEST_F(ReportRuns, AReportToACharacterDeviceIsWrittenInPlace) {
+  if (::geteuid() != 0) GTEST_SKIP() << "device nodes need root";
+  ASSERT_EQ(::mknod("null.dev", S_IFCHR | 0600, ::makedev(1, 3)), 0);  // as /dev/null
+  ASSERT_EQ(::mknod("full.dev", S_IFCHR | 0600, ::makedev(1, 7)), 0);  // as /dev/full
+  backend.keys("f").keys("null.dev").key(k::Enter);
+  ASSERT_TRUE(Run(RPT_NAME));
+  EXPECT_FALSE(EverShown("CANNOT WRITE"));
+  backend.keys("f").keys("full.dev").key(k::Enter).pause(1);
+  backend.key(k::Enter);  // go on from the STOP box
+  ASSERT_TRUE(Run(RPT_NAME));
+  EXPECT_TRUE(EverShown("CANNOT WRITE "));
+  EXPECT_TRUE(EverShown("disk full"));
+  for (const char* name : {"null.dev", "full.dev"}) {
+    struct stat st {};
+    ASSERT_EQ(::lstat(name, &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode)) << name;
+  }
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // The Name report from the real program in a real terminal: on the screen,
 // then to a file.
 #include <gtest/gtest.h>
+#include <signal.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -61,6 +63,33 @@ TEST(ReportTmux, NameReportOnTheScreenThenToAFile) {
   EXPECT_NE(report.find("Albany Fire" + std::string(19, ' ') + "    " + " 154.4300"),
             std::string::npos);
   EXPECT_TRUE(report.ends_with("\f\r"));
+}
+
+// The viewer's temporary report file goes when a signal ends the program
+// while the report is shown, as it goes when the viewer closes.
+TEST(ReportTmux, ASignalWithTheReportShownDeletesItsTemporaryFile) {
+  ASSERT_TRUE(TmuxSession::Available());
+  testutil::TempDir dir;
+  TmuxSession::Options o;
+  o.dir = dir.path();
+  TmuxSession s(TmuxSession::Quote(SKELMAR_BINARY), o);
+  ASSERT_TRUE(s.WaitFor("This table is empty.")) << s.Capture();
+  s.SendKeys({"M-r"});
+  ASSERT_TRUE(s.WaitFor("SerVice Reports")) << s.Capture();
+  s.SendKeys({"n"});
+  ASSERT_TRUE(s.WaitFor("Send Report to:")) << s.Capture();
+  s.SendKeys({"Enter"});  // Screen
+  ASSERT_TRUE(s.WaitFor("Data By Name")) << s.Capture();
+  auto temporaryFiles = [&dir] {
+    int n = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+      if (e.path().extension() == ".TMP") ++n;
+    return n;
+  };
+  EXPECT_EQ(temporaryFiles(), 1);
+  ::kill(s.Pid(), SIGINT);
+  ASSERT_TRUE(s.WaitForExit()) << s.Capture();
+  EXPECT_EQ(temporaryFiles(), 0);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/host/clipboard.h"
@@ -90,6 +91,7 @@ class ViewerFixture : public ShellFixture {
     std::ofstream(name, std::ios::binary) << bytes;
     ReportTarget = "Sc";
     ReportDevice = name;
+    report_ = {name, bytes};
   }
   // A report of n lines "Line 1" ... "Line n", each ended by CR LF.
   static std::string Lines(int n, const std::string& stem = "Line ") {
@@ -99,8 +101,12 @@ class ViewerFixture : public ShellFixture {
   }
 
   // Plays the script against the viewer; false when the script ended while
-  // it waited. The screen as last shown is in shown().
+  // it waited. The screen as last shown is in shown(). A script that ends
+  // ends the run, and the temporary report file goes with it: a test that
+  // views the same report again gets it written anew.
   bool View() {
+    if (ReportDevice == report_.first && !std::ifstream(report_.first))
+      std::ofstream(report_.first, std::ios::binary) << report_.second;
     try {
       viewer::MTVIEW();
       return true;
@@ -133,6 +139,7 @@ class ViewerFixture : public ShellFixture {
   int Attr(int r, int c) const { return shown().at(r, c).attr; }
 
   std::string savePath;
+  std::pair<std::string, std::string> report_;  // the last report written: name, bytes
   std::shared_ptr<std::vector<Output>> outputs;
   std::vector<std::string> clipboard;
 };

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -355,6 +356,41 @@ TEST_F(Viewer, PrintToAPrinterThatStopsTakingEndsInTheNotReadyWindow) {
   EXPECT_EQ(fifo.Take().rfind("Line 1\r\nLine 2\r\n", 0), 0u);
 }
 
+// savE to a FIFO through the report's dialogs: written in place to its
+// reader, and the FIFO stays; with nobody reading, the STOP box says so at
+// once and the viewer goes on.
+TEST_F(Viewer, ASaveToAFifoIsWrittenInPlaceAndOneNobodyReadsIsSaid) {
+  Report("alpha\r\nbeta\r\n");
+  backend.keepHistory();
+  viewer::SetOutputServices({});  // the report layer's dialogs and outputs
+  ASSERT_EQ(::mkfifo("out.fifo", 0600), 0);
+  const int reader = ::open("out.fifo", O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  backend.key(k::Ctrl('E')).keys("out.fifo").key(k::Enter).pause(100);
+  backend.key(k::Esc);
+  ASSERT_TRUE(View());
+  std::string got;
+  char buf[4096];
+  for (ssize_t n; (n = ::read(reader, buf, sizeof buf)) > 0;)
+    got.append(buf, static_cast<std::size_t>(n));
+  ::close(reader);
+  EXPECT_EQ(got, "alpha\r\nbeta\r\n\r\n");
+
+  Report("alpha\r\nbeta\r\n");
+  backend.key(k::Ctrl('E')).keys("out.fifo").key(k::Enter).pause(100);
+  backend.key(k::Enter);  // the STOP box
+  backend.key(k::Esc);
+  ASSERT_TRUE(View());
+  bool stop = false;
+  for (const screen::VirtualScreen& vs : backend.history())
+    stop = stop || (vs.rowText(12).find("CANNOT CREATE") != std::string::npos &&
+                    vs.rowText(13).find("no reader on the FIFO") != std::string::npos);
+  EXPECT_TRUE(stop);
+  struct stat st {};
+  ASSERT_EQ(::lstat("out.fifo", &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
 TEST_F(Viewer, ASaveOntoAFileTheProgramHasOpenIsRefused) {
   Report(Lines(3));
   std::ofstream("LIST.DAT") << "the records";
@@ -383,13 +419,16 @@ TEST_F(Viewer, ASaveOntoTheReportShownIsRefusedAndNothingIsWritten) {
   for (const char* name : {kTemp, "link.txt"}) {
     SCOPED_TRACE(name);
     savePath = name;
+    // A second name of the report's file: the file as it was left, once the
+    // end of the run has deleted the temporary name.
+    fs::create_hard_link(kTemp, "witness");
     backend.clearScript();
     backend.key(k::Ctrl('E'));
     EXPECT_FALSE(View());  // the script ends at the STOP box
     EXPECT_NE(shown().rowText(12).find("CANNOT SAVE OVER THE REPORT SHOWN"), std::string::npos);
     EXPECT_TRUE(outputs->empty());
-    ASSERT_TRUE(fs::exists(kTemp));
-    EXPECT_EQ(Read(kTemp), "alpha\r\nbeta\r\n");
+    EXPECT_EQ(Read("witness"), "alpha\r\nbeta\r\n");
+    fs::remove("witness");
     Report("alpha\r\nbeta\r\n");
   }
 }

@@ -1,10 +1,12 @@
 #include "platform/host/help_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <climits>
-#include <fstream>
 #include <sstream>
 
 namespace skelmar::host {
@@ -22,6 +24,21 @@ std::string Trim(const std::string& s) {
   std::size_t e = s.find_last_not_of(" \t\r");
   return s.substr(b, e - b + 1);
 }
+
+// An open file, closed when it goes.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
 
 std::string ProgramDirectory() {
   char buf[PATH_MAX];
@@ -79,11 +96,21 @@ std::vector<std::string> HelpFile::SearchPath(const std::string& fileName) {
 
 std::optional<HelpFile> HelpFile::Load(const std::string& fileName) {
   for (const std::string& p : SearchPath(fileName)) {
-    std::ifstream f(p, std::ios::binary);
-    if (!f) continue;
-    std::ostringstream ss;
-    ss << f.rdbuf();
-    return Parse(ss.str());
+    // Opened without waiting and taken only when it is a regular file: a
+    // FIFO (which would hold F1 in open() until someone writes to it), a
+    // device or a directory of that name is as good as no file there.
+    Descriptor fd(::open(p.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    struct stat st {};
+    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    std::string text;
+    char buf[16384];
+    for (;;) {
+      const ssize_t n = ::read(fd.get(), buf, sizeof buf);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      text.append(buf, static_cast<std::size_t>(n));
+    }
+    return Parse(text);
   }
   return std::nullopt;
 }

@@ -27,7 +27,8 @@ class HelpFile {
   // Reads the named file from the first place that has it: the current
   // directory, then beside the running program, then the data directory of
   // the tree the program is installed in (../share/skelmar), then the data
-  // directory chosen when it was built. nullopt when none has it.
+  // directory chosen when it was built. nullopt when none has it; a name that
+  // is not a regular file there (a FIFO, a device, a directory) counts as none.
   static std::optional<HelpFile> Load(const std::string& fileName);
   // Where Load would look, in order.
   static std::vector<std::string> SearchPath(const std::string& fileName);

@@ -1,8 +1,14 @@
 #include "platform/host/help_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
+
+#include "test_dir.h"
 
 namespace skelmar::host {
 namespace {
@@ -34,6 +40,22 @@ TEST(HelpFile, ShippedFileParses) {
   std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
   HelpFile hf = HelpFile::Parse(text);
   EXPECT_NE(hf.find("MAINHELP"), nullptr);
+}
+
+// A name that is not a regular file counts as no help file there: a FIFO
+// (which would hold F1 in open() until someone wrote to it), a directory, a
+// device (mknod in the test's directory).
+TEST(HelpFile, ANameThatIsNotARegularFileIsNoHelpFile) {
+  testutil::TempDir dir;
+  ASSERT_EQ(::mkfifo("FIFO.HLP", 0600), 0);
+  std::filesystem::create_directory("DIR.HLP");
+  std::ofstream("REAL.HLP") << ".topic MAINHELP Skelmar\nOverview text.\n";
+  ASSERT_TRUE(HelpFile::Load("REAL.HLP"));
+  EXPECT_FALSE(HelpFile::Load("FIFO.HLP"));
+  EXPECT_FALSE(HelpFile::Load("DIR.HLP"));
+  if (::geteuid() != 0) GTEST_SKIP() << "device nodes need root";
+  ASSERT_EQ(::mknod("ZERO.HLP", S_IFCHR | 0600, ::makedev(1, 5)), 0);  // as /dev/zero: no end
+  EXPECT_FALSE(HelpFile::Load("ZERO.HLP"));
 }
 
 }  // namespace
