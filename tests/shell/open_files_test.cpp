@@ -27,7 +27,7 @@ class OpenFiles : public ProgramFixture {
     SCANDATA.BeginBatch();
     for (int i = 0; i < n; ++i) {
       SCANDATA.Clear();
-      char name[8];
+      char name[16];
       std::snprintf(name, sizeof name, "N%04d", i);
       SCA.NAME = name;
       SCANDATA.Add();

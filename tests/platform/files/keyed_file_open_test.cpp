@@ -455,7 +455,7 @@ void MakeNamedFile(TestFile& t, int n) {
   t.file.Create();
   t.file.BeginBatch();
   for (int i = 0; i < n; ++i) {
-    char name[9];
+    char name[16];
     std::snprintf(name, sizeof name, "N%04d", i);
     t.Add(name, i, 1, "", "memo");
   }
