@@ -127,11 +127,12 @@ bool ToField(const std::string& text, std::size_t most, std::string* bytes) {
 
 std::optional<int> OpenRecordFiles(VerbFiles& files, NoList noList) {
   std::string message;
-  switch (files.Open(noList == NoList::Create, &message)) {
+  switch (files.Open(noList == NoList::Create ? VerbFiles::Use::Write : VerbFiles::Use::Read,
+                     &message)) {
     case VerbFiles::Result::Open:
       return std::nullopt;
     case VerbFiles::Result::Missing:
-      if (noList == NoList::Empty) return std::nullopt;
+      if (noList == NoList::Empty && files.OpenEmpty(&message)) return std::nullopt;
       Say(message);
       return kFailed;
     case VerbFiles::Result::Held:

@@ -77,10 +77,11 @@ bool ToField(const std::string& text, std::size_t most, std::string* bytes);
 enum class NoList {
   Fails,   // the verb fails, and nothing is created
   Create,  // the list is made (an import)
-  Empty,   // the verb goes on as over an empty list, nothing created (a dry run)
+  Empty,   // the verb goes on over an empty list held in memory, nothing created (a dry run)
 };
-// Opens the record files for a verb. The exit status when the verb cannot go
-// on, its message said (kUsage when another run of the program holds them,
+// Opens the record files for a verb: to write for Create (an import), to read
+// otherwise, leaving them as they were found (VerbFiles::Use). The exit status
+// when the verb cannot go on, its message said (kUsage when another run of the program holds them,
 // kFailed otherwise); nullopt when it can.
 std::optional<int> OpenRecordFiles(VerbFiles& files, NoList noList);
 

@@ -1,14 +1,20 @@
 // The opening of the record files for the verbs, where the files are not as
 // the program left them: links that lead nowhere, empty files, files cut short.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "run_binary.h"
+#include "store/records.h"
 #include "test_dir.h"
 
 namespace skelmar::testing {
@@ -66,16 +72,87 @@ TEST_F(VerbFilesTest, BrokenLinksAreNamed) {
   }
 }
 
-// An empty file in place of a record file is made anew and said so on
-// standard error, but on a first start in a directory without a list.
-TEST_F(VerbFilesTest, AnEmptyFileIsMadeAnewAndSaidSo) {
+// Every file of the directory: its bytes and its time of last change.
+std::map<std::string, std::pair<std::string, fs::file_time_type>> Snapshot(const std::string& dir) {
+  std::map<std::string, std::pair<std::string, fs::file_time_type>> out;
+  for (const auto& entry : fs::directory_iterator(dir))
+    out[entry.path().filename()] = {Slurp(entry.path()), fs::last_write_time(entry.path())};
+  return out;
+}
+
+// A verb that only reads leaves the directory as it found it: not a byte or
+// a time of change of any file, nothing made beside them. So with the list
+// and its side files, after a run that was killed (the files marked in use,
+// the log holding what it wrote), with the list alone (the side files read
+// as empty), and with no list at all, where a dry run reads an empty one.
+TEST_F(VerbFilesTest, AVerbThatReadsLeavesTheDirectoryAsItFoundIt) {
+  MakeList(50);
+  std::ofstream(At("one.csv")) << kHeader << "One,,146.52,,,,,,,,,,\n";
+  const std::string exported = Run({"export", "-"}).out;
+  const std::vector<std::vector<std::string>> reading = {
+      {"export", "-"},
+      {"export", "-", "--format", "chirp", "--services", "-"},
+      {"report", "name"},
+      {"report", "codes"},
+      {"report", "bank", "--utf8"},
+      {"import", "one.csv", "--dry-run"},
+  };
+  const std::vector<const char*> sideFiles = {"SERLIST.DAT", "INFILE.DAT", "DEFAULTS.DAT",
+                                              "PRTCTL.DAT"};
+  auto age = [&] {  // a write in the same second still shows
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+      fs::last_write_time(entry.path(), fs::file_time_type::clock::now() - std::chrono::hours(24));
+  };
+  for (const char* state : {"whole", "killed", "list alone", "no list"}) {
+    SCOPED_TRACE(state);
+    if (std::string(state) == "killed") {
+      pid_t child = ::fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        for (files::KeyedFile* f : kRecordFiles) f->Open();
+        ::_exit(0);
+      }
+      int status = 0;
+      ASSERT_EQ(::waitpid(child, &status, 0), child);
+      ASSERT_TRUE(fs::exists(At("SCANDATA.DAT-wal")));
+    }
+    if (std::string(state) == "list alone")
+      for (const char* name : sideFiles) fs::remove(At(name));
+    if (std::string(state) == "no list") fs::remove(At("SCANDATA.DAT"));
+    age();
+    const auto before = Snapshot(dir.path());
+    for (const auto& args : reading) {
+      SCOPED_TRACE(args[0] + " " + args[1]);
+      RunResult r = Run(args);
+      const bool works = std::string(state) != "no list" || args.back() == "--dry-run";
+      EXPECT_EQ(r.status, works ? 0 : 1) << r.err;
+      if (args == reading[0]) {
+        EXPECT_EQ(r.out, works ? exported : "");
+      }
+      EXPECT_EQ(Snapshot(dir.path()), before);
+    }
+  }
+  // An import after the killed run still finds its list whole.
+  RunResult r = Run({"import", "one.csv"});
+  EXPECT_EQ(r.out, "one.csv: 1 entry, 0 service codes added\n") << r.err;
+}
+
+// An empty file in place of a record file is said on standard error, but on a
+// first start in a directory without a list. A verb that reads takes it as
+// an empty file and leaves it; an import makes it anew.
+TEST_F(VerbFilesTest, AnEmptyFileIsSaidAndOnlyAnImportMakesItAnew) {
   MakeList(3);
   std::ofstream(At("SCANDATA.DAT")).close();
+  const std::string empty = " (the file holds 0 bytes: there is nothing in it to keep)\n";
   RunResult r = Run({"export", "-"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.err,
-            "skelmar: SCANDATA.DAT: is empty, made anew (the file holds 0 bytes: there is nothing "
-            "in it to keep)\n");
+  EXPECT_EQ(r.err, "skelmar: SCANDATA.DAT: is empty, read as an empty file" + empty);
+  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;  // the header alone
+  EXPECT_EQ(fs::file_size(At("SCANDATA.DAT")), 0u);
+  std::ofstream(At("one.csv")) << kHeader << "One,,146.52,,,,,,,,,,\n";
+  r = Run({"import", "one.csv"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "skelmar: SCANDATA.DAT: is empty, made anew" + empty);
   EXPECT_EQ(Run({"export", "-"}).err, "");  // once
 
   for (const auto& entry : fs::directory_iterator(dir.path())) fs::remove(entry.path());

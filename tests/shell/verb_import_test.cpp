@@ -140,7 +140,7 @@ State Opened() {
   State s;
   VerbFiles files;
   std::string message;
-  EXPECT_EQ(files.Open(false, &message), VerbFiles::Result::Open) << message;
+  EXPECT_EQ(files.Open(VerbFiles::Use::Read, &message), VerbFiles::Result::Open) << message;
   SCANDATA.Set();
   while (!SCANDATA.Eof()) {
     SCANDATA.Next();

@@ -387,7 +387,6 @@ TEST_F(Verbs, ADamagedListStopsEveryReadingVerbAndNothingIsWritten) {
     if (std::string(btree) == "BY_NAME") {  // the bank report reads the bank key
       ASSERT_NE(testutil::DamageMiddleLeaf(here.path() + "/SCANDATA.DAT", "BY_BANK"), 0);
     }
-    ASSERT_EQ(RunSkelmar(here.path(), {"report", "codes"}).status, 0);  // makes the side files
     Write(here.path() + "/out.txt", "old");
     const auto before = std::distance(fs::directory_iterator(here.path()), {});
     for (const auto& args : commands) {

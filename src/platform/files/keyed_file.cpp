@@ -45,10 +45,12 @@
 // returns: WAL journal with synchronous=FULL, so a process killed at any
 // instant leaves the file readable with every returned write in it.
 //
-// One run at a time. The connection uses locking_mode=EXCLUSIVE and writes
-// once at OPEN (the clean-shutdown mark), so it holds the file for the whole
-// run; a second opener gets SQLITE_BUSY at once (error 5). The lock goes with
-// the process.
+// One run at a time. The connection uses locking_mode=EXCLUSIVE, so the lock
+// its first read takes (in WAL mode, the exclusive one) it holds for the
+// whole run; OPEN then writes once (the clean-shutdown mark). A second opener
+// gets SQLITE_BUSY at once (error 5). The lock goes with the process. A run
+// that only reads (OpenToRead) takes the lock by its first read and writes
+// nothing: no mark, no journal change, no checkpoint of a log it found.
 //
 // Damage. OPEN compares the stored table and index definitions with the
 // program's (a few microseconds): a different layout gives 27, a missing or
@@ -1429,13 +1431,15 @@ struct KeyedFile::Impl {
   }
 
   // OPEN without the close before it. check: look for damage (BUILD opens
-  // without it).
+  // without it). toRead: write nothing (OpenToRead).
   bool foundEmpty = false;     // the last OPEN found a file with nothing in it
   bool damagedAtOpen = false;  // the last OPEN found one of ours it could not read
-  bool openExisting(bool check) {
+  bool reading = false;        // open to read: nothing written at OPEN or CLOSE, none committed
+  bool openExisting(bool check, bool toRead = false) {
     needsBuild = false;
     foundEmpty = false;
     marked = false;
+    reading = toRead;
     lastRc = SQLITE_OK;
     if (RefuseBrokenLink(def.diskName)) return false;
     struct stat st;
@@ -1467,24 +1471,36 @@ struct KeyedFile::Impl {
       damage = ErrorDetailText();
       return true;
     };
+    // A write-ahead log found in place (what a killed run wrote) stays as it
+    // is for the next run that writes: a reading one neither moves it into
+    // the file nor removes it when it closes. One it made itself, empty, it
+    // removes.
+    struct stat log;
+    const bool logHeld = toRead && ::lstat((StoredPath(def.diskName) + "-wal").c_str(), &log) == 0;
     if (!connect(SQLITE_OPEN_READWRITE)) return disconnectFalse();
+    if (logHeld) sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    // The first read takes the file for this run (locking_mode=EXCLUSIVE).
     if (!checkSchema() && !damagedPage()) return disconnectFalse();
     if (sqlite3_db_readonly(db.get(), "main") == 1) {
       SetError(kAccessDenied, "the file cannot be written");
       return disconnectFalse();
     }
-    if (!exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA cache_size=-8192") &&
+    if (!exec(toRead
+                  ? "PRAGMA query_only=1; PRAGMA cache_size=-8192"
+                  : "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA cache_size=-8192") &&
         !damagedPage())
       return disconnectFalse();
     std::int64_t clean = 0;
     if (!needsBuild && !getMeta("clean", &clean) && !damagedPage()) return disconnectFalse();
     if (check && clean != 0 && !needsBuild && !surfaceCheck() && !damagedPage())
       return disconnectFalse();
-    // The first write takes the file for this run.
+    // The file is marked in use until CLOSE; a reading run leaves it as it is.
     const std::string remark = "PRAGMA application_id=" + std::to_string(kApplicationId) +
                                "; PRAGMA user_version=" + std::to_string(kFormatVersion);
-    if (!begin() || !getMeta("count", &count) || !setMeta("clean", 0) ||
-        (headerUnmarked && !exec(remark.c_str())) || !commit()) {
+    if (toRead) {
+      if (!needsBuild && !getMeta("count", &count) && !damagedPage()) return disconnectFalse();
+    } else if (!begin() || !getMeta("count", &count) || !setMeta("clean", 0) ||
+               (headerUnmarked && !exec(remark.c_str())) || !commit()) {
       rollback();
       if (!damagedPage()) return disconnectFalse();
     }
@@ -1502,7 +1518,20 @@ struct KeyedFile::Impl {
                  damage.empty() ? "keys missing, changed or not matching the records" : damage);
       return true;
     }
-    if (!ensureRecordOne()) return disconnectFalse();
+    if (!toRead && !ensureRecordOne()) return disconnectFalse();
+    return true;
+  }
+
+  // OpenAbsent: the empty file CREATE makes, in memory.
+  bool openAbsent() {
+    needsBuild = false;
+    foundEmpty = false;
+    reading = true;
+    count = 0;
+    freeNumbers.clear();
+    if (!connect(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_MEMORY, ":memory:") ||
+        !buildTables() || !ensureRecordOne() || !exec("PRAGMA query_only=1"))
+      return disconnectFalse();
     return true;
   }
 
@@ -1554,6 +1583,15 @@ struct KeyedFile::Impl {
         SetError(kAccessDenied, "no file can be created here: " + ErrorDetailText());
       return false;
     }
+    if (!buildTables()) return false;
+    disconnect();
+    RemoveSideFiles(path);
+    if (!SyncPath(path, false)) return SystemFailed();
+    return true;
+  }
+
+  // The tables, keys and marks of an empty file, on the connection open.
+  bool buildTables() {
     // No journal while it is built (a file half built is never renamed into
     // place), so nothing is left beside it.
     std::string sql =
@@ -1577,11 +1615,7 @@ struct KeyedFile::Impl {
       sqlite3_bind_int(s, 3, kFormatVersion);
       if (!run(s)) return false;
     }
-    if (!commit()) return false;
-    disconnect();
-    RemoveSideFiles(path);
-    if (!SyncPath(path, false)) return SystemFailed();
-    return true;
+    return commit();
   }
 
   // Every record of the file at path that can still be read, each handed to
@@ -1917,6 +1951,27 @@ void KeyedFile::Open() {
   m.damagedAtOpen = g_errorCode == kInvalidDataFile && m.isDamage() && m.ours();
 }
 
+void KeyedFile::OpenToRead() {
+  Close();
+  SetError(0);
+  Impl& m = *impl_;
+  m.resetPosition();
+  m.damagedAtOpen = false;
+  if (m.openExisting(true, true)) {
+    if (!m.needsBuild) SetError(0);
+    return;
+  }
+  m.damagedAtOpen = g_errorCode == kInvalidDataFile && m.isDamage() && m.ours();
+}
+
+void KeyedFile::OpenAbsent() {
+  Close();
+  SetError(0);
+  impl_->resetPosition();
+  impl_->damagedAtOpen = false;
+  if (impl_->openAbsent()) SetError(0);
+}
+
 bool KeyedFile::Damaged() const { return !impl_->isOpen() && impl_->damagedAtOpen; }
 
 KeyedFile::Readable KeyedFile::CountReadable() {
@@ -1941,6 +1996,7 @@ void KeyedFile::Create() {
 void KeyedFile::Build() {
   SetError(0);
   impl_->lastRc = SQLITE_OK;
+  if (impl_->reading) Close();  // a rebuild writes
   if (!impl_->isOpen()) {
     impl_->resetPosition();
     impl_->count = 0;
@@ -1961,9 +2017,9 @@ void KeyedFile::Build() {
 void KeyedFile::Close() {
   Impl& m = *impl_;
   if (!m.isOpen()) return;
-  if (m.batch) EndBatch();
+  if (m.batch) m.reading ? AbandonBatch() : EndBatch();
   m.dropStatements();
-  if (!m.needsBuild) {
+  if (!m.needsBuild && !m.reading) {
     int saved = g_errorCode;
     std::string detail = ErrorDetailText();
     if (m.begin() && m.storeFree() && m.setMeta("count", m.count) && m.setMeta("clean", 1) &&
@@ -1974,6 +2030,7 @@ void KeyedFile::Close() {
     m.dropStatements();
   }
   m.disconnect();
+  m.reading = false;
   m.resetPosition();
 }
 
@@ -2293,7 +2350,12 @@ void KeyedFile::BeginBatch(bool keysAtEnd) {
   // What the batch's writes change in memory, for a batch that is given up.
   m.countAtBatch = m.count;
   m.freeAtBatch = m.freeNumbers;
-  if (!m.begin()) return;
+  // Open to read, the file takes a batch's writes only to give them up.
+  if (m.reading && !m.exec("PRAGMA query_only=0")) return;
+  if (!m.begin()) {
+    if (m.reading) sqlite3_exec(m.db.get(), "PRAGMA query_only=1", nullptr, nullptr, nullptr);
+    return;
+  }
   m.batch = true;
   if (!keysAtEnd) return;
   for (const KeyDef& k : def_.keys)
@@ -2310,6 +2372,11 @@ void KeyedFile::BeginBatch(bool keysAtEnd) {
 void KeyedFile::EndBatch() {
   Impl& m = *impl_;
   if (!m.isOpen() || !m.batch) return;
+  if (m.reading) {
+    AbandonBatch();
+    SetError(kAccessDenied, "the file is open for reading only: nothing was stored");
+    return;
+  }
   m.batch = false;
   SetError(0);
   bool built = true;
@@ -2344,7 +2411,9 @@ void KeyedFile::AbandonBatch() {
   m.invalidate(m.fwd);
   m.invalidate(m.bwd);
   m.current = 0;
-  if (!m.exec("ROLLBACK")) return;
+  const bool rolledBack = m.exec("ROLLBACK");
+  if (m.reading) sqlite3_exec(m.db.get(), "PRAGMA query_only=1", nullptr, nullptr, nullptr);
+  if (!rolledBack) return;
   m.exec("PRAGMA cache_size=-8192");
   m.count = m.countAtBatch;
   m.freeNumbers = m.freeAtBatch;

@@ -104,6 +104,18 @@ class KeyedFile {
   // open for BUILD only). The mapping of system failures: error_map.cpp.
   void Open();
   void Create();  // empty file with its keys, left open
+  // OPEN for a run that leaves the file as it found it (a command that only
+  // reads, a dry run): nothing is written at OPEN or CLOSE -- no in-use mark,
+  // no journal change, no blank record 1, what a killed run left in the
+  // write-ahead log left there -- and nothing is committed: a write outside a
+  // batch fails with 5, and a batch is always given up (EndBatch gives it up
+  // and sets 5). The first read takes the file for the run, so a second run
+  // is kept out as by OPEN. Errors as OPEN's; BUILD after 46 opens the file
+  // by OPEN.
+  void OpenToRead();
+  // After OPEN or OpenToRead gave 2: the file read as the empty one CREATE
+  // makes, held in memory and open as by OpenToRead; nothing is made on disk.
+  void OpenAbsent();
   // Rebuild every key from the records. A file whose pages cannot all be
   // read is copied instead, every record that can still be read with its
   // number, into a new file that replaces it; when some could not be read

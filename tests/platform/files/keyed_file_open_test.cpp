@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -840,6 +841,69 @@ TEST_F(KeyedFileOpenTest, RefusedWriteLeavesFileUsable) {
   EXPECT_EQ(t.rec.NAME.str(), "N" + std::to_string(added.size() - 1));
   t.file.Get(added.back() + 1);
   EXPECT_EQ(ErrorCode(), 35);
+}
+
+// Open to read, a file is left as it was found: not a byte of it nor its time
+// of change. What a batch writes is read back until the batch is given up; a
+// write outside a batch, or a batch ended, stores nothing (5). The file is
+// held as OPEN holds it, against a second run opening either way.
+TEST_F(KeyedFileOpenTest, OpenToReadStoresNothingAndHoldsTheFile) {
+  MakeFile();
+  auto bytes = [] {
+    std::ifstream in("TESTFILE.DAT", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string before = bytes();
+  const auto changed = std::filesystem::last_write_time("TESTFILE.DAT");
+  auto secondRun = [](bool toRead) {
+    return InChild([toRead] {
+      TestFile second;
+      toRead ? second.file.OpenToRead() : second.file.Open();
+      return ErrorCode();
+    });
+  };
+  t.file.OpenToRead();
+  ASSERT_EQ(ErrorCode(), 0) << files::ErrorDetail();
+  EXPECT_EQ(ByName(), (Recnos{5, 4, 3, 2, 1}));
+  EXPECT_EQ(t.Add("F"), 0u);
+  EXPECT_EQ(ErrorCode(), 5);
+  t.file.BeginBatch();
+  ASSERT_EQ(ErrorCode(), 0) << files::ErrorDetail();
+  EXPECT_EQ(t.Add("F"), 6u);
+  EXPECT_EQ(ByName(), (Recnos{5, 4, 3, 2, 1, 6}));
+  t.file.EndBatch();
+  EXPECT_EQ(ErrorCode(), 5);
+  EXPECT_EQ(t.file.Records(), 5u);
+  EXPECT_EQ(t.Add("G"), 0u);  // reading only, again
+  EXPECT_EQ(secondRun(false), 5);
+  EXPECT_EQ(secondRun(true), 5);
+  t.file.Close();
+  EXPECT_EQ(bytes(), before);
+  EXPECT_EQ(std::filesystem::last_write_time("TESTFILE.DAT"), changed);
+  EXPECT_FALSE(std::filesystem::exists("TESTFILE.DAT-wal"));
+
+  t.file.Open();
+  EXPECT_EQ(secondRun(true), 5);
+  t.file.Close();
+}
+
+// A file that is not there is read as an empty one held in memory: nothing
+// is made on disk, and nothing written to it is kept.
+TEST_F(KeyedFileOpenTest, AnAbsentFileIsReadAsEmptyAndMadeNowhere) {
+  t.file.OpenToRead();
+  EXPECT_EQ(ErrorCode(), 2);
+  t.file.OpenAbsent();
+  ASSERT_EQ(ErrorCode(), 0) << files::ErrorDetail();
+  EXPECT_EQ(t.file.Records(), 0u);
+  EXPECT_EQ(ByName(), Recnos{});
+  EXPECT_EQ(t.Add("A"), 0u);
+  EXPECT_EQ(ErrorCode(), 5);
+  t.file.BeginBatch();
+  EXPECT_EQ(t.Add("A"), 1u);
+  t.file.AbandonBatch();
+  EXPECT_EQ(t.file.Records(), 0u);
+  t.file.Close();
+  EXPECT_TRUE(std::filesystem::is_empty("."));
 }
 
 }  // namespace
