@@ -1,0 +1,396 @@
+// The keyed-file service's insides, shared by its parts (keyed_file_*.cpp);
+// nothing outside src/platform/files/ includes this.
+//
+// The keyed-file service on SQLite.
+//
+// Storage. Each record file is one SQLite database holding
+//   records(recno INTEGER PRIMARY KEY, one column per field, _memo)
+//   free(recno)     numbers no record holds, as the last CLOSE left them
+//   meta(k, v)      layout signature, the program's mark and format version
+//                   (also in the header, but a dump carries only tables),
+//                   record count at the last CLOSE, clean-shutdown mark,
+//                   and the notes of SetNote ("note NAME")
+// and one partial index per key, named as the key, over the key's columns
+// WHERE at least one component is not empty (key rule 4). Strings are stored
+// as UTF-8 without their trailing blanks (stored_text.h) and compared with
+// SQLite's built-in NOCASE collation; a value that is a prefix of another
+// sorts first, so the order is the one of the padded fields (key rule 2) but
+// for the three cases the header lists. Numbers are INTEGER (DECIMAL as value
+// x 10 000). Equal key values follow in rowid order, which every index
+// carries as its last column (key rule 1). The unique key is a UNIQUE partial
+// index (rule 5: blanks never collide). So any SQLite tool can read, check,
+// dump and reload the files; SCANDATA also holds the view "frequencies" for
+// reading it by hand.
+//
+// The parts:
+//   keyed_file.cpp             the service's error code and handlers; the
+//                              file's buffers and the check every operation
+//                              makes first (open, or opened lazily)
+//   keyed_file_statements.cpp  the connection, the SQL text of every
+//                              statement, the statement cache, values between
+//                              buffers and statements
+//   keyed_file_schema.cpp      the layout the program declares and the check
+//                              of the stored one (and of the keys at OPEN)
+//   keyed_file_open.cpp        CREATE, OPEN and CLOSE
+//   keyed_file_read.cpp        the cursors over a key and every read
+//   keyed_file_write.cpp       the write transactions, ADD, PUT, DELETE, the
+//                              batches and notes; the free numbers and the
+//                              record count
+//   keyed_file_damage.cpp      the damage handler, BUILD and the salvage of a
+//                              damaged file
+#pragma once
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "platform/files/keyed_file.h"
+
+namespace skelmar::files {
+
+// The text of the last failure, beside ErrorCode() (keyed_file.cpp).
+std::string& ErrorDetailText();
+// The lazy opening and the handlers as the program set them.
+bool LazyOpen();
+FatalErrorHandler InstalledFatalErrorHandler();
+DamageHandler InstalledDamageHandler();
+
+constexpr int kApplicationId = 0x534b4d52;  // "SKMR"
+// 1: code page 437 text with a private collation; 2: UTF-8 text, NOCASE.
+constexpr int kFormatVersion = 2;
+constexpr const char* kMark = "SKELMAR";
+constexpr std::int64_t kMaxRecno = std::numeric_limits<std::int64_t>::max();
+
+// --- Owners of SQLite resources -------------------------------------------
+
+class Statement {
+ public:
+  Statement() = default;
+  explicit Statement(sqlite3_stmt* s) : s_(s) {}
+  ~Statement() { sqlite3_finalize(s_); }
+  Statement(Statement&& o) noexcept : s_(std::exchange(o.s_, nullptr)) {}
+  Statement& operator=(Statement&& o) noexcept {
+    if (this != &o) {
+      sqlite3_finalize(s_);
+      s_ = std::exchange(o.s_, nullptr);
+    }
+    return *this;
+  }
+  sqlite3_stmt* get() const { return s_; }
+
+ private:
+  sqlite3_stmt* s_ = nullptr;
+};
+
+// Resets a statement when the scope that used it ends.
+class ResetOnExit {
+ public:
+  explicit ResetOnExit(sqlite3_stmt* s) : s_(s) {}
+  ~ResetOnExit() {
+    if (s_) {
+      sqlite3_reset(s_);
+      sqlite3_clear_bindings(s_);
+    }
+  }
+  ResetOnExit(const ResetOnExit&) = delete;
+  ResetOnExit& operator=(const ResetOnExit&) = delete;
+
+ private:
+  sqlite3_stmt* s_;
+};
+
+class Connection {
+ public:
+  Connection() = default;
+  ~Connection() { reset(); }
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+  sqlite3* get() const { return db_; }
+  sqlite3** out() {
+    reset();
+    return &db_;
+  }
+  void reset() {
+    if (db_) sqlite3_close_v2(db_);
+    db_ = nullptr;
+  }
+
+ private:
+  sqlite3* db_ = nullptr;
+};
+
+// An SQL identifier: names read from a file (its index names) may hold
+// anything, so an embedded quote is doubled.
+std::string Quote(const char* name);
+
+// The file system beside SQLite (keyed_file_open.cpp).
+void RemoveDatabaseFiles(const std::string& name);
+std::string BuildingName(const std::string& name);
+bool SyncPath(const std::string& path, bool directory);
+bool SystemFailed();
+bool MoveIntoPlace(const std::string& building, const std::string& path);
+std::string StoredPath(const char* name);
+
+// clang-format off
+constexpr const char* kMaxRecnoSql    = "SELECT max(recno) FROM records";
+constexpr const char* kDeleteRowSql   = "DELETE FROM records WHERE recno = ?1";
+constexpr const char* kInsertFreeSql  = "INSERT OR IGNORE INTO free VALUES(?1)";
+constexpr const char* kFreeSql        = "SELECT recno FROM free";
+constexpr const char* kSetMetaSql     = "UPDATE meta SET v = ?2 WHERE k = ?1";
+constexpr const char* kGetMetaSql     = "SELECT v FROM meta WHERE k = ?1";
+// clang-format on
+
+struct KeyedFile::Impl {
+  // Where NEXT (or PREVIOUS) goes on: from the start (end), after or at a key
+  // value and record number, or nowhere.
+  struct Bound {
+    enum Kind { Open, Value, Closed } kind = Open;
+    std::int64_t recno = 0;
+    bool inclusive = false;
+  };
+
+  // A stepping read in one direction. It owns a copy of the key value it
+  // started from, because the stages after the first bind it again.
+  struct Cursor {
+    bool forward = true;
+    bool valid = false;       // positioned from the current bounds
+    bool pending = false;     // a row has been stepped to and not yet taken
+    bool done = false;        // nothing left
+    std::size_t stepped = 0;  // rows stepped to since it started
+    int stage = 0;
+    sqlite3_stmt* stmt = nullptr;  // owned by the statement cache
+    Bound from;
+    std::vector<char> key;
+  };
+
+  Impl(KeyedFile* o, const FileDef& d, void* r, void* m)
+      : owner(o),
+        def(d),
+        rec(static_cast<char*>(r)),
+        memo(static_cast<char*>(m)),
+        snap(d.recordSize),
+        scratch(d.recordSize) {
+    fwd.forward = true;
+    bwd.forward = false;
+    keyStatements.resize(def.keys.size() + 1);
+    for (int k = -1; k < static_cast<int>(def.keys.size()); ++k) {
+      KeyStatements& ks = keyStatements[static_cast<std::size_t>(k + 1)];
+      std::size_t n = parts(k).size();
+      for (auto& v : ks.stages) v.assign(n + 3, nullptr);
+      ks.counts.assign(n + 2, nullptr);
+    }
+  }
+
+  KeyedFile* owner;
+  const FileDef& def;
+  char* rec;
+  char* memo;
+  Connection db;
+  std::unordered_map<std::string, Statement> cache;  // owns every prepared statement
+
+  // The statements by purpose, so that a seek or a write neither builds SQL
+  // text nor looks it up: pointers into the cache, emptied with it.
+  enum Fixed {
+    kGetRow,
+    kInsertRow,
+    kUpdateRow,
+    kMaxRecno,
+    kDeleteRow,
+    kInsertFree,
+    kSetMeta,
+    kGetMeta,
+    kFixedCount
+  };
+  struct KeyStatements {
+    // By direction (0 backward, 1 forward): stages 0 .. n+1, then stage n+1
+    // with the record number bound inclusive.
+    std::vector<sqlite3_stmt*> stages[2];
+    std::vector<sqlite3_stmt*> counts;  // stages 0 .. n+1
+    sqlite3_stmt* getKey = nullptr;
+    sqlite3_stmt* duplicate = nullptr;
+    sqlite3_stmt* nth = nullptr;
+  };
+  sqlite3_stmt* fixed[kFixedCount] = {};
+  std::vector<KeyStatements> keyStatements;  // by key + 1 (0: record number order)
+  bool needsBuild = false;
+  std::int64_t count = 0;  // records in the file
+  // The numbers no record holds below the highest ever given: ADD takes the
+  // lowest. A min-heap in memory, stored in the table free by CLOSE, found
+  // anew from the records after an unclean end or a rebuild, so a DELETE
+  // writes nothing but the record.
+  std::vector<std::uint32_t> freeNumbers;
+  std::vector<std::uint32_t> freeAtBatch;  // the free numbers when the batch began
+  std::uint32_t current = 0;
+  int order = -1;             // key of the last SET; -1: record number order
+  std::vector<char> snap;     // key values of the position's bounds
+  std::vector<char> scratch;  // a record read for the service's own use
+  Bound next, prev;
+  Cursor fwd, bwd;
+
+  bool isOpen() const { return db.get() != nullptr; }
+
+  // --- Errors ---
+  int lastRc = SQLITE_OK;  // of the last failure
+
+  // --- SQL text ---
+  std::string col(int field) const { return Quote(def.fields[field].name); }
+
+  const std::vector<int> noParts;  // record number order
+  const std::vector<int>& parts(int key) const { return key < 0 ? noParts : def.keys[key].parts; }
+
+  std::string getSql() const { return "SELECT " + selectList() + " FROM records WHERE recno = ?1"; }
+
+  // The statement of a slot, prepared from sql() the first time.
+  template <typename Sql>
+  sqlite3_stmt* ready(sqlite3_stmt*& slot, const Sql& sql) {
+    if (!slot) slot = prepare(sql());
+    return slot;
+  }
+
+  KeyStatements& keyStatementsOf(int key) {
+    return keyStatements[static_cast<std::size_t>(key + 1)];
+  }
+
+  std::string converted;  // UTF-8 of a value being bound
+
+  bool inDamage = false;  // the damage handler is running
+
+  // --- Cursors ---
+  static void invalidate(Cursor& c) {
+    if (c.stmt) {
+      sqlite3_reset(c.stmt);
+      sqlite3_clear_bindings(c.stmt);
+    }
+    c.stmt = nullptr;
+    c.valid = c.pending = c.done = false;
+  }
+
+  static constexpr std::size_t kLongRead = 4096;  // rows: some hundred pages
+
+  // --- Write transactions ---
+  // Each write is a transaction of its own; inside a batch it is a savepoint
+  // of the batch's transaction, so a refused write still stores nothing.
+  bool batch = false;
+  bool keysAtEnd = false;         // the batch dropped the keys; EndBatch builds them
+  std::int64_t countAtBatch = 0;  // the record count when the batch began
+
+  bool marked = false;          // the file carries the program's mark
+  bool headerUnmarked = false;  // ... in meta only (a reloaded dump)
+
+  bool foundEmpty = false;     // the last OPEN found a file with nothing in it
+  bool damagedAtOpen = false;  // the last OPEN found one of ours it could not read
+  bool reading = false;        // open to read: nothing written at OPEN or CLOSE, none committed
+
+  // The file is one of the program's own: its schema was read with the mark,
+  // or its header carries it.
+  bool ours() const { return marked || headerMarked(); }
+
+  // --- keyed_file.cpp ---
+  void clearBuffer(char* buf, char* memoBuf, Fill fill);
+  bool ours(const Key& key, const KeyedFile* self);
+  bool usable();
+
+  // --- keyed_file_statements.cpp ---
+  void fail(int rc);
+  bool exec(const char* sql);
+  std::string selectList() const;
+  std::string present(int key) const;
+  std::string from(int key) const;
+  std::string orderBy(int key, bool desc) const;
+  std::string stageWhere(int key, bool forward, int stage, bool inclusive) const;
+  std::string stageSql(int key, bool forward, int stage, bool inclusive) const;
+  std::string countSql(int key, int stage) const;
+  std::string equalWhere(int key) const;
+  std::string getKeySql(int key) const;
+  std::string duplicateSql(int key) const;
+  std::string nthSql(int key) const;
+  std::string insertSql() const;
+  std::string updateSql() const;
+  sqlite3_stmt* prepare(const std::string& sql);
+  void dropStatements();
+  sqlite3_stmt* fixedStatement(Fixed which);
+  sqlite3_stmt* stageStatement(int key, bool forward, int stage, bool inclusive);
+  sqlite3_stmt* countStatement(int key, int stage);
+  void bindField(sqlite3_stmt* s, int param, int field, const char* buf, bool stable = false);
+  static bool AllHighest(const char* p, int n);
+  void bindRecord(sqlite3_stmt* s, const char* buf, const char* memoBuf);
+  static void readText(sqlite3_stmt* s, int column, char* dest, int width);
+  void readField(sqlite3_stmt* s, int i, char* buf);
+  void readRow(sqlite3_stmt* s, char* buf, char* memoBuf);
+  int stepOnce(const char* sql);
+  bool run(sqlite3_stmt* s);
+  bool query64(const std::string& sql, std::int64_t* out, std::int64_t arg = 0,
+               bool bindArg = false);
+  bool query64(sqlite3_stmt* s, std::int64_t* out, std::int64_t arg = 0, bool bindArg = false);
+  bool setMeta(const char* k, std::int64_t v);
+  bool getMeta(const char* k, std::int64_t* v);
+  bool connect(int flags, const char* path = nullptr);
+  void disconnect();
+  bool disconnectFalse();
+
+  // --- keyed_file_schema.cpp ---
+  std::string tableSql() const;
+  std::string viewSql() const;
+  std::string indexSql(int key) const;
+  std::string layout() const;
+  bool checkSchema();
+  bool surfaceCheck();
+  bool deepCheck();
+  bool headerMarked() const;
+
+  // --- keyed_file_open.cpp ---
+  bool checkWritable();
+  bool openExisting(bool check, bool toRead = false);
+  bool openAbsent();
+  bool createNew();
+  bool buildEmpty(const std::string& path);
+  bool buildTables();
+
+  // --- keyed_file_read.cpp ---
+  bool keyEmpty(int key, const char* buf) const;
+  void start(Cursor& c, const Bound& b);
+  void releaseCache();
+  bool fetch(Cursor& c);
+  Cursor& ensure(bool forward);
+  void standOn(Cursor& c, std::int64_t recno);
+  void standAt(std::int64_t recno);
+  bool read(bool forward);
+  std::int64_t take(Cursor& c);
+  bool readScratch(std::int64_t r);
+  void resetPosition();
+
+  // --- keyed_file_write.cpp ---
+  bool begin();
+  bool commit();
+  void rollback();
+  bool insert(std::int64_t r, const char* buf, const char* memoBuf);
+  void pushFree(std::uint32_t r);
+  void popFree();
+  void dropFree(std::uint32_t r);
+  template <typename Take>
+  bool eachNumber(const char* sql, Take take);
+  bool loadFree();
+  bool findFree();
+  bool storeFree();
+  bool ensureRecordOne();
+  bool recoverFree();
+  bool beginOnCurrent();
+  bool runOnCurrent(Fixed which, const char* rec = nullptr, const char* mem = nullptr);
+
+  // --- keyed_file_damage.cpp ---
+  bool isDamage() const;
+  bool damaged();
+  bool eachReadable(const std::string& path, const std::function<bool(sqlite3_stmt*)>& take,
+                    std::int64_t* known, std::int64_t* stored);
+  void countReadable(std::int64_t* readable, std::int64_t* lost);
+  bool salvage();
+  bool rebuild();
+};
+
+}  // namespace skelmar::files

@@ -1,0 +1,481 @@
+// The keyed-file service: the cursors over a key and every read.
+//
+// Reads. A position in key order is a pair of bounds: where NEXT goes on and
+// where PREVIOUS goes on, each a key value plus record number, open (from the
+// start or end) or closed (nothing left). A read seeks with one statement per
+// key component ("all equal and recno > r", then "first components equal and
+// the next one greater", ...), each using the key's index in its order, and
+// keeps stepping that statement while nothing is written, so reading a whole
+// key streams. Any write, SET or change of direction seeks again from the
+// bounds.
+#include <malloc.h>
+#include <sqlite3.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "platform/files/error_map.h"
+#include "platform/files/keyed_file_impl.h"
+
+namespace skelmar::files {
+
+bool KeyedFile::Impl::keyEmpty(int key, const char* buf) const {
+  for (int f : parts(key)) {
+    const FieldDef& fd = def.fields[f];
+    const char* p = buf + fd.offset;
+    if (fd.type == FieldType::String) {
+      for (int i = 0; i < fd.width; ++i)
+        if (p[i] != ' ') return false;
+    } else {
+      for (int i = 0; i < fd.width; ++i)
+        if (p[i] != 0) return false;
+    }
+  }
+  return true;
+}
+
+void KeyedFile::Impl::start(Cursor& c, const Bound& b) {
+  invalidate(c);
+  c.valid = true;
+  c.from = b;
+  c.key = snap;
+  c.stage = b.kind == Bound::Open ? 0 : static_cast<int>(parts(order).size()) + 1;
+  c.done = b.kind == Bound::Closed;
+  c.stepped = 0;
+}
+
+// A read of a whole key (TAG ALL, a report) leaves SQLite's page cache
+// grown to its limit, pages no read needs again soon: they are given back
+// to SQLite's allocator and the heap's free pages to the system, so the
+// program's memory returns to what it was before the read.
+void KeyedFile::Impl::releaseCache() {
+  if (!isOpen()) return;
+  sqlite3_db_release_memory(db.get());
+  ::malloc_trim(0);
+}
+
+// Steps the cursor to its next row, which it leaves pending. False when
+// nothing is left (or on a failure, with the error set).
+bool KeyedFile::Impl::fetch(Cursor& c) {
+  if (c.pending) return true;
+  int n = static_cast<int>(parts(order).size());
+  bool repaired = false;
+  while (!c.done) {
+    if (!c.stmt) {
+      c.stmt = stageStatement(order, c.forward, c.stage, c.from.inclusive);
+      if (!c.stmt) {
+        c.done = true;
+        return false;
+      }
+      // c.key stays as it is until the cursor is invalidated (or started
+      // again, which invalidates it first), and that clears the bindings.
+      const auto& p = parts(order);
+      int bound = c.stage == n + 1 ? n : c.stage;
+      for (int i = 0; i < bound; ++i) bindField(c.stmt, i + 1, p[i], c.key.data(), true);
+      if (c.stage == n + 1) sqlite3_bind_int64(c.stmt, n + 1, c.from.recno);
+    }
+    int rc = sqlite3_step(c.stmt);
+    if (rc == SQLITE_ROW) {
+      c.pending = true;
+      ++c.stepped;
+      return true;
+    }
+    sqlite3_reset(c.stmt);
+    sqlite3_clear_bindings(c.stmt);
+    c.stmt = nullptr;
+    if (rc != SQLITE_DONE) {
+      fail(rc);
+      c.done = true;
+      // Never taken for the end of the key: the user is told, and after
+      // a repair the read goes on from where it stood.
+      if (!repaired && damaged()) {
+        repaired = true;
+        start(c, c.forward ? next : prev);
+        continue;
+      }
+      return false;
+    }
+    if (c.stage <= 1) {
+      c.done = true;
+      if (c.stepped >= kLongRead) releaseCache();
+    } else {
+      --c.stage;
+    }
+  }
+  return false;
+}
+
+KeyedFile::Impl::Cursor& KeyedFile::Impl::ensure(bool forward) {
+  Cursor& c = forward ? fwd : bwd;
+  if (!c.valid) start(c, forward ? next : prev);
+  return c;
+}
+
+// The position after the pending row of c was taken into buf (snap holds
+// its key values): both bounds just beyond it.
+void KeyedFile::Impl::standOn(Cursor& c, std::int64_t recno) {
+  c.pending = false;
+  next = prev = Bound{Bound::Value, recno, false};
+  invalidate(c.forward ? bwd : fwd);
+}
+
+void KeyedFile::Impl::standAt(std::int64_t recno) {
+  next = prev = Bound{Bound::Value, recno, true};
+  invalidate(fwd);
+  invalidate(bwd);
+}
+
+bool KeyedFile::Impl::read(bool forward) {
+  Cursor& c = ensure(forward);
+  if (!fetch(c)) {
+    if (ErrorCode() == 0) SetError(kRecordNotAvailable, forward ? "end of file" : "start of file");
+    return false;
+  }
+  std::int64_t r = sqlite3_column_int64(c.stmt, 0);
+  readRow(c.stmt, rec, memo);
+  std::memcpy(snap.data(), rec, def.recordSize);
+  current = static_cast<std::uint32_t>(r);
+  standOn(c, r);
+  return true;
+}
+
+// Takes the pending row of c into snap only (SKIP): the components of the
+// key of the order, the only part of snap a seek uses.
+std::int64_t KeyedFile::Impl::take(Cursor& c) {
+  std::int64_t r = sqlite3_column_int64(c.stmt, 0);
+  for (int f : parts(order)) readField(c.stmt, f, snap.data());
+  c.pending = false;
+  return r;
+}
+
+// Reads record r into scratch; false when there is none.
+bool KeyedFile::Impl::readScratch(std::int64_t r) {
+  sqlite3_stmt* s = fixedStatement(kGetRow);
+  if (!s) return false;
+  ResetOnExit guard(s);
+  sqlite3_bind_int64(s, 1, r);
+  int rc = sqlite3_step(s);
+  if (rc == SQLITE_ROW) {
+    readRow(s, scratch.data(), nullptr);
+    return true;
+  }
+  if (rc != SQLITE_DONE) fail(rc);
+  return false;
+}
+
+void KeyedFile::Impl::resetPosition() {
+  invalidate(fwd);
+  invalidate(bwd);
+  order = -1;
+  next = prev = Bound{};
+  current = 0;
+}
+
+void KeyedFile::Set(const Key& key) {
+  Impl& m = *impl_;
+  if (!m.usable()) return;
+  if (!m.ours(key, this)) return;
+  SetError(0);
+  m.invalidate(m.fwd);
+  m.invalidate(m.bwd);
+  m.order = key.index();
+  m.next = m.prev = Impl::Bound{};
+}
+
+void KeyedFile::Set(const Key& key, const Key&) {
+  Impl& m = *impl_;
+  if (!m.usable()) return;
+  if (!m.ours(key, this)) return;
+  SetError(0);
+  m.invalidate(m.fwd);
+  m.invalidate(m.bwd);
+  m.order = key.index();
+  std::memcpy(m.snap.data(), record_, def_.recordSize);
+  m.next = Impl::Bound{Impl::Bound::Value, 0, true};
+  m.prev = Impl::Bound{Impl::Bound::Value, kMaxRecno, true};
+}
+
+void KeyedFile::Set(const Key& key, const Key&, std::uint32_t recno) {
+  Impl& m = *impl_;
+  if (!m.usable()) return;
+  if (!m.ours(key, this)) return;
+  SetError(0);
+  m.order = key.index();
+  std::memcpy(m.snap.data(), record_, def_.recordSize);
+  m.standAt(recno);
+}
+
+void KeyedFile::Set() {
+  Impl& m = *impl_;
+  if (!m.usable()) return;
+  SetError(0);
+  m.invalidate(m.fwd);
+  m.invalidate(m.bwd);
+  m.order = -1;
+  m.next = m.prev = Impl::Bound{};
+}
+
+void KeyedFile::Set(const Key& key, std::uint32_t position) {
+  Impl& m = *impl_;
+  if (!m.usable()) return;
+  if (!m.ours(key, this)) return;
+  SetError(0);
+  m.order = key.index();
+  m.invalidate(m.fwd);
+  m.invalidate(m.bwd);
+  std::int64_t r = -1;
+  sqlite3_stmt* nth = m.ready(m.keyStatementsOf(m.order).nth, [&] { return m.nthSql(m.order); });
+  if (!m.query64(nth, &r, position > 0 ? position - 1 : 0, true)) return;
+  if (r < 0 || !m.readScratch(r)) {
+    m.next = Impl::Bound{Impl::Bound::Closed};
+    m.prev = Impl::Bound{};
+    return;
+  }
+  m.snap = m.scratch;
+  m.standAt(r);
+}
+
+void KeyedFile::Next() {
+  Impl& m = *impl_;
+  if (!m.usable()) return;
+  SetError(0);
+  m.read(true);
+}
+
+void KeyedFile::Previous() {
+  Impl& m = *impl_;
+  if (!m.usable()) return;
+  SetError(0);
+  m.read(false);
+}
+
+bool KeyedFile::Eof() {
+  Impl& m = *impl_;
+  if (!m.isOpen() && LazyOpen()) m.usable();
+  if (!m.isOpen() || m.needsBuild) return true;
+  return !m.fetch(m.ensure(true));
+}
+
+bool KeyedFile::Bof() {
+  Impl& m = *impl_;
+  if (!m.isOpen() && LazyOpen()) m.usable();
+  if (!m.isOpen() || m.needsBuild) return true;
+  return !m.fetch(m.ensure(false));
+}
+
+void KeyedFile::Skip(int n) {
+  Impl& m = *impl_;
+  if (!m.usable()) return;
+  SetError(0);
+  if (n > 0) {
+    // The position follows each record passed, so that a repair on the way
+    // goes on from there.
+    Impl::Cursor& c = m.ensure(true);
+    for (int i = 0; i < n && m.fetch(c); ++i) m.standOn(c, m.take(c));
+  } else if (n < 0) {
+    // Back from the record NEXT would read: NEXT then reads the record |n|
+    // places before it, or the first record when fewer are there.
+    Impl::Bound back;
+    switch (m.next.kind) {
+      case Impl::Bound::Open:
+        return;  // already before the first record
+      case Impl::Bound::Closed:
+        back = Impl::Bound{};  // from the end
+        break;
+      case Impl::Bound::Value:
+        back = Impl::Bound{Impl::Bound::Value, m.next.recno, !m.next.inclusive};
+        break;
+    }
+    Impl::Cursor& c = m.bwd;
+    const Impl::Bound savedPrev = m.prev;
+    m.prev = back;  // where a repair before the first record passed goes on
+    m.start(c, back);
+    std::int64_t last = -1;
+    for (int i = 0; i < -n && m.fetch(c); ++i) {
+      last = m.take(c);
+      m.standOn(c, last);
+    }
+    if (last >= 0) {
+      m.standAt(last);
+    } else {
+      m.prev = savedPrev;
+      m.invalidate(c);
+    }
+  }
+}
+
+void KeyedFile::Get(std::uint32_t recno) {
+  Impl& m = *impl_;
+  if (!m.usable()) return;
+  SetError(0);
+  if (recno == 0) {
+    m.current = 0;
+    SetError(kRecordNotFound, "record number 0");
+    return;
+  }
+  // A damaged page is handed to the damage handler and, after a repair,
+  // read once more.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    {
+      sqlite3_stmt* s = m.fixedStatement(Impl::kGetRow);
+      if (!s) return;
+      ResetOnExit guard(s);
+      sqlite3_bind_int64(s, 1, recno);
+      int rc = sqlite3_step(s);
+      if (rc == SQLITE_ROW) {
+        m.readRow(s, static_cast<char*>(record_), static_cast<char*>(memo_));
+        m.current = recno;
+        return;
+      }
+      m.current = 0;
+      if (rc == SQLITE_DONE) {
+        SetError(kRecordNotFound, "no record " + std::to_string(recno));
+        return;
+      }
+      m.fail(rc);
+    }  // the statement is reset before a repair drops it
+    if (attempt > 0 || !m.damaged()) return;
+  }
+}
+
+void KeyedFile::Get(const Key& key) {
+  Impl& m = *impl_;
+  if (!m.usable()) return;
+  if (!m.ours(key, this)) return;
+  SetError(0);
+  const char* buf = static_cast<const char*>(record_);
+  if (m.keyEmpty(key.index(), buf)) {
+    m.current = 0;
+    SetError(kRecordNotFound, "empty key value");
+    return;
+  }
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    {
+      sqlite3_stmt* s =
+          m.ready(m.keyStatementsOf(key.index()).getKey, [&] { return m.getKeySql(key.index()); });
+      if (!s) return;
+      ResetOnExit guard(s);
+      const auto& p = m.parts(key.index());
+      for (std::size_t i = 0; i < p.size(); ++i) m.bindField(s, static_cast<int>(i) + 1, p[i], buf);
+      int rc = sqlite3_step(s);
+      if (rc == SQLITE_ROW) {
+        m.current = static_cast<std::uint32_t>(sqlite3_column_int64(s, 0));
+        m.readRow(s, static_cast<char*>(record_), static_cast<char*>(memo_));
+        return;
+      }
+      m.current = 0;
+      if (rc == SQLITE_DONE) {
+        SetError(kRecordNotFound, "no record with that key value");
+        return;
+      }
+      m.fail(rc);
+    }  // as in GET by number
+    if (attempt > 0 || !m.damaged()) return;
+  }
+}
+
+std::uint32_t KeyedFile::Pointer() const { return impl_->current; }
+
+std::uint32_t KeyedFile::Pointer(const Key& key) {
+  Impl& m = *impl_;
+  if (!m.usable()) return 0;
+  if (!m.ours(key, this)) return 0;
+  SetError(0);
+  if (m.current == 0 || !m.readScratch(m.current)) return 0;
+  int k = key.index();
+  if (m.keyEmpty(k, m.scratch.data())) return 0;
+  const auto& p = m.parts(k);
+  int n = static_cast<int>(p.size());
+  std::int64_t before = 0;
+  for (int stage = n + 1; stage >= 1; --stage) {
+    sqlite3_stmt* s = m.countStatement(k, stage);
+    if (!s) return 0;
+    ResetOnExit guard(s);
+    int bound = stage == n + 1 ? n : stage;
+    for (int i = 0; i < bound; ++i) m.bindField(s, i + 1, p[i], m.scratch.data());
+    if (stage == n + 1) sqlite3_bind_int64(s, n + 1, m.current);
+    int rc = sqlite3_step(s);
+    if (rc != SQLITE_ROW) {
+      m.fail(rc);
+      return 0;
+    }
+    before += sqlite3_column_int64(s, 0);
+  }
+  return static_cast<std::uint32_t>(before + 1);
+}
+
+std::uint32_t KeyedFile::Records() {
+  Impl& m = *impl_;
+  if (!m.usable()) return 0;
+  SetError(0);
+  return static_cast<std::uint32_t>(m.count);
+}
+
+bool KeyedFile::Duplicate(const Key& key) {
+  Impl& m = *impl_;
+  if (!m.usable()) return false;
+  if (!m.ours(key, this)) return false;
+  SetError(0);
+  const char* buf = static_cast<const char*>(record_);
+  int k = key.index();
+  if (m.keyEmpty(k, buf)) return false;
+  sqlite3_stmt* s = m.ready(m.keyStatementsOf(k).duplicate, [&] { return m.duplicateSql(k); });
+  if (!s) return false;
+  ResetOnExit guard(s);
+  const auto& p = m.parts(k);
+  for (std::size_t i = 0; i < p.size(); ++i) m.bindField(s, static_cast<int>(i) + 1, p[i], buf);
+  sqlite3_bind_int64(s, static_cast<int>(p.size()) + 1, m.current);
+  int rc = sqlite3_step(s);
+  if (rc == SQLITE_ROW) return true;
+  if (rc != SQLITE_DONE) m.fail(rc);
+  return false;
+}
+
+// A read of a whole key (a report, share 1.0) maps the file into memory while
+// it runs, so the table's pages, visited in key order, come from the system's
+// page cache instead of being copied through the page cache of the
+// connection one by one. A browse's smaller share keeps the usual reads.
+// Writes are unchanged: they still go through the journal.
+void KeyedFile::Cache(const Key&, double share) {
+  if (share >= 1.0 && impl_ && impl_->db.get()) impl_->exec("PRAGMA mmap_size=1073741824");
+  SetError(0);
+}
+
+void KeyedFile::ReleaseCache(const Key&) {
+  if (impl_ && impl_->db.get()) impl_->exec("PRAGMA mmap_size=0");
+  SetError(0);
+}
+
+void KeyedFile::RecordNumbers(
+    const Key& key, bool askFirstEmpty,
+    const std::function<bool(std::uint32_t recno, bool firstEmpty)>& each) {
+  Impl& m = *impl_;
+  if (!m.usable()) return;
+  if (!m.ours(key, this)) return;
+  SetError(0);
+  const int k = key.index();
+  const int first = m.parts(k).front();
+  // Text is stored without trailing blanks: a blank one has length 0.
+  const std::string firstEmpty = !askFirstEmpty ? std::string("0")
+                                 : def_.fields[first].type == FieldType::String
+                                     ? "length(" + m.col(first) + ") = 0"
+                                     : m.col(first) + " = 0";
+  const std::string sql =
+      "SELECT recno, " + firstEmpty + m.from(k) + " WHERE " + m.present(k) + m.orderBy(k, false);
+  sqlite3_stmt* s = m.prepare(sql);
+  if (!s) return;
+  int rc;
+  while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+    if (!each(static_cast<std::uint32_t>(sqlite3_column_int64(s, 0)),
+              sqlite3_column_int(s, 1) != 0)) {
+      rc = SQLITE_DONE;
+      break;
+    }
+  }
+  sqlite3_reset(s);
+  if (rc != SQLITE_DONE) m.fail(rc);
+  m.releaseCache();
+}
+
+}  // namespace skelmar::files

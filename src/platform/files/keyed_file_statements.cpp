@@ -1,0 +1,412 @@
+// The keyed-file service: the connection, the SQL text of its statements, the
+// statement cache and the values between buffers and statements.
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/files/error_map.h"
+#include "platform/files/fixed.h"
+#include "platform/files/keyed_file_impl.h"
+#include "platform/files/stored_text.h"
+
+namespace skelmar::files {
+
+std::string Quote(const char* name) {
+  std::string s = "\"";
+  for (const char* p = name; *p; ++p) s += *p == '"' ? std::string("\"\"") : std::string(1, *p);
+  return s + "\"";
+}
+
+void KeyedFile::Impl::fail(int rc) {
+  sqlite3* h = db.get();
+  int ext = h ? sqlite3_extended_errcode(h) : rc;
+  if ((ext & 0xff) != (rc & 0xff)) ext = rc;
+  lastRc = ext;
+  MappedError m = MapSqliteError(ext, h ? sqlite3_system_errno(h) : 0, h ? sqlite3_errmsg(h) : "");
+  SetError(m.code, m.detail);
+}
+
+bool KeyedFile::Impl::exec(const char* sql) {
+  int rc = sqlite3_exec(db.get(), sql, nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) {
+    fail(rc);
+    return false;
+  }
+  return true;
+}
+
+std::string KeyedFile::Impl::selectList() const {
+  std::string s = "recno";
+  for (std::size_t i = 0; i < def.fields.size(); ++i) s += ", " + col(static_cast<int>(i));
+  if (def.memoSize) s += ", _memo";
+  return s;
+}
+
+// The partial-index condition of a key: some component is not empty.
+std::string KeyedFile::Impl::present(int key) const {
+  std::string s = "(";
+  const auto& p = parts(key);
+  for (std::size_t i = 0; i < p.size(); ++i) {
+    if (i) s += " OR ";
+    s += col(p[i]) + (def.fields[p[i]].type == FieldType::String ? " <> ''" : " <> 0");
+  }
+  return s + ")";
+}
+
+std::string KeyedFile::Impl::from(int key) const {
+  std::string s = " FROM records";
+  if (key >= 0) s += " INDEXED BY " + Quote(def.keys[key].name);
+  return s;
+}
+
+// Equal values follow in record number order; a unique key has none.
+std::string KeyedFile::Impl::orderBy(int key, bool desc) const {
+  std::string s = " ORDER BY ";
+  for (int f : parts(key)) s += col(f) + (desc ? " DESC, " : ", ");
+  if (key >= 0 && def.keys[key].unique) return s.substr(0, s.size() - 2);
+  return s + (desc ? "recno DESC" : "recno");
+}
+
+// WHERE of a stage of a seek. Stage 0: every entry of the key. Stage n+1
+// (n components): all components equal, recno beyond. Stage j <= n: the
+// first j-1 components equal, component j beyond.
+std::string KeyedFile::Impl::stageWhere(int key, bool forward, int stage, bool inclusive) const {
+  std::vector<std::string> terms;
+  if (key >= 0) terms.push_back(present(key));
+  const auto& p = parts(key);
+  int n = static_cast<int>(p.size());
+  const char* beyond = forward ? " > ?" : " < ?";
+  if (stage == n + 1) {
+    for (int i = 0; i < n; ++i) terms.push_back(col(p[i]) + " = ?" + std::to_string(i + 1));
+    const char* op = forward ? (inclusive ? " >= ?" : " > ?") : (inclusive ? " <= ?" : " < ?");
+    terms.push_back(std::string("recno") + op + std::to_string(n + 1));
+  } else if (stage >= 1) {
+    for (int i = 0; i < stage - 1; ++i) terms.push_back(col(p[i]) + " = ?" + std::to_string(i + 1));
+    terms.push_back(col(p[stage - 1]) + beyond + std::to_string(stage));
+  }
+  std::string s;
+  for (std::size_t i = 0; i < terms.size(); ++i) s += (i ? " AND " : " WHERE ") + terms[i];
+  return s;
+}
+
+std::string KeyedFile::Impl::stageSql(int key, bool forward, int stage, bool inclusive) const {
+  return "SELECT " + selectList() + from(key) + stageWhere(key, forward, stage, inclusive) +
+         orderBy(key, !forward);
+}
+
+std::string KeyedFile::Impl::countSql(int key, int stage) const {
+  return "SELECT count(*)" + from(key) + stageWhere(key, false, stage, false);
+}
+
+std::string KeyedFile::Impl::equalWhere(int key) const {
+  std::string s = " WHERE " + present(key);
+  const auto& p = parts(key);
+  for (std::size_t i = 0; i < p.size(); ++i)
+    s += " AND " + col(p[i]) + " = ?" + std::to_string(i + 1);
+  return s;
+}
+
+std::string KeyedFile::Impl::getKeySql(int key) const {
+  // Every component is equal: the first by record number (a unique key has one).
+  return "SELECT " + selectList() + from(key) + equalWhere(key) +
+         (def.keys[key].unique ? "" : " ORDER BY recno") + " LIMIT 1";
+}
+
+std::string KeyedFile::Impl::duplicateSql(int key) const {
+  return "SELECT recno" + from(key) + equalWhere(key) + " AND recno <> ?" +
+         std::to_string(parts(key).size() + 1) + " LIMIT 1";
+}
+
+std::string KeyedFile::Impl::nthSql(int key) const {
+  return "SELECT recno" + from(key) + " WHERE " + present(key) + orderBy(key, false) +
+         " LIMIT 1 OFFSET ?1";
+}
+
+std::string KeyedFile::Impl::insertSql() const {
+  std::string s = "INSERT INTO records(" + selectList() + ") VALUES(?1";
+  int n = static_cast<int>(def.fields.size()) + (def.memoSize ? 1 : 0);
+  for (int i = 0; i < n; ++i) s += ", ?" + std::to_string(i + 2);
+  return s + ")";
+}
+
+std::string KeyedFile::Impl::updateSql() const {
+  std::string s = "UPDATE records SET ";
+  int n = static_cast<int>(def.fields.size());
+  for (int i = 0; i < n; ++i) s += (i ? ", " : "") + col(i) + " = ?" + std::to_string(i + 2);
+  if (def.memoSize) s += ", _memo = ?" + std::to_string(n + 2);
+  return s + " WHERE recno = ?1";
+}
+
+sqlite3_stmt* KeyedFile::Impl::prepare(const std::string& sql) {
+  auto it = cache.find(sql);
+  if (it != cache.end()) return it->second.get();
+  sqlite3_stmt* s = nullptr;
+  int rc = sqlite3_prepare_v3(db.get(), sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr);
+  if (rc != SQLITE_OK) {
+    sqlite3_finalize(s);
+    fail(rc);
+    return nullptr;
+  }
+  cache.emplace(sql, Statement(s));
+  return s;
+}
+
+void KeyedFile::Impl::dropStatements() {
+  invalidate(fwd);
+  invalidate(bwd);
+  for (sqlite3_stmt*& f : fixed) f = nullptr;
+  for (KeyStatements& ks : keyStatements) {
+    for (auto& v : ks.stages) std::fill(v.begin(), v.end(), nullptr);
+    std::fill(ks.counts.begin(), ks.counts.end(), nullptr);
+    ks.getKey = ks.duplicate = ks.nth = nullptr;
+  }
+  cache.clear();
+}
+
+sqlite3_stmt* KeyedFile::Impl::fixedStatement(Fixed which) {
+  return ready(fixed[which], [&]() -> std::string {
+    // clang-format off
+    switch (which) {
+      case kGetRow:      return getSql();
+      case kInsertRow:   return insertSql();
+      case kUpdateRow:   return updateSql();
+      case kMaxRecno:    return kMaxRecnoSql;
+      case kDeleteRow:   return kDeleteRowSql;
+      case kInsertFree:  return kInsertFreeSql;
+      case kSetMeta:     return kSetMetaSql;
+      case kGetMeta:     return kGetMetaSql;
+      case kFixedCount:  break;
+    }
+    // clang-format on
+    return {};
+  });
+}
+
+sqlite3_stmt* KeyedFile::Impl::stageStatement(int key, bool forward, int stage, bool inclusive) {
+  const int n = static_cast<int>(parts(key).size());
+  const int slot = stage == n + 1 && inclusive ? n + 2 : stage;
+  return ready(keyStatementsOf(key).stages[forward ? 1 : 0][static_cast<std::size_t>(slot)],
+               [&] { return stageSql(key, forward, stage, inclusive); });
+}
+
+sqlite3_stmt* KeyedFile::Impl::countStatement(int key, int stage) {
+  return ready(keyStatementsOf(key).counts[static_cast<std::size_t>(stage)],
+               [&] { return countSql(key, stage); });
+}
+
+// stable: buf stays unchanged until the statement is reset and its
+// bindings cleared, so SQLite may use the text where it is.
+// A search value of a string field that is all FFh (CLEAR to the highest
+// values) is bound as a blob, which sorts after every text.
+void KeyedFile::Impl::bindField(sqlite3_stmt* s, int param, int field, const char* buf,
+                                bool stable) {
+  const FieldDef& f = def.fields[field];
+  const char* p = buf + f.offset;
+  switch (f.type) {
+    case FieldType::String: {
+      int n = f.width;
+      while (n > 0 && p[n - 1] == ' ') --n;
+      if (!NeedsConversion(p, n)) {
+        sqlite3_bind_text(s, param, p, n, stable ? SQLITE_STATIC : SQLITE_TRANSIENT);
+      } else if (stable && AllHighest(p, f.width)) {
+        sqlite3_bind_blob(s, param, p, f.width, SQLITE_STATIC);
+      } else {
+        converted.clear();
+        AppendStoredText(p, n, converted);
+        sqlite3_bind_text(s, param, converted.data(), static_cast<int>(converted.size()),
+                          SQLITE_TRANSIENT);
+      }
+      break;
+    }
+    case FieldType::Byte:
+      sqlite3_bind_int(s, param, static_cast<unsigned char>(*p));
+      break;
+    case FieldType::Decimal: {
+      Decimal d;
+      std::memcpy(d.bytes, p, sizeof d.bytes);
+      sqlite3_bind_int64(s, param, d.units());
+      break;
+    }
+  }
+}
+
+bool KeyedFile::Impl::AllHighest(const char* p, int n) {
+  for (int i = 0; i < n; ++i)
+    if (p[i] != '\xff') return false;
+  return true;
+}
+
+void KeyedFile::Impl::bindRecord(sqlite3_stmt* s, const char* buf, const char* memoBuf) {
+  int n = static_cast<int>(def.fields.size());
+  for (int i = 0; i < n; ++i) bindField(s, i + 2, i, buf);
+  if (def.memoSize) {
+    int m = def.memoSize;
+    while (m > 0 && memoBuf[m - 1] == ' ') --m;
+    converted.clear();
+    AppendStoredText(memoBuf, m, converted);
+    sqlite3_bind_text(s, n + 2, converted.data(), static_cast<int>(converted.size()),
+                      SQLITE_TRANSIENT);
+  }
+}
+
+void KeyedFile::Impl::readText(sqlite3_stmt* s, int column, char* dest, int width) {
+  const unsigned char* t = sqlite3_column_text(s, column);
+  int n = t ? sqlite3_column_bytes(s, column) : 0;
+  ReadStoredText(t, n, dest, width);
+}
+
+// Copies field i of the current row (selectList order) into a record buffer.
+void KeyedFile::Impl::readField(sqlite3_stmt* s, int i, char* buf) {
+  const FieldDef& f = def.fields[i];
+  char* p = buf + f.offset;
+  switch (f.type) {
+    case FieldType::String:
+      readText(s, i + 1, p, f.width);
+      break;
+    case FieldType::Byte:
+      *p = static_cast<char>(sqlite3_column_int(s, i + 1));
+      break;
+    case FieldType::Decimal: {
+      Decimal d;
+      if (!d.setUnits(sqlite3_column_int64(s, i + 1))) d.clear();
+      std::memcpy(p, d.bytes, sizeof d.bytes);
+      break;
+    }
+  }
+}
+
+// Copies the current row (selectList order) into a record and memo buffer.
+void KeyedFile::Impl::readRow(sqlite3_stmt* s, char* buf, char* memoBuf) {
+  int n = static_cast<int>(def.fields.size());
+  for (int i = 0; i < n; ++i) readField(s, i, buf);
+  if (def.memoSize && memoBuf) readText(s, n + 1, memoBuf, def.memoSize);
+}
+
+int KeyedFile::Impl::stepOnce(const char* sql) {
+  sqlite3_stmt* s = prepare(sql);
+  if (!s) return lastRc != SQLITE_OK ? lastRc : SQLITE_ERROR;
+  int rc = sqlite3_step(s);
+  sqlite3_reset(s);
+  return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+// Runs a statement to its end; false with the error set on a failure.
+bool KeyedFile::Impl::run(sqlite3_stmt* s) {
+  if (!s) return false;
+  int rc = sqlite3_step(s);
+  if (rc == SQLITE_DONE || rc == SQLITE_ROW) return true;
+  fail(rc);
+  return false;
+}
+
+bool KeyedFile::Impl::query64(const std::string& sql, std::int64_t* out, std::int64_t arg,
+                              bool bindArg) {
+  return query64(prepare(sql), out, arg, bindArg);
+}
+
+bool KeyedFile::Impl::query64(sqlite3_stmt* s, std::int64_t* out, std::int64_t arg, bool bindArg) {
+  if (!s) return false;
+  ResetOnExit guard(s);
+  if (bindArg) sqlite3_bind_int64(s, 1, arg);
+  int rc = sqlite3_step(s);
+  if (rc == SQLITE_ROW) {
+    *out = sqlite3_column_type(s, 0) == SQLITE_NULL ? -1 : sqlite3_column_int64(s, 0);
+    return true;
+  }
+  if (rc == SQLITE_DONE) {
+    *out = -1;
+    return true;
+  }
+  fail(rc);
+  return false;
+}
+
+bool KeyedFile::Impl::setMeta(const char* k, std::int64_t v) {
+  sqlite3_stmt* s = fixedStatement(kSetMeta);
+  if (!s) return false;
+  ResetOnExit guard(s);
+  sqlite3_bind_text(s, 1, k, -1, SQLITE_STATIC);
+  sqlite3_bind_int64(s, 2, v);
+  return run(s);
+}
+
+bool KeyedFile::Impl::getMeta(const char* k, std::int64_t* v) {
+  sqlite3_stmt* s = fixedStatement(kGetMeta);
+  if (!s) return false;
+  ResetOnExit guard(s);
+  sqlite3_bind_text(s, 1, k, -1, SQLITE_STATIC);
+  int rc = sqlite3_step(s);
+  if (rc == SQLITE_ROW) {
+    *v = sqlite3_column_int64(s, 0);
+    return true;
+  }
+  if (rc == SQLITE_DONE) {
+    SetError(kLayoutMismatch, std::string("no ") + k + " in the data file");
+    return false;
+  }
+  fail(rc);
+  return false;
+}
+
+bool KeyedFile::Impl::connect(int flags, const char* path) {
+  int rc =
+      sqlite3_open_v2(path ? path : def.diskName, db.out(), flags | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (rc != SQLITE_OK) {
+    fail(rc);
+    db.reset();
+    return false;
+  }
+  sqlite3_extended_result_codes(db.get(), 1);
+  return exec("PRAGMA locking_mode=EXCLUSIVE");  // touches nothing in the file yet
+}
+
+void KeyedFile::Impl::disconnect() {
+  dropStatements();
+  db.reset();
+}
+
+bool KeyedFile::Impl::disconnectFalse() {
+  disconnect();
+  return false;
+}
+
+std::vector<KeyedFile::Plan> KeyedFile::QueryPlans() {
+  Impl& m = *impl_;
+  std::vector<Plan> out;
+  if (!m.isOpen()) return out;
+  std::vector<std::string> sqls = {m.getSql(),    m.insertSql(),  m.updateSql(), kMaxRecnoSql,
+                                   kDeleteRowSql, kInsertFreeSql, kSetMetaSql,   kGetMetaSql};
+  for (int k = -1; k < static_cast<int>(def_.keys.size()); ++k) {
+    int n = static_cast<int>(m.parts(k).size());
+    for (bool forward : {true, false})
+      for (int stage = 0; stage <= n + 1; ++stage)
+        for (bool incl : {false, true})
+          if (stage == n + 1 || !incl) sqls.push_back(m.stageSql(k, forward, stage, incl));
+    if (k < 0) continue;
+    for (int stage = 0; stage <= n + 1; ++stage) sqls.push_back(m.countSql(k, stage));
+    sqls.push_back(m.getKeySql(k));
+    sqls.push_back(m.duplicateSql(k));
+    sqls.push_back(m.nthSql(k));
+  }
+  for (const std::string& sql : sqls) {
+    Plan p{sql, {}};
+    sqlite3_stmt* s = nullptr;
+    int rc = sqlite3_prepare_v2(m.db.get(), ("EXPLAIN QUERY PLAN " + sql).c_str(), -1, &s, nullptr);
+    Statement owner(s);
+    if (rc != SQLITE_OK) {
+      p.plan = std::string("ERROR ") + sqlite3_errmsg(m.db.get());
+    } else {
+      while (sqlite3_step(s) == SQLITE_ROW) {
+        const unsigned char* t = sqlite3_column_text(s, 3);
+        p.plan += (t ? reinterpret_cast<const char*>(t) : "") + std::string("\n");
+      }
+    }
+    out.push_back(std::move(p));
+  }
+  return out;
+}
+
+}  // namespace skelmar::files
