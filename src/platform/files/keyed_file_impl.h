@@ -364,6 +364,7 @@ struct KeyedFile::Impl {
   std::int64_t take(Cursor& c);
   bool readScratch(std::int64_t r);
   void resetPosition();
+  void get(int key, std::uint32_t recno);
 
   // --- keyed_file_write.cpp ---
   bool begin();

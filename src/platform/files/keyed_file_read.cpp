@@ -305,6 +305,44 @@ void KeyedFile::Skip(int n) {
   }
 }
 
+// GET by number (key -1) or by key: the first record the statement gives,
+// into the buffers, as the current record. A damaged page is handed to the
+// damage handler and, after a repair, read once more; the statement is found
+// again then, since a repair drops every statement.
+void KeyedFile::Impl::get(int key, std::uint32_t recno) {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    {
+      sqlite3_stmt* s = key < 0
+                            ? fixedStatement(kGetRow)
+                            : ready(keyStatementsOf(key).getKey, [&] { return getKeySql(key); });
+      if (!s) return;
+      ResetOnExit guard(s);
+      if (key < 0) {
+        sqlite3_bind_int64(s, 1, recno);
+      } else {
+        const auto& p = parts(key);
+        for (std::size_t i = 0; i < p.size(); ++i) bindField(s, static_cast<int>(i) + 1, p[i], rec);
+      }
+      int rc = sqlite3_step(s);
+      if (rc == SQLITE_ROW) {
+        current = static_cast<std::uint32_t>(sqlite3_column_int64(s, 0));
+        readRow(s, rec, memo);
+        return;
+      }
+      current = 0;
+      if (rc == SQLITE_DONE) {
+        if (key < 0)
+          SetError(kRecordNotFound, "no record " + std::to_string(recno));
+        else
+          SetError(kRecordNotFound, "no record with that key value");
+        return;
+      }
+      fail(rc);
+    }  // the statement is reset before a repair drops it
+    if (attempt > 0 || !damaged()) return;
+  }
+}
+
 void KeyedFile::Get(std::uint32_t recno) {
   Impl& m = *impl_;
   if (!m.usable()) return;
@@ -314,29 +352,7 @@ void KeyedFile::Get(std::uint32_t recno) {
     SetError(kRecordNotFound, "record number 0");
     return;
   }
-  // A damaged page is handed to the damage handler and, after a repair,
-  // read once more.
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    {
-      sqlite3_stmt* s = m.fixedStatement(Impl::kGetRow);
-      if (!s) return;
-      ResetOnExit guard(s);
-      sqlite3_bind_int64(s, 1, recno);
-      int rc = sqlite3_step(s);
-      if (rc == SQLITE_ROW) {
-        m.readRow(s, static_cast<char*>(record_), static_cast<char*>(memo_));
-        m.current = recno;
-        return;
-      }
-      m.current = 0;
-      if (rc == SQLITE_DONE) {
-        SetError(kRecordNotFound, "no record " + std::to_string(recno));
-        return;
-      }
-      m.fail(rc);
-    }  // the statement is reset before a repair drops it
-    if (attempt > 0 || !m.damaged()) return;
-  }
+  m.get(-1, recno);
 }
 
 void KeyedFile::Get(const Key& key) {
@@ -344,35 +360,12 @@ void KeyedFile::Get(const Key& key) {
   if (!m.usable()) return;
   if (!m.ours(key, this)) return;
   SetError(0);
-  const char* buf = static_cast<const char*>(record_);
-  if (m.keyEmpty(key.index(), buf)) {
+  if (m.keyEmpty(key.index(), static_cast<const char*>(record_))) {
     m.current = 0;
     SetError(kRecordNotFound, "empty key value");
     return;
   }
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    {
-      sqlite3_stmt* s =
-          m.ready(m.keyStatementsOf(key.index()).getKey, [&] { return m.getKeySql(key.index()); });
-      if (!s) return;
-      ResetOnExit guard(s);
-      const auto& p = m.parts(key.index());
-      for (std::size_t i = 0; i < p.size(); ++i) m.bindField(s, static_cast<int>(i) + 1, p[i], buf);
-      int rc = sqlite3_step(s);
-      if (rc == SQLITE_ROW) {
-        m.current = static_cast<std::uint32_t>(sqlite3_column_int64(s, 0));
-        m.readRow(s, static_cast<char*>(record_), static_cast<char*>(memo_));
-        return;
-      }
-      m.current = 0;
-      if (rc == SQLITE_DONE) {
-        SetError(kRecordNotFound, "no record with that key value");
-        return;
-      }
-      m.fail(rc);
-    }  // as in GET by number
-    if (attempt > 0 || !m.damaged()) return;
-  }
+  m.get(key.index(), 0);
 }
 
 std::uint32_t KeyedFile::Pointer() const { return impl_->current; }
