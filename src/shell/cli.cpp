@@ -24,6 +24,8 @@ const char kUsageText[] =
     "  export FILE   write every entry as native CSV, CHIRP CSV or gqrx bookmarks\n"
     "  report NAME   write a report (name, frequency, state, service, codes, bank,\n"
     "                pocket) to standard output or a file\n"
+    "  check         find clashes of bank and channel, duplicates and unknown\n"
+    "                service codes in the list\n"
     "Run skelmar VERB --help for the options of each.\n"
     "\n"
     "Options:\n"
@@ -42,6 +44,7 @@ const Verb kVerbs[] = {
     {"import", verbs::Import},
     {"export", verbs::Export},
     {"report", verbs::Report},
+    {"check", verbs::Check},
 };
 
 }  // namespace
