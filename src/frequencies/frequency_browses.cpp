@@ -13,6 +13,7 @@
 #include "ui/hit_regions.h"
 #include "ui/mouse_layer.h"
 #include "reports/report_menus.h"
+#include "reports/report_procs.h"
 #include "utilities/util_menu.h"
 #include "ui/window_helpers.h"
 #include "store/records.h"
@@ -299,7 +300,7 @@ void Commands(Browse<FreqEntry>& b, const Order& o) {
         REPORTS();
         handled = 1;
       } else if (CommandWordUpper == "UTILITIES") {
-        UTILMENU();
+        RunUtilMenu({CHECKLIST, nullptr});
         handled = 1;
       }
     }
