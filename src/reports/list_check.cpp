@@ -76,16 +76,17 @@ class Check {
   }
 
   // The frequency key in order: one frequency's entries follow each other,
-  // by name.
+  // by name. A name is folded only when its frequency has another entry.
   bool Frequencies() {
     std::int64_t freq = 0;
-    std::vector<std::pair<std::string, std::uint32_t>> run;  // folded name, record
+    std::vector<std::pair<FixedString<30>, std::uint32_t>> run;  // name, record
     auto endRun = [&] {
       if (run.size() > 1) {
         std::map<std::string, std::vector<std::uint32_t>> names;
-        for (const auto& [name, recno] : run) names[name].push_back(recno);
+        for (const auto& [name, recno] : run) names[Folded(name.view())].push_back(recno);
         for (auto& [name, records] : names)
-          if (records.size() > 1) Of(FindingKind::Duplicate).push_back({FindingKind::Duplicate, records});
+          if (records.size() > 1)
+            Of(FindingKind::Duplicate).push_back({FindingKind::Duplicate, records});
         if (names.size() > 1) {
           Finding same{FindingKind::SameFrequency, {}};
           for (const auto& entry : run) same.records.push_back(entry.second);
@@ -102,7 +103,7 @@ class Check {
         endRun();
         freq = units;
       }
-      run.emplace_back(Folded(r.NAME.view()), recno);
+      run.emplace_back(r.NAME, recno);
       return true;
     });
     if (files::ErrorCode() != 0) return Failed(SCANDATA);
@@ -110,8 +111,9 @@ class Check {
     return true;
   }
 
-  // The codes of the service list, then the service key in order: one code's
-  // entries follow each other, whatever the case they spell it in.
+  // The codes of the service list, then the codes the entries hold, found
+  // code by code on the service key (one seek past each code's entries), and
+  // the entries of each code the list lacks.
   bool Services() {
     std::unordered_set<std::string> known;
     SERLIST.KeyValues(SerlistRecord::SABVR, [&](std::uint32_t, const void* record) {
@@ -119,22 +121,49 @@ class Check {
       return true;
     });
     if (files::ErrorCode() != 0) return Failed(SERLIST);
-    std::string code;
-    bool unknown = false;
-    SCANDATA.KeyValues(ScandataRecord::BY_SERVICE, [&](std::uint32_t recno, const void* record) {
-      const ScandataRecord& r = Scandata(record);
-      if (r.SERVABVR.blank()) return true;  // no code
-      std::string c = Folded(r.SERVABVR.view());
-      if (c != code) {
-        code = std::move(c);
-        unknown = known.count(code) == 0;
-        if (unknown) Of(FindingKind::UnknownService).push_back({FindingKind::UnknownService, {}});
+    const ScandataRecord saved = SCA;
+    const FixedString<120> savedRemarks = ScandataRecord::REMARKS;
+    const bool read = EntryCodes(known);
+    SCA = saved;
+    ScandataRecord::REMARKS = savedRemarks;
+    return read;
+  }
+
+  // Reads the record buffer: the caller keeps what it held.
+  bool EntryCodes(const std::unordered_set<std::string>& known) {
+    const files::Key& key = ScandataRecord::BY_SERVICE;
+    SCANDATA.Set(key);
+    if (SCANDATA.Eof()) return files::ErrorCode() == 0 || Failed(SCANDATA);
+    SCANDATA.Next();
+    while (files::ErrorCode() == 0) {
+      const std::string code = Folded(SCA.SERVABVR.view());
+      const bool blank = code.empty();  // no code: nothing to look up
+      if (!blank && known.count(code) == 0) {
+        // Every entry of the code, from its first.
+        Finding f{FindingKind::UnknownService, {}};
+        do {
+          f.records.push_back(SCANDATA.Pointer());
+          if (SCANDATA.Eof()) break;
+          SCANDATA.Next();
+        } while (files::ErrorCode() == 0 && Folded(SCA.SERVABVR.view()) == code);
+        const bool atEnd = files::ErrorCode() == 0 && Folded(SCA.SERVABVR.view()) == code;
+        Of(FindingKind::UnknownService).push_back(std::move(f));
+        if (files::ErrorCode() != 0) return Failed(SCANDATA);
+        if (atEnd) return true;
+        continue;  // the buffer holds the first entry of the next code
       }
-      if (unknown) Of(FindingKind::UnknownService).back().records.push_back(recno);
-      return true;
-    });
-    if (files::ErrorCode() != 0) return Failed(SCANDATA);
-    return true;
+      // On past every entry of the code: after the highest name it can have
+      // (a name sorting after those bytes is still of this code, and read past).
+      const std::string spelled(SCA.SERVABVR.view());
+      SCANDATA.Clear(files::Fill::Highest);
+      SCA.SERVABVR = spelled;
+      SCANDATA.Set(key, key);
+      do {
+        if (SCANDATA.Eof()) return files::ErrorCode() == 0 || Failed(SCANDATA);
+        SCANDATA.Next();
+      } while (files::ErrorCode() == 0 && Folded(SCA.SERVABVR.view()) == code);
+    }
+    return Failed(SCANDATA);
   }
 
   const ScannerLimits& limits_;
