@@ -1,13 +1,16 @@
 // skelmar import FILE: adds the entries of a list file in one transaction.
 #include <cstdio>
+#include <map>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "exchange/formats.h"
 #include "exchange/list_files.h"
 #include "exchange/text.h"
 #include "shell/verb_files.h"
 #include "shell/verbs.h"
+#include "store/records.h"
 
 namespace skelmar::verbs {
 
@@ -17,7 +20,7 @@ const VerbDef kVerb = {
     "import",
     "Usage: skelmar import FILE [--format native|chirp|radioreference] [--dry-run]\n"
     "                      [--allow-duplicates] [--skip-bad] [--services FILE]\n"
-    "                      [--county NAME] [--state ST]\n"
+    "                      [--county NAME] [--state ST] [--no-clash]\n"
     "Adds the entries of FILE (- for standard input) to the frequency list, all or\n"
     "nothing: a bad row is reported with its line and column and nothing is stored.\n"
     "\n"
@@ -30,6 +33,9 @@ const VerbDef kVerb = {
     "  --services FILE     service codes (SERV,ABVR) to add with their descriptions\n"
     "  --county NAME       county of a RadioReference file's entries\n"
     "  --state ST          state of a RadioReference file's entries\n"
+    "  --no-clash          skip entries whose bank and channel an entry of the list\n"
+    "                      (or one earlier in the file) holds; otherwise each such\n"
+    "                      clash is said and the entry is added\n"
     "Service codes the entries name that the service list lacks are added.\n",
     {{"--format", true},
      {"--dry-run", false},
@@ -37,7 +43,8 @@ const VerbDef kVerb = {
      {"--skip-bad", false},
      {"--services", true},
      {"--county", true},
-     {"--state", true}},
+     {"--state", true},
+     {"--no-clash", false}},
     "no file to import",
     "one file at a time",
 };
@@ -50,6 +57,61 @@ std::string At(const std::string& file, const Problem& p) {
 
 std::string Plural(std::size_t n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// The entries that would share a bank (above 0) and channel with a stored
+// entry or one earlier in the file: each said with its line; with refuse,
+// taken out of the plan. False, with *why, when the list could not be read.
+bool Clashes(const std::string& path, exchange::ImportPlan& plan, bool refuse, bool dryRun,
+             std::size_t* found, std::string* why) {
+  using Slot = std::pair<int, int>;
+  std::map<Slot, std::uint32_t> stored;  // a record holding each slot the plan asks for
+  for (const exchange::Entry& e : plan.entries)
+    if (e.rec.BANK > 0) stored.emplace(Slot{e.rec.BANK, e.rec.CHANNEL}, 0);
+  if (stored.empty()) return true;
+  // A dry run without a list here: only the file's own entries can clash.
+  if (SCANDATA.IsOpen()) {
+    SCANDATA.KeyValues(ScandataRecord::BY_BANK, [&](std::uint32_t recno, const void* record) {
+      const auto& r = *static_cast<const ScandataRecord*>(record);
+      auto it = stored.find(Slot{r.BANK, r.CHANNEL});
+      if (it != stored.end() && it->second == 0) it->second = recno;
+      return true;
+    });
+    if (files::ErrorCode() != 0) {
+      *why = files::Error();
+      return false;
+    }
+  }
+  std::map<Slot, const exchange::Entry*> inFile;
+  std::vector<exchange::Entry> kept;
+  *found = 0;
+  for (exchange::Entry& e : plan.entries) {
+    const Slot slot{e.rec.BANK, e.rec.CHANNEL};
+    std::string holder;
+    if (e.rec.BANK > 0) {
+      if (const std::uint32_t recno = stored[slot]) {
+        SCANDATA.Get(recno);
+        holder = "\"" + exchange::Cp437ToUtf8Trimmed(SCA.NAME.view()) + "\" in the list";
+      } else if (auto it = inFile.find(slot); it != inFile.end()) {
+        holder = "\"" + exchange::Cp437ToUtf8Trimmed(it->second->rec.NAME.view()) +
+                 "\" of line " + std::to_string(it->second->line);
+      }
+    }
+    if (holder.empty()) {
+      if (e.rec.BANK > 0) inFile.emplace(slot, &e);
+      kept.push_back(std::move(e));
+      continue;
+    }
+    ++*found;
+    Say(path + ":" + std::to_string(e.line) + ": \"" +
+        exchange::Cp437ToUtf8Trimmed(e.rec.NAME.view()) + "\": bank " +
+        std::to_string(e.rec.BANK) + " channel " + std::to_string(e.rec.CHANNEL) +
+        " is held by " + holder +
+        (refuse ? "; skipped" : dryRun ? "; would be added all the same" : "; added all the same"));
+    if (!refuse) kept.push_back(std::move(e));
+  }
+  plan.entries = std::move(kept);
+  return true;
 }
 
 }  // namespace
@@ -117,6 +179,9 @@ int Import(const Args& args) {
   exchange::ImportPlan plan =
       exchange::PlanImport(std::move(rows.entries), services, p.has("--allow-duplicates"));
   for (const Problem& d : plan.duplicates) Say(At(path, d));
+  const bool refuseClashes = p.has("--no-clash");
+  std::size_t clashes = 0;
+  if (!Clashes(path, plan, refuseClashes, dryRun, &clashes, &why)) return Fail(path, why);
   for (const exchange::ServiceCode& c : plan.services) {
     const std::string& file = c.fromServicesFile ? *p.value("--services") : path;
     std::string where = c.line > 0 ? file + ":" + std::to_string(c.line) : file;
@@ -130,6 +195,8 @@ int Import(const Args& args) {
   std::string skipped;
   if (!plan.duplicates.empty())
     skipped += "; " + Plural(plan.duplicates.size(), "duplicate", "duplicates") + " skipped";
+  if (refuseClashes && clashes > 0)
+    skipped += "; " + Plural(clashes, "clash", "clashes") + " skipped";
   if (skipBad && !badLines.empty())
     skipped += "; " + Plural(badLines.size(), "bad row", "bad rows") + " skipped";
 

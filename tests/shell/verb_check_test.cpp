@@ -117,5 +117,36 @@ TEST_F(CheckVerb, ACleanListIsStatusZeroAndTheScannerLimitsOnlyWhenAsked) {
   }
 }
 
+// The import says each clash it makes with the list or within the file, on
+// standard error with the line, and adds the entry all the same; with
+// --no-clash it skips it.
+TEST_F(CheckVerb, ImportSaysEachClashItMakesAndNoClashSkipsIt) {
+  Import("Greene Sheriff,POL,155.4750,,,MO,,,1,5,,,\n");
+  std::ofstream(dir.path() + "/more.csv", std::ios::binary)
+      << kHeader
+      << "Greene Fire,FIRE,154.1000,,,MO,,,1,5,,,\n"
+         "Calling,HAM,146.5200,,,MO,,,2,1,,,\n"
+         "Simplex,HAM,146.5500,,,MO,,,2,1,,,\n"
+         "Unbanked,HAM,146.5800,,,MO,,,0,1,,,\n";
+  RunResult r = Run({"import", "more.csv", "--no-clash"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err,
+            "skelmar: more.csv:2: \"Greene Fire\": bank 1 channel 5 is held by \"Greene Sheriff\" "
+            "in the list; skipped\n"
+            "skelmar: more.csv:4: \"Simplex\": bank 2 channel 1 is held by \"Calling\" of line 3; "
+            "skipped\n");
+  EXPECT_EQ(r.out, "more.csv: 2 entries, 0 service codes added; 2 clashes skipped\n");
+  EXPECT_EQ(Run({"check"}).status, 0);  // nothing clashes
+
+  std::ofstream(dir.path() + "/again.csv", std::ios::binary)
+      << kHeader << "Greene Fire,FIRE,154.1000,,,MO,,,1,5,,,\n";
+  r = Run({"import", "again.csv"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err,
+            "skelmar: again.csv:2: \"Greene Fire\": bank 1 channel 5 is held by \"Greene "
+            "Sheriff\" in the list; added all the same\n");
+  EXPECT_EQ(Run({"check"}).status, 1);  // the clash is the user's to resolve
+}
+
 }  // namespace
 }  // namespace skelmar::testing
