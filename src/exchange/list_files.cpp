@@ -296,8 +296,9 @@ ImportRun::Took ImportRun::Take(const Entry& e, Problem* duplicate, std::string*
                         : what + " is already in the list; skipped"};
       return Took::Duplicate;
     }
-    if (listOpen_ && EmptyKey(e.rec)) blankLine_ = e.line;
   }
+  if (admit_ && !admit_(e)) return Took::Refused;
+  if (!allowDuplicates_ && listOpen_ && EmptyKey(e.rec)) blankLine_ = e.line;
   if (!e.rec.SERVABVR.blank() && !storedCode(e.rec.SERVABVR)) {
     ServiceCode c;
     c.ABVR = e.rec.SERVABVR;
