@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/term/cp437.h"
+#include "platform/text/cp437.h"
 
 namespace skelmar::exchange {
 
@@ -45,7 +45,7 @@ bool Utf8ToCp437(std::string_view text, std::string& out, std::size_t* badAt, st
       *why = "bytes that are not UTF-8";
       return false;
     }
-    int byte = term::UnicodeToCp437(cp);
+    int byte = text::UnicodeToCp437(cp);
     if (byte < 0) {
       *badAt = i;
       char code[16];
@@ -67,7 +67,7 @@ std::string Cp437ToUtf8Trimmed(std::string_view bytes) {
   while (!bytes.empty() && bytes.back() == ' ') bytes.remove_suffix(1);
   for (char c : bytes) {
     unsigned char u = static_cast<unsigned char>(c);
-    if (u < 0x20 || u >= 0x7F) return term::Cp437ToUtf8(bytes);
+    if (u < 0x20 || u >= 0x7F) return text::Cp437ToUtf8(bytes);
   }
   return std::string(bytes);
 }

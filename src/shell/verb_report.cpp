@@ -12,7 +12,8 @@
 #include "exchange/sink.h"
 #include "exchange/text.h"
 #include "platform/host/clock.h"
-#include "platform/term/cp437.h"
+#include "platform/text/cp437.h"
+#include "platform/text/utf8.h"
 #include "reports/batch_report.h"
 #include "reports/filter_prompts.h"
 #include "reports/report_plans.h"
@@ -97,7 +98,7 @@ void AppendForLinux(std::string_view report, std::string& out) {
     else if (static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x7F)
       out.push_back(c);
     else
-      term::AppendUtf8(out, term::Cp437ToUnicode(static_cast<std::uint8_t>(c)));
+      text::AppendUtf8(out, text::Cp437ToUnicode(static_cast<std::uint8_t>(c)));
   }
 }
 

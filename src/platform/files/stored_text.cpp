@@ -3,7 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/term/cp437.h"
+#include "platform/text/cp437.h"
+#include "platform/text/utf8.h"
 
 namespace skelmar::files {
 
@@ -16,7 +17,7 @@ struct Encodings {
   Encodings() {
     for (int b = 0x80; b < 0x100; ++b) {
       std::string u;
-      term::AppendUtf8(u, term::Cp437ToUnicode(static_cast<std::uint8_t>(b)));
+      text::AppendUtf8(u, text::Cp437ToUnicode(static_cast<std::uint8_t>(b)));
       size[b - 0x80] = static_cast<std::uint8_t>(u.size());
       std::memcpy(bytes[b - 0x80], u.data(), u.size());
     }
@@ -31,7 +32,7 @@ const Encodings& Table() {
 // The byte a decoded code point is read back as.
 char ByteOf(char32_t cp) {
   if (cp < 0x80) return static_cast<char>(cp);
-  int b = term::UnicodeToCp437(cp);
+  int b = text::UnicodeToCp437(cp);
   return b < 0 ? '?' : static_cast<char>(b);
 }
 

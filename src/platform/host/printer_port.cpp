@@ -14,7 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/term/cp437.h"
+#include "platform/text/cp437.h"
+#include "platform/text/utf8.h"
 
 namespace skelmar::host {
 
@@ -223,7 +224,7 @@ std::string TextJobBytes(std::string_view bytes) {
     if (b == '\n' || b == '\f')
       out.push_back(ch);
     else if (b >= 32)
-      term::AppendUtf8(out, term::Cp437ToUnicode(b));
+      text::AppendUtf8(out, text::Cp437ToUnicode(b));
   }
   return out;
 }

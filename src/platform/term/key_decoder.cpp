@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/screen/keys.h"
-#include "platform/term/cp437.h"
+#include "platform/text/cp437.h"
 
 namespace skelmar::term {
 
@@ -258,7 +258,7 @@ KeyDecoder::Step KeyDecoder::ParseOne(std::string_view s, bool final, std::size_
     cp = (cp << 6) | (c & 0x3F);
   }
   len = n;
-  int byte = UnicodeToCp437(cp);
+  int byte = text::UnicodeToCp437(cp);
   // The glyphs of the control range (a heart is 0x03) are not typed: their
   // codes are not characters but the mouse layer's and the Ctrl keys'. A
   // character the code page lacks arrives as such, so a field can refuse it.
@@ -540,7 +540,7 @@ bool KeyDecoder::CodepointKey(long cp, int mods) {
   if (cp < 32 || cp >= 0x110000) return false;
   // Any other character; with Ctrl or Alt it has no code and is dropped.
   if (!m.ctrl && !m.alt) {
-    int byte = UnicodeToCp437(static_cast<char32_t>(cp));
+    int byte = text::UnicodeToCp437(static_cast<char32_t>(cp));
     if (byte >= 0x20) Key(byte);
     else if (byte < 0 && cp >= 0xA0) Key(keys::NotInCodePage);
   }

@@ -17,9 +17,10 @@
 #include <vector>
 
 #include "platform/screen/keys.h"
-#include "platform/term/cp437.h"
+#include "platform/term/narrow_glyph.h"
 #include "platform/term/key_decoder.h"
 #include "platform/term/signals.h"
+#include "platform/text/cp437.h"
 
 // curses defines many short macros (erase, clear, move, refresh ...) that would
 // clash with the standard library; the functions serve as well.
@@ -497,7 +498,7 @@ void NcursesBackend::Impl::Draw() {
         attr_t attrs = look.attrs;
         if (look.blank) {
         } else if (utf8) {
-          wc[0] = static_cast<wchar_t>(Cp437ToUnicode(cell.ch));
+          wc[0] = static_cast<wchar_t>(text::Cp437ToUnicode(cell.ch));
         } else {
           const NarrowGlyph g = Cp437ToNarrow(cell.ch);
           wc[0] = static_cast<wchar_t>(static_cast<unsigned char>(g.ch));

@@ -1,6 +1,6 @@
 #include "platform/text/utf8.h"
 
-#include "platform/term/cp437.h"
+#include "platform/text/cp437.h"
 
 namespace skelmar::text {
 
@@ -64,6 +64,25 @@ Utf8Char DecodeUtf8(std::string_view text, std::size_t at) {
   return {cp, n, true};
 }
 
+void AppendUtf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    if (cp >= 0xD800 && cp <= 0xDFFF) return;
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp <= 0x10FFFF) {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
 std::string Utf8ToCp437Shown(std::string_view text, char missing) {
   std::string out;
   out.reserve(text.size());
@@ -75,7 +94,7 @@ std::string Utf8ToCp437Shown(std::string_view text, char missing) {
     } else if (c.cp < 0x80) {
       out += static_cast<char>(c.cp);
     } else {
-      const int b = term::UnicodeToCp437(c.cp);
+      const int b = UnicodeToCp437(c.cp);
       const char alike = b < 0 ? LookAlike(c.cp) : 0;
       out += b >= 0 ? static_cast<char>(b) : alike ? alike : missing;
     }

@@ -1,4 +1,6 @@
-// UTF-8 text in and out of code page 437, read strictly.
+// UTF-8 text in and out of code page 437, read strictly. The one decoder of
+// whole texts (stored fields, imported files, help text); the key decoder
+// reads the terminal's bytes as they come and keeps its own.
 //
 // A character is taken only in its shortest form, never a surrogate
 // (U+D800..U+DFFF) and never past U+10FFFF. Bytes that are not UTF-8 are
@@ -21,6 +23,10 @@ struct Utf8Char {
 
 // The character that starts at text[at] (at < text.size()).
 Utf8Char DecodeUtf8(std::string_view text, std::size_t at);
+
+// A code point as UTF-8 (nothing for a surrogate or a value past U+10FFFF).
+void AppendUtf8(std::string& out, char32_t cp);
+
 
 // UTF-8 as code page 437 bytes for the screen: a character code page 437 has
 // becomes its byte (U+00E9 0x82, U+2550 0xCD), ASCII stays as it is; of the
