@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
 #include "platform/text/cp437.h"
 #include "platform/text/utf8.h"
@@ -56,23 +57,16 @@ void AppendStoredText(const char* p, int n, std::string& out) {
 }
 
 void ReadStoredText(const unsigned char* t, int n, char* dest, int width) {
-  int out = 0, i = 0;
-  while (i < n && out < width) {
-    unsigned char c = t[i];
-    if (c < 0x80) {
-      dest[out++] = static_cast<char>(c);
-      ++i;
+  const std::string_view stored(reinterpret_cast<const char*>(t), static_cast<std::size_t>(n));
+  int out = 0;
+  for (std::size_t i = 0; i < stored.size() && out < width;) {
+    if (t[i] < 0x80) {
+      dest[out++] = static_cast<char>(t[i++]);
       continue;
     }
-    int len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-    char32_t cp = len == 4 ? c & 0x07 : len == 3 ? c & 0x0F : c & 0x1F;
-    bool ok = len > 1 && i + len <= n;
-    for (int k = 1; ok && k < len; ++k) {
-      if ((t[i + k] & 0xC0) != 0x80) ok = false;
-      cp = (cp << 6) | (t[i + k] & 0x3F);
-    }
-    dest[out++] = ok ? ByteOf(cp) : '?';
-    i += ok ? len : 1;
+    const text::Utf8Char c = text::DecodeUtf8(stored, i);
+    dest[out++] = c.ok ? ByteOf(c.cp) : '?';
+    i += c.size;
   }
   if (out < width) std::memset(dest + out, ' ', static_cast<std::size_t>(width - out));
 }

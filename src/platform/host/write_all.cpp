@@ -13,7 +13,7 @@ int WriteAll(int fd, std::string_view& bytes) {
       if (errno == EINTR) continue;
       return errno;
     }
-    if (n == 0) return EIO;
+    if (n == 0) return EAGAIN;
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
   return 0;

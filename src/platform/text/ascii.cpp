@@ -15,9 +15,9 @@ std::string_view TrimOf(std::string_view s, std::string_view what) {
   return s.substr(b, s.find_last_not_of(what) - b + 1);
 }
 
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 }  // namespace
+
+char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 std::string_view Trim(std::string_view s) { return TrimOf(s, kBlank); }
 
@@ -36,14 +36,14 @@ bool IsBlank(std::string_view s) { return s.find_first_not_of(kBlank) == std::st
 
 std::string UpperAscii(std::string_view s) {
   std::string out(s);
-  for (char& c : out) c = Upper(c);
+  for (char& c : out) c = UpperAscii(c);
   return out;
 }
 
 bool SameFolded(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
-    if (Upper(a[i]) != Upper(b[i])) return false;
+    if (UpperAscii(a[i]) != UpperAscii(b[i])) return false;
   return true;
 }
 
