@@ -17,8 +17,6 @@ std::string_view TrimOf(std::string_view s, std::string_view what) {
 
 }  // namespace
 
-char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 std::string_view Trim(std::string_view s) { return TrimOf(s, kBlank); }
 
 std::string_view TrimLeft(std::string_view s) {

@@ -32,7 +32,9 @@ std::string_view TrimLine(std::string_view s);
 bool IsBlank(std::string_view s);
 
 // a-z as A-Z (UPPER).
-char UpperAscii(char c);
+constexpr char UpperAscii(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
 std::string UpperAscii(std::string_view s);
 // The same text when a-z are taken as A-Z (the keys' rule; trailing blanks
 // count, so trim first when padding should not).
