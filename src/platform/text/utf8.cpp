@@ -54,7 +54,7 @@ Utf8Char DecodeUtf8(std::string_view text, std::size_t at) {
   }
   char32_t cp = lead & (n == 2 ? 0x1F : n == 3 ? 0x0F : 0x07);
   for (std::size_t k = 1; k < n; ++k) {
-    if (at + k >= text.size()) return {0, k, false};
+    if (at + k >= text.size()) return {0, k, false, true};
     const unsigned char c = byte(k);
     if (c < low || c > high) return {0, k, false};
     cp = (cp << 6) | (c & 0x3F);

@@ -1,6 +1,6 @@
 // UTF-8 text in and out of code page 437, read strictly. The one decoder of
-// whole texts (stored fields, imported files, help text); the key decoder
-// reads the terminal's bytes as they come and keeps its own.
+// the program: stored fields, imported files, help text, and the keys (which
+// come as a stream and wait for the rest of a character that is `cut`).
 //
 // A character is taken only in its shortest form, never a surrogate
 // (U+D800..U+DFFF) and never past U+10FFFF. Bytes that are not UTF-8 are
@@ -19,6 +19,8 @@ struct Utf8Char {
   char32_t cp = 0;       // the code point; 0 when the bytes are not UTF-8
   std::size_t size = 0;  // bytes taken (at least 1 when any byte is left)
   bool ok = false;       // false: `size` bytes that are not UTF-8
+  bool cut = false;      // not ok because the text ends inside the character
+                         // (more bytes may still come from a stream)
 };
 
 // The character that starts at text[at] (at < text.size()).
