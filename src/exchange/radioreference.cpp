@@ -228,8 +228,7 @@ void Join(std::string& out, std::string_view part) {
 // A string cut to at most n code page 437 characters.
 std::string Cut(std::string s, std::size_t n) {
   if (s.size() > n) s.resize(n);
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
+  return std::string(text::TrimRight(s));
 }
 
 class RadioReferenceMapper : public RowMapper {

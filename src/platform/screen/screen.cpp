@@ -293,7 +293,7 @@ void UpdateField(WindowState& w, int n) {
         for (int r = 0; r < it.rows; ++r) {
           std::string s = ScreenText(row + r, col, it.cols);
           if (wrap) {
-            while (!s.empty() && s.back() == ' ') s.pop_back();
+            s.resize(text::TrimRight(s).size());
             if (!all.empty() && !s.empty()) all += ' ';
           }
           all += s;
