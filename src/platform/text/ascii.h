@@ -5,7 +5,8 @@
 // blank (20h) is its only padding: a tab or a carriage return in a field is
 // data (each byte has a glyph) and is kept by Trim, TrimLeft and TrimRight.
 // Only TrimLine, for the lines of a text file written by hand, takes tabs
-// and carriage returns as layout too.
+// and carriage returns as layout too. The trims give a view into s: the
+// text must outlive it.
 //
 // Letter case is folded as the keys compare: a-z taken as A-Z and nothing
 // else. The bytes 80h-FFh are code page 437 (0x81 is ü, 0x9A Ü) and are never
