@@ -21,7 +21,8 @@ struct Pipe {
   std::string Drain() const {
     std::string got;
     char buf[65536];
-    for (ssize_t n; (n = ::read(fd[0], buf, sizeof buf)) > 0;) got.append(buf, static_cast<std::size_t>(n));
+    for (ssize_t n; (n = ::read(fd[0], buf, sizeof buf)) > 0;)
+      got.append(buf, static_cast<std::size_t>(n));
     return got;
   }
 };

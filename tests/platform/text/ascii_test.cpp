@@ -18,8 +18,8 @@ TEST(Ascii, TrimsBlanksAndOnlyTheLineTrimTakesTabsAndReturns) {
       // A tab or a CR in a field is data; in a line of a help file, layout.
       {"\t X \r", "\t X \r", "\t X \r", "\t X \r", "X"},
       {" \tX\r\n", "\tX\r\n", "\tX\r\n", " \tX\r\n", "X\r\n"},
-      {std::string(" \0 ", 3), std::string("\0", 1), std::string("\0 ", 2),
-       std::string(" \0", 2), std::string("\0", 1)},
+      {std::string(" \0 ", 3), std::string("\0", 1), std::string("\0 ", 2), std::string(" \0", 2),
+       std::string("\0", 1)},
       {"\xFF ", "\xFF", "\xFF ", "\xFF", "\xFF"},  // 0xFF (a no-break space) is data
   };
   for (const Case& c : cases) {
@@ -41,9 +41,9 @@ TEST(Ascii, FoldsOnlyAToZ) {
       {"Wx Fire", "WX FIRE", true},
       {"az", "AZ", true},
       {"@[`{", "@[`{", true},
-      {"`", "@", false},        // the letters' neighbours are not letters
+      {"`", "@", false},  // the letters' neighbours are not letters
       {"{", "[", false},
-      {"\x81", "\x9A", false},  // ü and Ü: code page 437 letters are not folded
+      {"\x81", "\x9A", false},   // ü and Ü: code page 437 letters are not folded
       {"Fire", "FIRE ", false},  // padding counts
       {"ab", "abc", false},
   };
