@@ -10,7 +10,8 @@
 #include "exchange/formats.h"
 #include "exchange/sink.h"
 #include "exchange/text.h"
-#include "platform/term/cp437.h"
+#include "platform/text/cp437.h"
+#include "platform/text/utf8.h"
 #include "reports/list_check.h"
 #include "shell/verb_files.h"
 #include "shell/verbs.h"
@@ -48,7 +49,7 @@ std::string Glyphs(std::string_view bytes, bool keepBlanks = false) {
     if (b >= 0x20 && b < 0x7F)
       out.push_back(c);
     else
-      term::AppendUtf8(out, term::Cp437ToUnicode(b));
+      text::AppendUtf8(out, text::Cp437ToUnicode(b));
   }
   return out;
 }
