@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <sstream>
 
-#include "platform/term/cp437.h"
+#include "platform/text/cp437.h"
 #include "platform/text/utf8.h"
 
 namespace skelmar::testing {
@@ -23,13 +23,13 @@ std::vector<char32_t> CodePoints(std::string_view s) {
 
 std::string Utf8(char32_t cp) {
   std::string s;
-  term::AppendUtf8(s, cp);
+  text::AppendUtf8(s, cp);
   return s;
 }
 
 // A byte's glyph in a picture: its code page 437 glyph, but the no-break
 // space 0xFF as "⍽", which no byte has, so it cannot pass for a blank.
-char32_t Glyph(std::uint8_t byte) { return byte == 0xFF ? U'\u237D' : term::Cp437ToUnicode(byte); }
+char32_t Glyph(std::uint8_t byte) { return byte == 0xFF ? U'\u237D' : text::Cp437ToUnicode(byte); }
 
 std::string CodeName(const std::vector<char32_t>& cps, std::size_t i) {
   if (i >= cps.size()) return "the end of the line";
@@ -294,7 +294,7 @@ bool LineBytes(const std::string& line, std::string& out, std::string& error) {
       byte = 0xFF;
     else if (cp >= 0x20 && cp < 0x7F)
       byte = static_cast<int>(cp);
-    else if (int b = term::UnicodeToCp437(cp); b >= 0x80)
+    else if (int b = text::UnicodeToCp437(cp); b >= 0x80)
       byte = b;
     if (byte < 0) {
       error = "the page line |" + line + "| holds " + Utf8(cp) + ", which stands for no byte";

@@ -15,6 +15,7 @@
 #include "exchange/csv.h"
 #include "exchange/format_rows.h"
 #include "exchange/text.h"
+#include "platform/text/ascii.h"
 
 namespace skelmar::exchange {
 
@@ -110,10 +111,10 @@ bool Accepted(const SettingColumn& c, std::string_view value, std::string* cell,
   std::string_view whole, frac;
   switch (c.takes) {
     case Takes::Word: {
-      std::string folded = Folded(value);
+      std::string folded = text::UpperAscii(value);
       *takes = "one of ";
       for (const char* const* w = c.words; *w; ++w) {
-        if (Folded(*w) == folded) {
+        if (text::UpperAscii(*w) == folded) {
           *cell = *w;
           return true;
         }
@@ -151,7 +152,7 @@ bool Accepted(const SettingColumn& c, std::string_view value, std::string* cell,
     case Takes::Power: {
       *takes = "a power in watts such as 50W";
       std::string_view n = value;
-      if (!n.empty() && (n.back() == 'W' || n.back() == 'w')) n = Trim(n.substr(0, n.size() - 1));
+      if (!n.empty() && (n.back() == 'W' || n.back() == 'w')) n = text::Trim(n.substr(0, n.size() - 1));
       if (!PlainDecimal(n, &whole, &frac) || whole.size() > 6) return false;
       *cell = value;
       return true;
@@ -161,7 +162,7 @@ bool Accepted(const SettingColumn& c, std::string_view value, std::string* cell,
 }
 
 bool Number(std::string_view s, double* v) {
-  std::string t(Trim(s));
+  std::string t(text::Trim(s));
   if (t.empty()) return false;
   char* end = nullptr;
   *v = std::strtod(t.c_str(), &end);
@@ -172,7 +173,7 @@ bool Number(std::string_view s, double* v) {
 bool SameSetting(std::string_view a, std::string_view b) {
   double x = 0, y = 0;
   if (Number(a, &x) && Number(b, &y)) return x == y;
-  return Folded(Trim(a)) == Folded(Trim(b));
+  return text::UpperAscii(text::Trim(a)) == text::UpperAscii(text::Trim(b));
 }
 
 class ChirpMapper : public RowMapper {
@@ -188,9 +189,9 @@ class ChirpMapper : public RowMapper {
   bool commentRows() const override { return true; }
 
   bool Map(FieldReader& f, Entry& e) override {
-    if (!f.Text(name_, Trim(f.raw(name_)), e.rec.NAME) || !f.Frequency(freq_, e.rec.FREQ))
+    if (!f.Text(name_, text::Trim(f.raw(name_)), e.rec.NAME) || !f.Frequency(freq_, e.rec.FREQ))
       return false;
-    std::string_view loc = Trim(f.raw(location_));
+    std::string_view loc = text::Trim(f.raw(location_));
     if (!loc.empty()) {
       int l = 0;
       if (!ParseSmall(loc, kLocations - 1, &l))
@@ -201,13 +202,13 @@ class ChirpMapper : public RowMapper {
     }
     std::vector<Setting> kept;
     for (std::size_t i = 0; i < std::size(kSettings); ++i) {
-      std::string_view v = Trim(f.raw(settings_[i]));
+      std::string_view v = text::Trim(f.raw(settings_[i]));
       std::string_view usual =
           kSettings[i].usual ? kSettings[i].usual : UsualMode(e.rec.FREQ.units());
       if (settings_[i] < 0 || v.empty() || SameSetting(v, usual)) continue;
       kept.push_back({kSettings[i].name, std::string(v)});
     }
-    std::string remarks = WithSettings(Trim(f.raw(comment_)), kept);
+    std::string remarks = WithSettings(text::Trim(f.raw(comment_)), kept);
     return f.Text(comment_ >= 0 ? comment_ : freq_, remarks, e.remarks);
   }
 
@@ -297,7 +298,7 @@ bool WriteChirp(const EntrySource& source, Sink& out, const WriteOptions& option
     if (settings) {
       for (const Setting& kept : *settings) {
         const SettingColumn* s = SettingNamed(kept.key);
-        std::string_view value = Trim(kept.value);
+        std::string_view value = text::Trim(kept.value);
         if (!s) {
           unknown.push_back(kept);
         } else if (!value.empty() &&

@@ -1,6 +1,7 @@
 #include "exchange/fields.h"
 
 #include "exchange/text.h"
+#include "platform/text/ascii.h"
 
 namespace skelmar::exchange {
 
@@ -11,7 +12,7 @@ std::string_view FieldReader::raw(int i) const {
 
 std::string FieldReader::Label(int i) const {
   if (i >= 0 && static_cast<std::size_t>(i) < names_.size())
-    return std::string(Trim(names_[static_cast<std::size_t>(i)]));
+    return std::string(text::Trim(names_[static_cast<std::size_t>(i)]));
   return {};
 }
 
@@ -45,7 +46,7 @@ bool FieldReader::Frequency(int i, std::string_view text, Decimal& out) {
   FreqParse r = ParseFrequency(text, &units);
   if (r != FreqParse::Ok || !out.setUnits(units)) {
     if (r == FreqParse::Ok) r = FreqParse::TooLarge;
-    return Fail(i, FrequencyProblem(r, Trim(text)));
+    return Fail(i, FrequencyProblem(r, text::Trim(text)));
   }
   return true;
 }
@@ -59,9 +60,9 @@ bool FieldReader::Byte(int i, std::uint8_t& out) {
 }
 
 int ColumnOf(const std::vector<std::string>& header, std::string_view name) {
-  std::string want = Folded(name);
+  std::string want = text::UpperAscii(name);
   for (std::size_t i = 0; i < header.size(); ++i)
-    if (Folded(Trim(header[i])) == want) return static_cast<int>(i);
+    if (text::UpperAscii(text::Trim(header[i])) == want) return static_cast<int>(i);
   return -1;
 }
 

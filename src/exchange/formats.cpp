@@ -3,6 +3,7 @@
 #include "exchange/csv.h"
 #include "exchange/format_rows.h"
 #include "exchange/text.h"
+#include "platform/text/ascii.h"
 
 namespace skelmar::exchange {
 
@@ -19,7 +20,7 @@ const Named kFormats[] = {{"native", Format::Native},
 
 bool Blank(const std::vector<std::string>& fields) {
   for (const std::string& f : fields)
-    if (!Trim(f).empty()) return false;
+    if (!text::Trim(f).empty()) return false;
   return true;
 }
 
@@ -38,9 +39,9 @@ bool KeyWord(std::string_view k) {
 }  // namespace
 
 std::optional<Format> FormatNamed(std::string_view name) {
-  std::string n = Folded(name);
+  std::string n = text::UpperAscii(name);
   for (const Named& f : kFormats)
-    if (n == Folded(f.name)) return f.format;
+    if (n == text::UpperAscii(f.name)) return f.format;
   return std::nullopt;
 }
 
@@ -51,7 +52,7 @@ const char* FormatName(Format f) {
 }
 
 std::optional<Format> DetectFormat(const std::vector<std::string>& header) {
-  if (!header.empty() && Trim(header[0]) == "NAME" && ColumnOf(header, "SERVABVR") >= 0)
+  if (!header.empty() && text::Trim(header[0]) == "NAME" && ColumnOf(header, "SERVABVR") >= 0)
     return Format::Native;
   if (ColumnOf(header, "Frequency Output") >= 0) return Format::RadioReference;
   if (ColumnOf(header, "Location") >= 0 && ColumnOf(header, "Frequency") >= 0 &&
@@ -123,7 +124,7 @@ ReadResult ReadEntries(std::string_view data, std::optional<Format> format,
     e.line = csv.line();
     bool extra = false;  // non-empty fields past the header's columns
     for (std::size_t i = header.size(); i < fields.size(); ++i)
-      if (!Trim(fields[i]).empty()) extra = true;
+      if (!text::Trim(fields[i]).empty()) extra = true;
     if (mapper->exactWidth() ? fields.size() != header.size() : extra) {
       f.Fail(-1, std::to_string(fields.size()) + " fields where the header has " +
                      std::to_string(header.size()));
@@ -172,7 +173,7 @@ std::string WithSettings(std::string_view remark, const std::vector<Setting>& se
 }
 
 std::optional<std::vector<Setting>> Settings(std::string_view remarks) {
-  std::string_view r = Trim(remarks);
+  std::string_view r = text::Trim(remarks);
   if (r.empty() || r.back() != '}') return std::nullopt;
   std::size_t open = r.rfind('{');
   if (open == std::string_view::npos) return std::nullopt;
@@ -192,9 +193,9 @@ std::optional<std::vector<Setting>> Settings(std::string_view remarks) {
 }
 
 std::string_view Comment(std::string_view remarks) {
-  if (!Settings(remarks)) return Trim(remarks);
-  std::string_view r = Trim(remarks);
-  return Trim(r.substr(0, r.rfind('{')));
+  if (!Settings(remarks)) return text::Trim(remarks);
+  std::string_view r = text::Trim(remarks);
+  return text::Trim(r.substr(0, r.rfind('{')));
 }
 
 bool IsAirband(std::int64_t units) { return units >= 1080000 && units < 1370000; }

@@ -11,6 +11,7 @@
 
 #include "exchange/format_rows.h"
 #include "exchange/text.h"
+#include "platform/text/ascii.h"
 
 namespace skelmar::exchange {
 
@@ -31,7 +32,7 @@ const Modulation& ModulationOf(const Entry& e, const std::string& remarks) {
   std::string mode = IsAirband(e.rec.FREQ.units()) ? "AM" : "FM";
   if (auto settings = Settings(remarks))
     for (const Setting& s : *settings)
-      if (s.key == "Mode") mode = Folded(s.value);
+      if (s.key == "Mode") mode = text::UpperAscii(s.value);
   for (const Modulation& m : kModulations)
     if (mode == m.mode) return m;
   return kModulations[1];
@@ -46,7 +47,7 @@ std::string Cleaned(std::string s, bool tag) {
 
 // code: code page 437 bytes.
 std::string TagOf(std::string_view code) {
-  std::string t = Cleaned(Folded(Cp437ToUtf8Trimmed(code)), true);
+  std::string t = Cleaned(text::UpperAscii(Cp437ToUtf8Trimmed(code)), true);
   return t.empty() ? "Untagged" : t;
 }
 

@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "exchange/text.h"
+#include "platform/text/ascii.h"
 #include "store/codes_due.h"
 
 namespace skelmar::exchange {
@@ -114,7 +115,7 @@ bool StoredEntryCodes(std::vector<std::string>* codes) {
     do {
       if (SCANDATA.Eof()) return files::ErrorCode() == 0;
       SCANDATA.Next();
-    } while (files::ErrorCode() == 0 && Folded(SCA.SERVABVR.str()) == Folded(code));
+    } while (files::ErrorCode() == 0 && text::UpperAscii(SCA.SERVABVR.str()) == text::UpperAscii(code));
   }
   return false;
 }
@@ -182,7 +183,7 @@ ImportRun::ImportRun(const std::vector<ServiceCode>& servicesFile, bool allowDup
     : allowDuplicates_(allowDuplicates), listOpen_(listOpen), servicesFile_(servicesFile) {
   for (const ServiceCode& c : servicesFile_) {
     if (storedCode(c.ABVR)) continue;
-    known_.insert(Folded(c.ABVR.str()));
+    known_.insert(text::UpperAscii(c.ABVR.str()));
     services_.push_back(c);
     services_.back().fromServicesFile = true;
   }
@@ -194,7 +195,7 @@ ImportRun::~ImportRun() { Abandon(); }
 
 // A code the list has (or this run adds), compared as the key does.
 bool ImportRun::storedCode(const FixedString<5>& code) {
-  std::string k = Folded(code.str());
+  std::string k = text::UpperAscii(code.str());
   if (known_.count(k)) return true;
   if (!listOpen_) return false;
   SER.ABVR = code;
@@ -264,7 +265,7 @@ ImportRun::Took ImportRun::Take(const Entry& e, Problem* duplicate, std::string*
     int onLine = 0;
     bool inList = false;
     if (!listOpen_) {
-      std::string key = Folded(e.rec.NAME.str());
+      std::string key = text::UpperAscii(e.rec.NAME.str());
       key.push_back('\0');
       key.append(reinterpret_cast<const char*>(e.rec.FREQ.bytes), sizeof e.rec.FREQ.bytes);
       auto [at, fresh] = seen_.emplace(std::move(key), e.line);
@@ -296,16 +297,17 @@ ImportRun::Took ImportRun::Take(const Entry& e, Problem* duplicate, std::string*
                         : what + " is already in the list; skipped"};
       return Took::Duplicate;
     }
-    if (listOpen_ && EmptyKey(e.rec)) blankLine_ = e.line;
   }
+  if (admit_ && !admit_(e)) return Took::Refused;
+  if (!allowDuplicates_ && listOpen_ && EmptyKey(e.rec)) blankLine_ = e.line;
   if (!e.rec.SERVABVR.blank() && !storedCode(e.rec.SERVABVR)) {
     ServiceCode c;
     c.ABVR = e.rec.SERVABVR;
     c.line = e.line;
-    const std::string folded = Folded(c.ABVR.str());
+    const std::string folded = text::UpperAscii(c.ABVR.str());
     const ServiceCode* described = nullptr;
     for (const ServiceCode& s : servicesFile_)
-      if (Folded(s.ABVR.str()) == folded) {
+      if (text::UpperAscii(s.ABVR.str()) == folded) {
         described = &s;
         break;
       }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -58,10 +59,15 @@ class ImportRun {
   // Starts the batch (with the list open); false with *why set.
   bool Begin(std::string* why);
 
-  enum class Took { Added, Duplicate, Failed };
+  // A check every entry that is no duplicate passes before it is added (and
+  // before its service code is taken): false passes the entry over.
+  void Admit(std::function<bool(const Entry&)> check) { admit_ = std::move(check); }
+
+  enum class Took { Added, Duplicate, Refused, Failed };
   // Plans one entry and stores it when it is added. Duplicate: *duplicate
-  // says why it was passed over. Failed: a read or write of the list failed,
-  // *why says which and why; store nothing more then.
+  // says why it was passed over. Refused: the Admit check passed it over.
+  // Failed: a read or write of the list failed, *why says which and why;
+  // store nothing more then.
   Took Take(const Entry& entry, Problem* duplicate, std::string* why);
 
   // Codes the list lacks, to add: the services file's first, then in the
@@ -86,6 +92,7 @@ class ImportRun {
 
   bool allowDuplicates_;
   bool listOpen_;
+  std::function<bool(const Entry&)> admit_;
   bool batch_ = false;
   bool anyStored_ = false;
   std::size_t added_ = 0;

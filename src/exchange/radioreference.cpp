@@ -17,6 +17,7 @@
 #include "exchange/csv.h"
 #include "exchange/format_rows.h"
 #include "exchange/text.h"
+#include "platform/text/ascii.h"
 
 namespace skelmar::exchange {
 
@@ -64,7 +65,7 @@ const TagService kOtherService = {"", "OTHER", "Other"};
 // clang-format on
 
 const TagService* ServiceOfTag(std::string_view tag) {
-  std::string t = Folded(Trim(tag));
+  std::string t = text::UpperAscii(text::Trim(tag));
   if (t.empty()) return nullptr;
   for (char& c : t)
     if (c == '-') c = ' ';
@@ -92,7 +93,7 @@ const ModeName kModes[] = {
 };
 
 const ModeName* ModeOf(std::string_view mode) {
-  std::string m = Folded(Trim(mode));
+  std::string m = text::UpperAscii(text::Trim(mode));
   for (const ModeName& n : kModes)
     if (m == n.mode) return &n;
   return nullptr;
@@ -114,10 +115,10 @@ bool AllDigits(std::string_view s) {
 
 Squelch SquelchOf(std::string_view text) {
   Squelch q;
-  std::string t = Folded(Trim(text));
+  std::string t = text::UpperAscii(text::Trim(text));
   if (t.empty() || t == "CSQ") return q;
   std::string_view v = t;
-  if (v.size() > 3 && v.substr(v.size() - 3) == " PL") v = Trim(v.substr(0, v.size() - 3));
+  if (v.size() > 3 && v.substr(v.size() - 3) == " PL") v = text::Trim(v.substr(0, v.size() - 3));
   std::size_t point = v.find('.');
   if (AllDigits(v.substr(0, point)) &&
       (point == std::string_view::npos || AllDigits(v.substr(point + 1))) && v.size() <= 5) {
@@ -132,7 +133,7 @@ Squelch SquelchOf(std::string_view text) {
   std::string_view code;
   if (t.size() >= 4 && t[0] == 'D') {
     code = std::string_view(t).substr(1, 3);
-    std::string_view rest = Trim(std::string_view(t).substr(4));
+    std::string_view rest = text::Trim(std::string_view(t).substr(4));
     if (rest == "I" || rest == "R")
       q.polarity = 'R';
     else if (!rest.empty() && rest != "N")
@@ -146,7 +147,7 @@ Squelch SquelchOf(std::string_view text) {
     return q;
   }
   q.kind = Squelch::Other;
-  q.value = Trim(text);
+  q.value = text::Trim(text);
   return q;
 }
 
@@ -185,7 +186,7 @@ void ToneSettings(const Squelch& out, const Squelch& in, std::vector<Setting>& s
 
 // A frequency in MHz of up to six decimals, in Hz; false for anything else.
 bool Hertz(std::string_view text, std::int64_t* hz) {
-  std::string_view t = Trim(text);
+  std::string_view t = text::Trim(text);
   std::size_t point = t.find('.');
   std::string_view whole = t.substr(0, point);
   std::string_view frac =
@@ -227,8 +228,7 @@ void Join(std::string& out, std::string_view part) {
 // A string cut to at most n code page 437 characters.
 std::string Cut(std::string s, std::size_t n) {
   if (s.size() > n) s.resize(n);
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
+  return std::string(text::TrimRight(s));
 }
 
 class RadioReferenceMapper : public RowMapper {
@@ -252,8 +252,8 @@ class RadioReferenceMapper : public RowMapper {
   bool Map(FieldReader& f, Entry& e) override {
     ScandataRecord& r = e.rec;
     if (!f.Frequency(freq_, r.FREQ)) return false;
-    std::string_view alpha = Trim(f.raw(alpha_));
-    std::string_view description = Trim(f.raw(description_));
+    std::string_view alpha = text::Trim(f.raw(alpha_));
+    std::string_view description = text::Trim(f.raw(description_));
     bool describe = false;  // the description goes in the remarks
     if (!alpha.empty()) {
       if (!f.Text(alpha_, alpha, r.NAME)) return false;
@@ -269,7 +269,7 @@ class RadioReferenceMapper : public RowMapper {
     // stays words.
     std::vector<Setting> settings;
     std::string notes;
-    std::string_view mode = Trim(f.raw(mode_));
+    std::string_view mode = text::Trim(f.raw(mode_));
     if (const ModeName* m = ModeOf(mode)) {
       std::string usual = IsAirband(r.FREQ.units()) ? "AM" : "FM";
       if (m->setting && m->setting != usual) settings.push_back({"Mode", m->setting});
@@ -277,8 +277,8 @@ class RadioReferenceMapper : public RowMapper {
     } else {
       Join(notes, mode);
     }
-    std::string_view outText = Trim(f.raw(toneOut_ >= 0 ? toneOut_ : toneOld_));
-    std::string_view inText = toneOut_ >= 0 ? Trim(f.raw(toneIn_)) : outText;
+    std::string_view outText = text::Trim(f.raw(toneOut_ >= 0 ? toneOut_ : toneOld_));
+    std::string_view inText = toneOut_ >= 0 ? text::Trim(f.raw(toneIn_)) : outText;
     Squelch out = SquelchOf(outText), in = SquelchOf(inText);
     if (out.kind == Squelch::Other || in.kind == Squelch::Other) {
       if (inText.empty() || inText == outText)
@@ -289,7 +289,7 @@ class RadioReferenceMapper : public RowMapper {
     } else {
       ToneSettings(out, in, settings);
     }
-    std::string_view input = Trim(f.raw(input_));
+    std::string_view input = text::Trim(f.raw(input_));
     std::int64_t inHz = 0;
     const std::int64_t outHz = r.FREQ.units() * 100;
     if (input.empty()) {
@@ -310,7 +310,7 @@ class RadioReferenceMapper : public RowMapper {
     // the settings. What does not fit the field is left out, the callsign
     // first, then the agency; then the description is cut.
     std::string descriptionCp, agencyCp, callsignCp, notesCp;
-    std::string_view agency = Trim(f.raw(agency_)), callsign = Trim(f.raw(callsign_));
+    std::string_view agency = text::Trim(f.raw(agency_)), callsign = text::Trim(f.raw(callsign_));
     if ((describe && !f.Convert(description_, description, 0, &descriptionCp)) ||
         !f.Convert(agency_, agency, 0, &agencyCp) ||
         !f.Convert(callsign_, callsign.empty() ? "" : "FCC " + std::string(callsign), 0,
@@ -360,10 +360,10 @@ class RadioReferenceMapper : public RowMapper {
       r.SERVABVR = s->code;
       e.category = s->description;
     }
-    bool ok = county_ >= 0 ? f.Text(county_, Trim(f.raw(county_)), r.COUNTY)
+    bool ok = county_ >= 0 ? f.Text(county_, text::Trim(f.raw(county_)), r.COUNTY)
                            : f.Text(-1, options_.county, r.COUNTY);
     if (!ok) return false;
-    return state_ >= 0 ? f.Text(state_, Trim(f.raw(state_)), r.STATE)
+    return state_ >= 0 ? f.Text(state_, text::Trim(f.raw(state_)), r.STATE)
                        : f.Text(-1, options_.state, r.STATE);
   }
 

@@ -9,21 +9,17 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/host/write_all.h"
+
 namespace skelmar::exchange {
 
 namespace {
 
+// host::WriteAll with the failure in words.
 bool WriteAll(int fd, std::string_view bytes, std::string* error) {
-  while (!bytes.empty()) {
-    ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      *error = std::strerror(errno);
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
+  const int err = host::WriteAll(fd, bytes);
+  if (err != 0) *error = std::strerror(err);
+  return err == 0;
 }
 
 // The file a name stands for: a symbolic link to a regular file gives the

@@ -2,32 +2,11 @@
 
 #include <cstdio>
 
-#include "platform/term/cp437.h"
+#include "platform/text/ascii.h"
+#include "platform/text/cp437.h"
+#include "platform/text/utf8.h"
 
 namespace skelmar::exchange {
-
-namespace {
-
-// Decodes one UTF-8 character at text[i]; its length in *len, or 0 when the
-// bytes are not UTF-8.
-char32_t DecodeUtf8(std::string_view text, std::size_t i, std::size_t* len) {
-  auto b = [&](std::size_t k) { return static_cast<unsigned char>(text[i + k]); };
-  unsigned char c = b(0);
-  std::size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-  *len = 0;
-  if (n == 0 || i + n > text.size()) return 0;
-  char32_t cp = n == 1 ? c : n == 2 ? (c & 0x1F) : n == 3 ? (c & 0x0F) : (c & 0x07);
-  for (std::size_t k = 1; k < n; ++k) {
-    if ((b(k) & 0xC0) != 0x80) return 0;
-    cp = (cp << 6) | (b(k) & 0x3F);
-  }
-  static constexpr char32_t kLeast[5] = {0, 0, 0x80, 0x800, 0x10000};
-  if (cp < kLeast[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-  *len = n;
-  return cp;
-}
-
-}  // namespace
 
 bool Utf8ToCp437(std::string_view text, std::string& out, std::size_t* badAt, std::string* why) {
   out.clear();
@@ -38,14 +17,15 @@ bool Utf8ToCp437(std::string_view text, std::string& out, std::size_t* badAt, st
       ++i;
       continue;
     }
-    std::size_t len = 0;
-    char32_t cp = DecodeUtf8(text, i, &len);
-    if (len == 0) {
+    const text::Utf8Char d = text::DecodeUtf8(text, i);
+    if (!d.ok) {
       *badAt = i;
       *why = "bytes that are not UTF-8";
       return false;
     }
-    int byte = term::UnicodeToCp437(cp);
+    const char32_t cp = d.cp;
+    const std::size_t len = d.size;
+    int byte = text::UnicodeToCp437(cp);
     if (byte < 0) {
       *badAt = i;
       char code[16];
@@ -64,10 +44,10 @@ bool Utf8ToCp437(std::string_view text, std::string& out, std::size_t* badAt, st
 }
 
 std::string Cp437ToUtf8Trimmed(std::string_view bytes) {
-  while (!bytes.empty() && bytes.back() == ' ') bytes.remove_suffix(1);
+  bytes = text::TrimRight(bytes);
   for (char c : bytes) {
     unsigned char u = static_cast<unsigned char>(c);
-    if (u < 0x20 || u >= 0x7F) return term::Cp437ToUtf8(bytes);
+    if (u < 0x20 || u >= 0x7F) return text::Cp437ToUtf8(bytes);
   }
   return std::string(bytes);
 }
@@ -77,10 +57,11 @@ std::string Quoted(std::string_view text) {
   std::string out = "\"";
   std::size_t chars = 0, i = 0;
   for (; i < text.size() && chars < kShown; ++chars) {
-    std::size_t len = 0;
-    char32_t cp = DecodeUtf8(text, i, &len);
+    const text::Utf8Char d = text::DecodeUtf8(text, i);
+    const char32_t cp = d.cp;
+    const std::size_t len = d.size;
     char code[16];
-    if (len == 0) {
+    if (!d.ok) {
       std::snprintf(code, sizeof code, "<0x%02X>", static_cast<unsigned char>(text[i]));
       out += code;
       ++i;
@@ -99,14 +80,8 @@ std::string Quoted(std::string_view text) {
   return out;
 }
 
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
-
 FreqParse ParseFrequency(std::string_view text, std::int64_t* units) {
-  std::string_view t = Trim(text);
+  std::string_view t = text::Trim(text);
   *units = 0;
   if (t.empty()) return FreqParse::Ok;
   bool neg = false;
@@ -159,7 +134,7 @@ std::string FormatFrequency(std::int64_t units) {
 }
 
 bool ParseSmall(std::string_view text, int max, int* value) {
-  std::string_view t = Trim(text);
+  std::string_view t = text::Trim(text);
   *value = 0;
   if (t.empty()) return true;
   if (t.size() > 6) return false;
@@ -171,13 +146,6 @@ bool ParseSmall(std::string_view text, int max, int* value) {
   if (v > max) return false;
   *value = v;
   return true;
-}
-
-std::string Folded(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return out;
 }
 
 }  // namespace skelmar::exchange

@@ -1,5 +1,6 @@
 // Field values between exchange files (UTF-8 text, decimal numbers) and the
-// record buffers (code page 437, DECIMAL(5,4), BYTE).
+// record buffers (code page 437, DECIMAL(5,4), BYTE). Blanks and letter case
+// are the text module's (platform/text/ascii.h).
 #pragma once
 
 #include <cstddef>
@@ -37,11 +38,5 @@ bool ParseSmall(std::string_view text, int max, int* value);
 // "<0xFF>") so that nothing in a file reaches a terminal raw, and a value of
 // more than 60 characters cut to its first 60 with "..." after the quote.
 std::string Quoted(std::string_view text);
-
-// Blanks removed at both ends.
-std::string_view Trim(std::string_view s);
-
-// Letters a-z as A-Z, for comparing as the keys do.
-std::string Folded(std::string_view s);
 
 }  // namespace skelmar::exchange

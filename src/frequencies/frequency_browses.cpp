@@ -7,12 +7,14 @@
 #include "ui/lists/reads.h"
 #include "frequencies/tagging.h"
 #include "frequencies/addbank.h"
+#include "frequencies/set_tagged.h"
 #include "platform/screen/keys.h"
 #include "platform/screen/screen.h"
 #include "ui/globals.h"
 #include "ui/hit_regions.h"
 #include "ui/mouse_layer.h"
 #include "reports/report_menus.h"
+#include "reports/report_procs.h"
 #include "utilities/util_menu.h"
 #include "ui/window_helpers.h"
 #include "store/records.h"
@@ -261,6 +263,14 @@ void Delete(Browse<FreqEntry>& b) {
   b.Refresh();
 }
 
+// Set Tagged over the tags in this browse's order; what it wrote is shown
+// from the page's first entry on.
+void SetTagged(const Order& o) {
+  FormAction = 2;
+  SETTAGGED(*o.key);
+  if (FormAction == 0) RefreshRequest = 0;
+}
+
 // The order words of the selector and the order each asks for.
 struct OrderWord {
   const char* word;
@@ -299,7 +309,10 @@ void Commands(Browse<FreqEntry>& b, const Order& o) {
         REPORTS();
         handled = 1;
       } else if (CommandWordUpper == "UTILITIES") {
-        UTILMENU();
+        RunUtilMenu({CHECKLIST, [&o] { SetTagged(o); }});
+        handled = 1;
+      } else if (CommandWordUpper == "CTRL_E" && TagList.Records() > 0) {
+        SetTagged(o);
         handled = 1;
       }
     }
@@ -356,6 +369,7 @@ void RunBrowse(int viewOrder) {
   const std::uint8_t switched = OrderSwitched;
   HitMap hitMap = FrequencyBrowseHitMap();
   screen::Window window = OPENSCREEN(FrequencyBrowseScreen(viewOrder), 0, hitMap);
+  const CommandKeyScope setTaggedKey({keys::Ctrl('E')});  // Ctrl-E: Set Tagged
   if (switched == 0) UntagAll();  // tags survive an order switch only
   gHighlight = 1;
   Browse<FreqEntry> browse(Config(o));

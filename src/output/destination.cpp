@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -18,6 +17,7 @@
 #include "platform/host/printer_port.h"
 #include "platform/screen/keyboard.h"
 #include "platform/screen/screen.h"
+#include "platform/text/ascii.h"
 #include "ui/forms/accept_step.h"
 #include "ui/globals.h"
 #include "ui/menus.h"
@@ -44,17 +44,6 @@ std::function<int()> gTempNumber;
 int RandomTempNumber() {
   static std::mt19937 gen{std::random_device{}()};
   return std::uniform_int_distribution<int>(1000, 9999)(gen);
-}
-
-std::string Trim(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return std::string(s);
-}
-
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
 }
 
 screen::ScreenDef MakeSendTo() {
@@ -178,7 +167,7 @@ std::string KindOf(const struct stat& st) {
 // overwritten: the report is written into it in place and it stays what it
 // was (a FIFO nobody reads is said when the report opens it).
 bool TakeFileName() {
-  const std::string name = Trim(ReportDevice);
+  const std::string name(text::Trim(ReportDevice));
   const bool valid = ValidFileName(name);
   struct stat st {};
   const bool exists = !name.empty() && ::stat(name.c_str(), &st) == 0;
@@ -236,7 +225,7 @@ bool FileNameDialog() {
 
 // A new temporary file; false after 100 names that were all taken.
 bool MakeTempFile() {
-  std::string dir = Trim(TempDirectory);
+  std::string dir(text::Trim(TempDirectory));
   if (!dir.empty() && dir.back() != '/') dir += '/';
   for (int i = 0; i < kTempTries; ++i) {
     const int n = gTempNumber ? gTempNumber() : RandomTempNumber();
@@ -355,7 +344,7 @@ int MTVASK(bool fileOnly) {
     if (r == 2) continue;
     ASSIGNMENU(2, ReportTarget);
     if (LastField == 2) {
-      const std::string target = Upper(ReportTarget.str());
+      const std::string target = text::UpperAscii(ReportTarget.str());
       if (target == "SC") {
         if (MakeTempFile()) return 1;
         STOP(files::Error() + " CREATING TEMP FILE", files::ErrorDetail());
@@ -470,7 +459,7 @@ bool ProbeDestination(int bodyLength) {
   // A FIFO gets no probe either: its reader would take the probe's close for
   // the end of the report and be gone before the report itself.
   struct stat st {};
-  if (port == 0 && ::stat(Trim(ReportDevice).c_str(), &st) == 0 && S_ISFIFO(st.st_mode))
+  if (port == 0 && ::stat(std::string(text::Trim(ReportDevice)).c_str(), &st) == 0 && S_ISFIFO(st.st_mode))
     return true;
   gGivenUp = gGivenUpInProbe = false;
   const bool probed = ProbeDevice(bodyLength, &ReportDevice);
@@ -479,7 +468,7 @@ bool ProbeDestination(int bodyLength) {
 }
 
 int OpenTempFile(const std::string& name, std::string* why) {
-  const int fd = ::open(Trim(name).c_str(), O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+  const int fd = ::open(std::string(text::Trim(name)).c_str(), O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
     *why = errno == ELOOP ? "the temporary file was replaced by a link" : std::strerror(errno);
     return -1;
@@ -494,7 +483,7 @@ int OpenTempFile(const std::string& name, std::string* why) {
   return fd;
 }
 
-TempReportFile::TempReportFile(std::string name, int fd) : name_(Trim(name)) {
+TempReportFile::TempReportFile(std::string name, int fd) : name_(text::Trim(name)) {
   struct stat st {};
   if (::lstat(name_.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
   struct stat open {};

@@ -1,12 +1,12 @@
 #include "output/report_pause.h"
 
-#include <cctype>
 #include <cstdint>
 #include <string>
 
 #include "platform/host/clock.h"
 #include "platform/screen/keyboard.h"
 #include "platform/screen/keys.h"
+#include "platform/text/ascii.h"
 #include "ui/globals.h"
 #include "ui/idle.h"
 #include "ui/mouse_layer.h"
@@ -97,10 +97,7 @@ void ShowCounters() {
 
 // The key just taken came from a click on " Stop Report " (either word).
 bool StopClicked() {
-  std::string word = CommandWord.str();
-  word.erase(0, word.find_first_not_of(' ') == std::string::npos ? word.size()
-                                                                  : word.find_first_not_of(' '));
-  for (char& c : word) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const std::string word = text::UpperAscii(text::TrimLeft(CommandWord.str()));
   if (word.rfind("STOP", 0) == 0) return true;
   const int row = screen::Row() + kButtonRow - 1, col = screen::Col() + kStopCol - 1;
   return word == "REPORT" && MouseRow == row && MouseCol >= col && MouseCol < col + kStopWidth;

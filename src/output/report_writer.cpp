@@ -13,6 +13,8 @@
 #include "platform/files/error_map.h"
 #include "platform/files/keyed_file.h"
 #include "platform/host/printer_port.h"
+#include "platform/host/write_all.h"
+#include "platform/text/ascii.h"
 #include "ui/globals.h"
 
 namespace skelmar::output {
@@ -197,19 +199,10 @@ class FileSink final : public Sink {
   static constexpr std::size_t kBuffer = 64 * 1024;
 
   bool Flush() {
-    std::string_view rest = buf_;
-    while (!rest.empty()) {
-      const ssize_t n = ::write(fd_, rest.data(), rest.size());
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        Failed(errno);
-        buf_.clear();
-        return false;
-      }
-      rest.remove_prefix(static_cast<std::size_t>(n));
-    }
+    const int err = host::WriteAll(fd_, buf_);
     buf_.clear();
-    return true;
+    if (err != 0) Failed(err);
+    return err == 0;
   }
 
   void Failed(int err) {
@@ -277,11 +270,6 @@ bool OpenElsewhere(int fd) {
   return ::fstat(fd, &mine) == 0 && OpenInProcess(mine, fd);
 }
 
-std::string TrimRight(std::string_view s) {
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return std::string(s);
-}
-
 }  // namespace
 
 bool FileOpenInProgram(const std::string& path) {
@@ -328,7 +316,7 @@ int OpenOutputFile(const std::string& name, int* code, std::string* detail) {
 }
 
 int PrinterPortOf(std::string_view device) {
-  const std::string d = TrimRight(device);
+  const std::string d(text::TrimRight(device));
   if (d.size() < 4 || (d[0] != 'L' && d[0] != 'l') || (d[1] != 'P' && d[1] != 'p') ||
       (d[2] != 'T' && d[2] != 't'))
     return 0;
@@ -362,7 +350,7 @@ void Report::Fail(int code, const std::string& detail) {
 }
 
 void Report::OpenDevice() {
-  const std::string name = device_ ? TrimRight(*device_) : std::string();
+  const std::string name = device_ ? std::string(text::TrimRight(*device_)) : std::string();
   const int port = device_ == nullptr ? PrinterPort : PrinterPortOf(name);
   if (port != 0 && descriptor_ < 0) {
     target_ = "LPT" + std::to_string(port);

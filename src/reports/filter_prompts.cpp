@@ -6,6 +6,7 @@
 #include "platform/screen/keys.h"
 #include "platform/screen/picture.h"
 #include "platform/screen/screen.h"
+#include "platform/text/ascii.h"
 #include "services/service_list.h"
 #include "store/records.h"
 #include "ui/forms/accept_step.h"
@@ -198,12 +199,9 @@ const screen::Item& EntryOf(FilterPrompt prompt) {
 
 std::optional<std::string> StateAsTyped(std::string_view text) {
   const screen::Item& entry = EntryOf(FilterPrompt::State);
-  std::string t(text);
-  if (entry.has(screen::kUpper))
-    for (char& c : t)
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  if (entry.has(screen::kLeftJustify)) t.erase(0, t.find_first_not_of(' '));
-  t.erase(t.find_last_not_of(' ') + 1);  // a field's blanks are padding
+  std::string_view typed = text::TrimRight(text);  // a field's blanks are padding
+  if (entry.has(screen::kLeftJustify)) typed = text::TrimLeft(typed);
+  std::string t = entry.has(screen::kUpper) ? text::UpperAscii(typed) : std::string(typed);
   if (t.size() > static_cast<std::size_t>(entry.picture.width)) return std::nullopt;
   return t;
 }

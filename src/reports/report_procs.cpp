@@ -7,6 +7,7 @@
 
 #include "output/destination.h"
 #include "output/report_pause.h"
+#include "reports/check_report.h"
 #include "reports/filter_prompts.h"
 #include "reports/run_frame.h"
 #include "ui/globals.h"
@@ -100,5 +101,9 @@ void PRSEL_SERV() {
 void PRINSC() { Run(ReportId::ServiceCodes); }
 void BANKSTD() { Run(ReportId::BankStandard); }
 void BANKPOCKET() { Run(ReportId::BankPocket); }
+void CHECKLIST() {
+  ScreenSide side;
+  reports::RunCheckReport(side, &ReportDevice);
+}
 
 }  // namespace skelmar

@@ -18,5 +18,8 @@ void PRINSC();
 // Bank/channel lists.
 void BANKSTD();
 void BANKPOCKET();
+// The check of the list (Utilities, "Check list"): clashes, duplicates and
+// unknown service codes.
+void CHECKLIST();
 
 }  // namespace skelmar

@@ -7,6 +7,7 @@
 
 #include "platform/files/error_map.h"
 #include "platform/files/keyed_file.h"
+#include "platform/text/ascii.h"
 #include "reports/report_plans.h"
 #include "store/records.h"
 #include "ui/globals.h"
@@ -16,14 +17,6 @@ namespace skelmar::reports {
 namespace {
 
 using files::KeyedFile;
-
-char Fold(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-std::string_view TrimRight(std::string_view s) {
-  std::size_t n = s.size();
-  while (n > 0 && s[n - 1] == ' ') --n;
-  return s.substr(0, n);
-}
 
 // A value of the filter or break field: a text or a frequency.
 struct FieldValue {
@@ -56,8 +49,7 @@ class ServiceLookup {
   // and its description into the report's text field. False when the
   // service list could not be read.
   bool LookUp() {
-    std::string code(TrimRight(SCA.SERVABVR.view()));
-    for (char& c : code) c = Fold(c);
+    const std::string code = text::UpperAscii(text::TrimRight(SCA.SERVABVR.view()));
     auto it = cache_.find(code);
     if (it == cache_.end()) {
       SER.ABVR = SCA.SERVABVR.view();
@@ -80,11 +72,11 @@ class ServiceLookup {
 
 // One label of the standard bank report: leading blanks removed, 10 wide.
 void AssignLabel(FixedString<10>& label, std::string_view text) {
-  const std::size_t b = text.find_first_not_of(' ');
-  if (b == std::string_view::npos)
+  const std::string_view t = text::TrimLeft(text);
+  if (t.empty())
     label.clear();  // a blank label (the settings' default)
   else
-    label = text.substr(b);
+    label = t;
 }
 
 class Run {
@@ -253,12 +245,7 @@ class Run {
 }  // namespace
 
 bool SameKeyText(std::string_view a, std::string_view b) {
-  a = TrimRight(a);
-  b = TrimRight(b);
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (Fold(a[i]) != Fold(b[i])) return false;
-  return true;
+  return text::SameFolded(text::TrimRight(a), text::TrimRight(b));
 }
 
 bool RunSide::Probe(int bodyLength, const std::string* device) {

@@ -27,6 +27,8 @@ std::string UsageText() {
              "  report NAME   ",
              "write a report (" + reports::ReportNameList() + ") to standard output or a file",
              16) +
+         "  check         find clashes of bank and channel, duplicates and unknown\n"
+         "                service codes in the list\n"
          "Run skelmar VERB --help for the options of each.\n"
          "\n"
          "Options:\n"
@@ -46,6 +48,7 @@ const Verb kVerbs[] = {
     {"import", verbs::Import},
     {"export", verbs::Export},
     {"report", verbs::Report},
+    {"check", verbs::Check},
 };
 
 }  // namespace

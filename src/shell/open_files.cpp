@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/screen/screen.h"
+#include "platform/text/ascii.h"
 #include "store/codes_due.h"
 #include "store/records.h"
 #include "ui/bailout.h"
@@ -27,11 +28,7 @@ const screen::ScreenDef kOpeningLine = screen::Screen(1, 80).At(25, 1).Hue(0x9F)
 });
 // clang-format on
 
-std::string Trimmed(const char* name) {
-  std::string s = name ? name : "";
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
+std::string Trimmed(const char* name) { return std::string(text::TrimRight(name ? name : "")); }
 
 // BUILD with the rebuilding line on row 25 (the "OPENING:" line, when it is
 // open, is covered). With tellLoss, a file that could not be rebuilt whole,

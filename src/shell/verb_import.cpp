@@ -9,9 +9,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "exchange/formats.h"
@@ -30,7 +32,7 @@ const VerbDef kVerb = {
     "import",
     "Usage: skelmar import FILE [--format native|chirp|radioreference] [--dry-run]\n"
     "                      [--allow-duplicates] [--skip-bad] [--services FILE]\n"
-    "                      [--county NAME] [--state ST]\n"
+    "                      [--county NAME] [--state ST] [--no-clash]\n"
     "Adds the entries of FILE (- for standard input) to the frequency list, all or\n"
     "nothing: a bad row is reported with its line and column and nothing is stored.\n"
     "\n"
@@ -43,6 +45,9 @@ const VerbDef kVerb = {
     "  --services FILE     service codes (SERV,ABVR) to add with their descriptions\n"
     "  --county NAME       county of a RadioReference file's entries\n"
     "  --state ST          state of a RadioReference file's entries\n"
+    "  --no-clash          skip entries whose bank and channel an entry of the list\n"
+    "                      (or one earlier in the file) holds; otherwise each such\n"
+    "                      clash is said and the entry is added\n"
     "Service codes the entries name that the service list lacks are added.\n",
     {{"--format", true},
      {"--dry-run", false},
@@ -50,7 +55,8 @@ const VerbDef kVerb = {
      {"--skip-bad", false},
      {"--services", true},
      {"--county", true},
-     {"--state", true}},
+     {"--state", true},
+     {"--no-clash", false}},
     "no file to import",
     "one file at a time",
 };
@@ -234,6 +240,59 @@ std::string WouldAdd(const std::string& path, const exchange::Entry& e) {
          (code.empty() ? "" : "  service " + code) + "\n";
 }
 
+// Clashes of bank and channel: an entry given a bank (above 0) and channel
+// that a stored entry, or one earlier in the file, already holds is said with
+// its line and the entry holding it; with refuse it is passed over. The slots
+// the list held are read once from the bank key alone (at most one a slot).
+class ClashCheck {
+ public:
+  ClashCheck(const std::string& path, bool refuse, bool dryRun)
+      : path_(path), refuse_(refuse), dryRun_(dryRun) {}
+
+  bool ReadList(std::string* why) {
+    if (!SCANDATA.IsOpen() || SCANDATA.Records() == 0) return true;
+    SCANDATA.KeyValues(ScandataRecord::BY_BANK, [&](std::uint32_t recno, const void* record) {
+      const auto& r = *static_cast<const ScandataRecord*>(record);
+      if (r.BANK > 0) stored_.emplace(Slot{r.BANK, r.CHANNEL}, recno);
+      return true;
+    });
+    if (files::ErrorCode() == 0) return true;
+    *why = files::Error();
+    return false;
+  }
+
+  // Whether the entry is to be added; a clash is kept in said.
+  bool Admit(const exchange::Entry& e, Spool& said) {
+    if (e.rec.BANK == 0) return true;
+    const Slot slot{e.rec.BANK, e.rec.CHANNEL};
+    const std::string name = exchange::Cp437ToUtf8Trimmed(e.rec.NAME.view());
+    std::string holder;
+    if (auto it = stored_.find(slot); it != stored_.end()) {
+      SCANDATA.Get(it->second);
+      holder = "\"" + exchange::Cp437ToUtf8Trimmed(SCA.NAME.view()) + "\" in the list";
+    } else if (auto at = inFile_.find(slot); at != inFile_.end()) {
+      holder = "\"" + at->second.first + "\" of line " + std::to_string(at->second.second);
+    }
+    if (holder.empty()) {
+      inFile_.emplace(slot, std::make_pair(name, e.line));
+      return true;
+    }
+    said.Add(path_ + ":" + std::to_string(e.line) + ": \"" + name + "\": bank " +
+             std::to_string(e.rec.BANK) + " channel " + std::to_string(e.rec.CHANNEL) +
+             " is held by " + holder +
+             (refuse_ ? "; skipped" : dryRun_ ? "; would be added all the same"
+                                              : "; added all the same"));
+    return !refuse_;
+  }
+
+ private:
+  using Slot = std::pair<int, int>;
+  const std::string& path_;
+  bool refuse_, dryRun_;
+  std::map<Slot, std::uint32_t> stored_;                 // a record holding each slot
+  std::map<Slot, std::pair<std::string, int>> inFile_;  // name and line
+};
+
 }  // namespace
 
 int Import(const Args& args) {
@@ -286,10 +345,14 @@ int Import(const Args& args) {
     listOpen = SCANDATA.IsOpen();
   }
   exchange::ImportRun run(codes.codes, p.has("--allow-duplicates"), listOpen);
+  const bool refuseClashes = p.has("--no-clash");
+  ClashCheck clash(path, refuseClashes, dryRun);
+  Spool bad, duplicates, wouldAdd, clashes;
+  if (servicesGood && !clash.ReadList(&why)) return Fail(kScandataDef.diskName, why);
+  run.Admit([&](const exchange::Entry& e) { return clash.Admit(e, clashes); });
   bool storing = servicesGood && (skipBad || codes.bad.empty());
   std::string failure;  // a read or write of the list that failed
   if (storing && !run.Begin(&failure)) storing = false;
-  Spool bad, duplicates, wouldAdd;
   exchange::ReadResult rows = exchange::ReadEntries(
       input.bytes(), format, read,
       [&](exchange::Entry& e, std::size_t at) {
@@ -302,6 +365,8 @@ int Import(const Args& args) {
             break;
           case exchange::ImportRun::Took::Duplicate:
             duplicates.Add(At(path, d));
+            break;
+          case exchange::ImportRun::Took::Refused:  // the clash check said why
             break;
           case exchange::ImportRun::Took::Failed:
             storing = false;
@@ -344,6 +409,7 @@ int Import(const Args& args) {
     }
   }
   duplicates.Each([](const std::string& d) { Say(d); });
+  clashes.Each([](const std::string& c) { Say(c); });
   for (const exchange::ServiceCode& c : run.services()) {
     const std::string& file = c.fromServicesFile ? *servicesPath : path;
     std::string where = c.line > 0 ? file + ":" + std::to_string(c.line) : file;
@@ -359,6 +425,8 @@ int Import(const Args& args) {
   if (duplicates.count() > 0)
     skipped += "; " + Plural(duplicates.count(), "duplicate", "duplicates") + " skipped";
   if (skipBad && badRows > 0) skipped += "; " + Plural(badRows, "bad row", "bad rows") + " skipped";
+  if (refuseClashes && clashes.count() > 0)
+    skipped += "; " + Plural(clashes.count(), "clash", "clashes") + " skipped";
 
   if (dryRun) {
     run.Abandon();

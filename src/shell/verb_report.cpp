@@ -12,7 +12,9 @@
 #include "exchange/sink.h"
 #include "exchange/text.h"
 #include "platform/host/clock.h"
-#include "platform/term/cp437.h"
+#include "platform/text/ascii.h"
+#include "platform/text/cp437.h"
+#include "platform/text/utf8.h"
 #include "reports/batch_report.h"
 #include "reports/filter_prompts.h"
 #include "reports/report_plans.h"
@@ -97,7 +99,7 @@ void AppendForLinux(std::string_view report, std::string& out) {
     else if (static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x7F)
       out.push_back(c);
     else
-      term::AppendUtf8(out, term::Cp437ToUnicode(static_cast<std::uint8_t>(c)));
+      text::AppendUtf8(out, text::Cp437ToUnicode(static_cast<std::uint8_t>(c)));
   }
 }
 
@@ -161,8 +163,7 @@ int Report(const Args& args) {
     // As the service code's own field takes it: left-justified.
     std::string typed;
     const bool text = ToField(*code, static_cast<std::size_t>(-1), &typed);
-    typed.erase(0, typed.find_first_not_of(' '));
-    typed.erase(typed.find_last_not_of(' ') + 1);
+    typed = std::string(text::Trim(typed));
     if (!text || typed.size() > 5)
       return Usage("report",
                    OptionOf(On::Service) + " takes a service code of up to five characters");
@@ -170,9 +171,9 @@ int Report(const Args& args) {
   }
   if (const std::string* f = p.value(OptionOf(On::Frequency).c_str())) {
     exchange::FreqParse r = exchange::ParseFrequency(*f, &filter.frequencyUnits);
-    if (r != exchange::FreqParse::Ok || exchange::Trim(*f).empty())
+    if (r != exchange::FreqParse::Ok || text::Trim(*f).empty())
       return Usage("report", OptionOf(On::Frequency) + ": " +
-                                 (exchange::Trim(*f).empty() ? std::string("no frequency given")
+                                 (text::Trim(*f).empty() ? std::string("no frequency given")
                                                              : exchange::FrequencyProblem(r, *f)));
     if (!FrequencyFitsPrompt(filter.frequencyUnits))
       return Usage("report", OptionOf(On::Frequency) + ": \"" + *f +

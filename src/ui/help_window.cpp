@@ -7,6 +7,7 @@
 
 #include "platform/host/help_file.h"
 #include "platform/screen/screen.h"
+#include "platform/text/ascii.h"
 #include "platform/text/utf8.h"
 #include "ui/globals.h"
 
@@ -70,7 +71,7 @@ std::vector<std::string> Wrap(const std::vector<std::string>& lines) {
   std::string paragraph;
   for (const std::string& raw : lines) {
     std::string line = ToScreenText(raw);
-    while (!line.empty() && line.back() == ' ') line.pop_back();
+    line.resize(text::TrimRight(line).size());
     const bool prose = !line.empty() && line.front() != ' ';
     if (prose) {
       paragraph += (paragraph.empty() ? "" : " ") + line;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/text/ascii.h"
 #include "ui/mouse_layer.h"
 
 namespace skelmar {
@@ -29,8 +30,7 @@ HitRegion EntryRegion(const screen::ScreenDef& def, int field, int entry) {
   const screen::Item& it = *def.field(field).item;
   if (entry < 1 || entry > static_cast<int>(it.options.size())) return {};
   const screen::MenuOption& o = it.options[static_cast<std::size_t>(entry - 1)];
-  const std::size_t end = o.text.find_last_not_of(' ');
-  const int width = end == std::string::npos ? 0 : static_cast<int>(end + 1);
+  const int width = static_cast<int>(text::TrimRight(o.text).size());
   return Make(o.row, o.col, field, entry, 1, width);
 }
 

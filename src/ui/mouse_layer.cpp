@@ -14,6 +14,7 @@
 #include "platform/screen/screen.h"
 #include "platform/screen/virtual_screen.h"
 #include "platform/term/backend.h"
+#include "platform/text/ascii.h"
 #include "ui/globals.h"
 #include "ui/menus.h"
 
@@ -170,11 +171,6 @@ Layer& L() {
 
 // ------------------------------------------------------------- helpers ---
 
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
 bool WordChar(std::uint8_t c) { return std::isalnum(c) || c == '_'; }
 
 struct Span {
@@ -245,7 +241,7 @@ char HotLetterOf(const std::string& word) {
   if (lower)
     for (std::size_t i = 1; i < word.size(); ++i)
       if (std::isupper(static_cast<unsigned char>(word[i]))) return word[i];
-  return static_cast<char>(std::toupper(static_cast<unsigned char>(word[0])));
+  return text::UpperAscii(word[0]);
 }
 
 bool BarValid() {
@@ -287,7 +283,7 @@ int NameKey(int key) {
 // word. A menu-bar word also places the next pull-down below itself.
 LayerEvent WordEvent(const Word& w, bool menuBar) {
   LayerEvent e;
-  std::uint16_t ks = HotButtonTable.find(Upper(w.text));
+  std::uint16_t ks = HotButtonTable.find(text::UpperAscii(w.text));
   if (ks) {
     e.key = KeystrokeCode(ks);
   } else {
@@ -658,13 +654,6 @@ void PutGlyph(int row, int col, const std::string& glyph) {
   }
 }
 
-std::string Trimmed(std::string s) {
-  std::size_t b = s.find_first_not_of(' ');
-  if (b == std::string::npos) return {};
-  std::size_t e = s.find_last_not_of(' ');
-  return Upper(s.substr(b, e - b + 1));
-}
-
 void DrawMarks(int row, int col) {
   const HitMap& map = L().regions;
   for (std::size_t i = 0; i < map.size(); ++i) {
@@ -681,8 +670,8 @@ void DrawMarks(int row, int col) {
         return &o != &g && o.field == g.field && o.item >= 1 && o.item <= 40;
       });
       if (!several) continue;
-      bool on =
-          Trimmed(SpanText(Span{s.row, s.col, 1, s.cols})) == Trimmed(screen::Contents(g.field));
+      bool on = text::SameFolded(text::Trim(SpanText(Span{s.row, s.col, 1, s.cols})),
+                                 text::Trim(screen::Contents(g.field)));
       glyph = on ? MouseLayerState.radioOn : MouseLayerState.radioOff;
     }
     int at = s.cols == 1 ? s.col - 1 : s.col - 4;
@@ -929,7 +918,7 @@ void PANMENU(int key) {
   if (key != keys::Left && key != keys::Right) return;
   for (int k = 1, i = (l.barWord + step) % n; k < n; ++k, i = (i + step) % n) {
     Word w = BarWord(i);
-    if (w.text.empty() || HotButtonTable.find(Upper(w.text))) continue;
+    if (w.text.empty() || HotButtonTable.find(text::UpperAscii(w.text))) continue;
     StuffEvent(ChooseBarWord(i));
     return;
   }

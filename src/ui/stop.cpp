@@ -7,6 +7,7 @@
 #include "platform/screen/keys.h"
 #include "platform/screen/screen.h"
 #include "platform/screen/virtual_screen.h"
+#include "platform/text/ascii.h"
 #include "ui/bailout.h"
 
 namespace skelmar {
@@ -57,7 +58,7 @@ std::vector<std::string> WrapWords(const std::string& text, std::size_t width,
       if (sp != std::string::npos && sp > pos) len = sp - pos;
     }
     std::string line = text.substr(pos, len);
-    line.erase(line.find_last_not_of(' ') + 1);
+    line.resize(text::TrimRight(line).size());
     lines.push_back(line);
     pos = text.find_first_not_of(' ', pos + len);
   }

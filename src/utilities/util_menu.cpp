@@ -16,6 +16,16 @@ namespace {
 // The entry chosen last; kept for the whole run.
 std::int16_t gRemembered = 0;
 
+// The entries handed in by the caller, while the menu runs.
+const UtilMenuMore* gMore = nullptr;
+
+struct HandedIn {
+  explicit HandedIn(const UtilMenuMore& more) { gMore = &more; }
+  ~HandedIn() { gMore = nullptr; }
+  HandedIn(const HandedIn&) = delete;
+  HandedIn& operator=(const HandedIn&) = delete;
+};
+
 // Single-line box characters (code page 437).
 constexpr char kTopLeft = static_cast<char>(218);
 constexpr char kTopRight = static_cast<char>(191);
@@ -30,22 +40,24 @@ std::string BoxRow(char left, char right) { return left + std::string(21, kHoriz
 
 screen::ScreenDef MakeScreen() {
   using namespace screen;
-  ScreenDef def = Screen(7, 24).At(&MenuRow, &MenuCol).Hue(0x70);
+  ScreenDef def = Screen(9, 24).At(&MenuRow, &MenuCol).Hue(0x70);
   // clang-format off
   def.Items({
       Text(1, 1, BoxRow(kTopLeft, kTopRight)),
-      Repeat(4, 2).Step(1, 22).Items({
-          Text(2, 1, std::string(1, kVertical)),     // sides: columns 1 and 23, rows 2 to 5
+      Repeat(6, 2).Step(1, 22).Items({
+          Text(2, 1, std::string(1, kVertical)),     // sides: columns 1 and 23, rows 2 to 7
       }),
-      Text(6, 1, BoxRow(kBottomLeft, kBottomRight)),
+      Text(8, 1, BoxRow(kBottomLeft, kBottomRight)),
       Menu(2, 2, CommandWord, {                                                // 1
           Option(" Service Code List  ", 2, 2).Selected(kBarHue).Hot('S'),
           Option(" User Fields        ", 3, 2).Selected(kBarHue).Hot('U'),
           Option(" Choose Printer     ", 4, 2).Selected(kBarHue).Hot('C'),
           Option(" Printer Controls   ", 5, 2).Selected(kBarHue).Hot('P'),
+          Option(" Check list         ", 6, 2).Selected(kBarHue).Hot('L'),
+          Option(" Set Tagged         ", 7, 2).Selected(kBarHue).Hot('T'),
       }),
-      SeeThrough(1, 24, 7, 1),
-      SeeThrough(7, 1, 1, 23),
+      SeeThrough(1, 24, 9, 1),
+      SeeThrough(9, 1, 1, 23),
   });
   // clang-format on
   return def;
@@ -62,26 +74,31 @@ HitMap UtilMenuHitMap() {
   return MenuRegions(UtilMenuScreen(), 1);
 }
 
-void UTILMENU() {
+void RunUtilMenu(const UtilMenuMore& more) {
   static const PullDown menu = [] {
     PullDown m;
     m.def = &UtilMenuScreen();
     m.hitMap = UtilMenuHitMap();
-    m.hotLetters = HotLetterList({{2, 3}, {3, 3}, {4, 3}, {5, 3}});
+    m.hotLetters = HotLetterList({{2, 3}, {3, 3}, {4, 3}, {5, 3}, {6, 9}, {7, 7}});
     // clang-format off
     m.entries = {
         [] { SERVLOOK(); },
         [] { USERFIELDS(); },
         [] { CHOSEPRT(); },
         [] { PRTCONTROL(); },
+        [] { if (gMore && gMore->checkList) gMore->checkList(); },
+        [] { if (gMore && gMore->setTagged) gMore->setTagged(); },
     };
     // clang-format on
     m.remembered = &gRemembered;
     m.keepsWindow = false;
     return m;
   }();
+  HandedIn handedIn(more);
   RunPullDown(menu);
 }
+
+void UTILMENU() { RunUtilMenu(UtilMenuMore{}); }
 
 int UtilMenuRemembered() { return gRemembered; }
 void ResetUtilMenu() { gRemembered = 0; }

@@ -12,6 +12,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "platform/text/ascii.h"
+
 namespace skelmar::viewer {
 
 namespace {
@@ -104,8 +106,7 @@ class Candidates {
     const char* p = s.data() + at;
     if (!fold_) return std::memcmp(p, text_.data(), text_.size()) == 0;
     for (std::size_t k = 0; k < text_.size(); ++k) {
-      const char c = p[k] >= 'a' && p[k] <= 'z' ? static_cast<char>(p[k] - 'a' + 'A') : p[k];
-      if (c != text_[k]) return false;
+      if (text::UpperAscii(p[k]) != text_[k]) return false;
     }
     return true;
   }
@@ -305,27 +306,18 @@ std::string ReportFile::Line(const LineIndex& index, std::uint64_t n) {
 
 // ------------------------------------------------------------ search ---
 
-std::string UpperAscii(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
-}
-
 Needle Needle::Of(std::string_view searchText, bool caseSensitive) {
-  std::size_t n = searchText.size();
-  while (n > 0 && searchText[n - 1] == ' ') --n;
+  const std::string_view t = text::TrimRight(searchText);
   Needle d;
   d.caseSensitive = caseSensitive;
-  d.text =
-      caseSensitive ? std::string(searchText.substr(0, n)) : UpperAscii(searchText.substr(0, n));
+  d.text = caseSensitive ? std::string(t) : text::UpperAscii(t);
   return d;
 }
 
 int FindInLine(std::string_view line, const Needle& needle) {
   if (needle.text.empty()) return 0;
   const std::size_t at =
-      needle.caseSensitive ? line.find(needle.text) : UpperAscii(line).find(needle.text);
+      needle.caseSensitive ? line.find(needle.text) : text::UpperAscii(line).find(needle.text);
   return at == std::string_view::npos ? 0 : static_cast<int>(at) + 1;
 }
 

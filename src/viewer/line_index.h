@@ -127,9 +127,6 @@ struct Needle {
   static Needle Of(std::string_view searchText, bool caseSensitive);
 };
 
-// ASCII letters in capitals (other bytes unchanged).
-std::string UpperAscii(std::string_view s);
-
 // The column (from 1) where the needle stands in a shown line (case folded
 // first when the search does not mind case); 0 when absent or empty.
 int FindInLine(std::string_view line, const Needle& needle);

@@ -14,6 +14,7 @@
 #include "platform/screen/keyboard.h"
 #include "platform/screen/keys.h"
 #include "platform/screen/screen.h"
+#include "platform/text/ascii.h"
 #include "ui/forms/accept_step.h"
 #include "ui/globals.h"
 #include "ui/hit_regions.h"
@@ -45,11 +46,6 @@ constexpr char kRightArrow = static_cast<char>(26);
 constexpr char kAfterWord = static_cast<char>(0xFF);
 
 SearchSettings gSearch;
-
-std::string TrimRight(std::string s) {
-  s.erase(s.find_last_not_of(' ') + 1);
-  return s;
-}
 
 screen::ScreenDef MakeScreen() {
   using namespace screen;
@@ -83,7 +79,7 @@ HitRegion Region(int row, int col, int field, int height, int width) {
                    static_cast<std::uint8_t>(height), static_cast<std::uint8_t>(width)};
 }
 
-bool ToScreen() { return UpperAscii(ReportTarget.str()) == "SC"; }
+bool ToScreen() { return text::UpperAscii(ReportTarget.str()) == "SC"; }
 
 // The help file is the viewer's while it runs.
 class HelpFileScope {
@@ -304,7 +300,7 @@ void Viewer::ColumnsRight() {
 void Viewer::Search(int step) {
   HitMap none;
   screen::Window progress = OPENSCREEN(SearchProgressScreen(), 0, none);
-  if (gSearch.caseFlag != 'X') gSearch.text = UpperAscii(gSearch.text.str());
+  if (gSearch.caseFlag != 'X') gSearch.text = text::UpperAscii(gSearch.text.str());
   const Needle needle = Needle::Of(gSearch.text.view(), gSearch.caseFlag == 'X');
   // Next and previous go on from the match last shown when it is on the
   // screen (near the end the match need not be the top line).
@@ -371,7 +367,7 @@ bool Viewer::OutputLoop(const std::function<void(const std::string&)>& take) {
     }
     const auto line = static_cast<std::uint64_t>(n);
     if (onlyMarked && !index_.Marked(line)) continue;
-    take(TrimRight(file_.Line(index_, line)));
+    take(std::string(text::TrimRight(file_.Line(index_, line))));
   }
   MOUSEHIDE();
   return !stopped;
@@ -600,7 +596,7 @@ HitMap ViewerHitMap() {
 SearchSettings& KeptSearch() { return gSearch; }
 
 bool IsTemporaryReportName(const std::string& name) {
-  std::string prefix = TrimRight(TempDirectory);
+  std::string prefix(text::TrimRight(TempDirectory));
   if (!prefix.empty() && prefix.back() != '/') prefix += '/';
   if (name.size() != prefix.size() + 11 || name.compare(0, prefix.size(), prefix) != 0)
     return false;
@@ -615,7 +611,7 @@ void ResetViewer() { gSearch = SearchSettings{}; }
 void MTVIEW() {
   if (!ToScreen()) return;
   HelpFileScope help;
-  const std::string shown = TrimRight(ReportDevice);
+  const std::string shown(text::TrimRight(ReportDevice));
   // Only the temporary file the report was written to is deleted, and only
   // while that name is still the file that was shown: when the viewer has
   // closed, and as well when the program ends while it is open.

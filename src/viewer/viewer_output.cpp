@@ -9,6 +9,7 @@
 #include "output/report_pause.h"
 #include "output/report_writer.h"
 #include "platform/host/printer_port.h"
+#include "platform/host/write_all.h"
 #include "ui/globals.h"
 
 namespace skelmar::viewer {
@@ -43,15 +44,10 @@ class FileOutput : public LineOutput {
   static constexpr std::size_t kFlushAt = 64 * 1024;
 
   void Flush() {
-    std::size_t done = 0;
-    while (error_.empty() && done < buffer_.size()) {
-      ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        error_ = n < 0 ? std::strerror(errno) : "nothing could be written";
-        break;
-      }
-      done += static_cast<std::size_t>(n);
+    if (error_.empty()) {
+      // The descriptor blocks: EAGAIN is a write that took nothing.
+      const int err = host::WriteAll(fd_, buffer_);
+      if (err != 0) error_ = err == EAGAIN ? "nothing could be written" : std::strerror(err);
     }
     buffer_.clear();
   }

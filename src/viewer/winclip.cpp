@@ -3,7 +3,8 @@
 #include <optional>
 
 #include "platform/term/backend.h"
-#include "platform/term/cp437.h"
+#include "platform/text/cp437.h"
+#include "platform/text/utf8.h"
 #include "ui/stop.h"
 
 namespace skelmar::viewer {
@@ -69,7 +70,7 @@ std::string ClipboardText(std::string_view line) {
   for (char ch : line) {
     const auto c = static_cast<unsigned char>(ch);
     if (c >= 0x7F)
-      term::AppendUtf8(out, term::Cp437ToUnicode(c));
+      text::AppendUtf8(out, text::Cp437ToUnicode(c));
     else if (c >= 0x20 || c == '\t')
       out += ch;
   }

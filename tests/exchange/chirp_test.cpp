@@ -14,6 +14,7 @@
 #include "exchange/csv.h"
 #include "exchange/formats.h"
 #include "exchange/text.h"
+#include "platform/text/ascii.h"
 
 namespace skelmar::exchange {
 namespace {
@@ -33,7 +34,7 @@ bool PyFloat(const std::string& v) {
 }
 // parse_freq(): blank is 0; MHz with a point and up to six decimals; Hz out.
 bool ParseFreq(const std::string& raw, long long* hz) {
-  std::string v = std::string(Trim(raw));
+  std::string v = std::string(text::Trim(raw));
   *hz = 0;
   if (v.empty()) return true;
   std::smatch m;

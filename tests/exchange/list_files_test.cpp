@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "exchange/text.h"
+#include "platform/text/ascii.h"
 #include "store/records.h"
 #include "test_dir.h"
 
@@ -197,7 +198,7 @@ TEST_F(ListFiles, TheCodesFromTheServiceKeyListTheTagsAsAFirstLookAtEveryEntryDo
   SCANDATA.Add();
   ASSERT_TRUE(StoredEntryCodes(&codes));
   std::vector<std::string> folded;
-  for (const std::string& c : codes) folded.push_back(Folded(c));
+  for (const std::string& c : codes) folded.push_back(text::UpperAscii(c));
   EXPECT_EQ(folded, (std::vector<std::string>{"", "AIR", "FIRE", "POL", "Z,Y"}));
 
   StringSink firstLook, fromKey;

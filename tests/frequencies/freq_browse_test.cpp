@@ -153,6 +153,25 @@ TEST_F(FreqBrowse, BankOrderLeavesOutBankZeroAndTagAllLeavesItUntagged) {
   (void)b;
 }
 
+// Ctrl-E with entries tagged: Set Tagged numbers them in the browse's own
+// order (here the Bank order), and the page shows them renumbered.
+TEST_F(FreqBrowse, CtrlEOpensSetTaggedOverTheTagsInTheBrowsesOrder) {
+  const std::uint32_t a = Add("Alpha", 2, 5);
+  const std::uint32_t c = Add("Charlie", 1, 9);
+  backend.key(k::Ctrl('E'));  // nothing tagged: no form
+  backend.click(kOrderRow, kBankCol).key(k::Ctrl('A'));
+  backend.pause(1);  // a key waiting would stop tag all
+  backend.key(k::Ctrl('E')).keys("7").key(k::CtrlEnter).key('y');
+  EXPECT_EQ(RunProgram(), SessionEnd::ScriptEnded);
+  SCANDATA.Get(c);
+  EXPECT_EQ(SCA.BANK * 1000 + SCA.CHANNEL, 7001);  // first in the Bank order
+  SCANDATA.Get(a);
+  EXPECT_EQ(SCA.BANK * 1000 + SCA.CHANNEL, 7002);
+  EXPECT_TRUE(Tags().empty());
+  EXPECT_EQ(Names(2), (std::vector<std::string>{"Charlie", "Alpha"}));
+  EXPECT_EQ(shownText(kFirstRow, 3, 12), "  7       1 ");
+}
+
 // Three tags made in the Name order survive the switch to the Bank order,
 // and Change there runs the form over all three, in the order of tagging.
 TEST_F(FreqBrowse, TagsSurviveAnOrderSwitchAndChangeWorksThroughThem) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "frequencies/addbank.h"
+#include "frequencies/set_tagged.h"
 #include "frequencies/frequency_browses.h"
 #include "output/report_pause.h"
 #include "platform/screen/definition.h"
@@ -139,6 +140,8 @@ TEST(HitMaps, EveryRegionLandsOnItsItem) {
       {"printer controls",  PrinterControlScreen, PrinterControlHitMap},
       {"printer choice",    ChoosePrinterScreen, ChoosePrinterHitMap},
       {"frequency form",    AddBankScreen,      [] { return AddBankHitMap(); }},
+      {"set tagged",        SetTaggedScreen,    SetTaggedHitMap},
+      {"set tagged asks",   SetTaggedAskScreen, SetTaggedAskHitMap},
       {"name browse",       [] () -> const ScreenDef& { return FrequencyBrowseScreen(1); },
                             [] { return FrequencyBrowseHitMap(); }},
       {"progress",          output::ProgressScreen, output::ProgressHitMap},

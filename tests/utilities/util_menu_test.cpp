@@ -1,5 +1,5 @@
 // The Utilities menu: its window, fitting on the screen, the remembered entry
-// and the four entries it leads to.
+// and the entries it leads to.
 #include "utilities/util_menu.h"
 
 #include <gtest/gtest.h>
@@ -24,14 +24,32 @@ class UtilMenu : public UtilitiesFixture {
 TEST_F(UtilMenu, NearTheBottomRightCornerItIsMovedToEndOnRow25AndColumn80) {
   At(24, 75);
   EXPECT_FALSE(Run(UTILMENU));
-  // 7 x 24 from row 19, column 57: the box, the entries, the shadow.
-  EXPECT_EQ(ShownChar(19, 57), 218);
+  // 9 x 24 from row 17, column 57: the box, the entries, the shadow.
+  EXPECT_EQ(ShownChar(17, 57), 218);
   EXPECT_EQ(ShownChar(24, 79), 217);
-  EXPECT_EQ(Shown(20, 58, 20), " Service Code List  ");
-  EXPECT_EQ(Shown(23, 58, 20), " Printer Controls   ");
-  EXPECT_EQ(ShownAttr(20, 58), 0x0F);  // the bar on the first entry
+  EXPECT_EQ(Shown(18, 58, 20), " Service Code List  ");
+  EXPECT_EQ(Shown(21, 58, 20), " Printer Controls   ");
+  EXPECT_EQ(Shown(22, 58, 20), " Check list         ");
+  EXPECT_EQ(Shown(23, 58, 20), " Set Tagged         ");
+  EXPECT_EQ(ShownAttr(18, 58), 0x0F);  // the bar on the first entry
   EXPECT_EQ(ShownAttr(25, 60), 0x00);  // shadow row
   EXPECT_EQ(ShownAttr(22, 80), 0x00);  // shadow column
+}
+
+TEST_F(UtilMenu, CheckListAndSetTaggedRunWhatTheBrowseHandsIn) {
+  std::string ran;
+  const UtilMenuMore more{[&] { ran += "check "; }, [&] { ran += "set "; }};
+  for (char letter : {'l', 'T'}) {
+    At(2, 32);
+    backend.key(letter);
+    ASSERT_TRUE(Run([&] { RunUtilMenu(more); }));
+  }
+  EXPECT_EQ(ran, "check set ");
+  EXPECT_EQ(UtilMenuRemembered(), 6);
+  At(2, 32);
+  backend.key('l');
+  ASSERT_TRUE(Run(UTILMENU));  // without them: nothing
+  EXPECT_EQ(screen::OpenWindows(), 0);
 }
 
 TEST_F(UtilMenu, EscClosesItWithoutRunningAnything) {

@@ -15,7 +15,7 @@
 #include "platform/host/fifo_printer.h"
 #include "platform/host/help_file.h"
 #include "platform/host/printer_port.h"
-#include "platform/term/cp437.h"
+#include "platform/text/cp437.h"
 #include "ui/help_window.h"
 #include "pictures.h"
 #include "viewer_fixture.h"
@@ -610,7 +610,7 @@ TEST_F(Viewer, TheWordsNextAndPrevAreFollowedByNoBreakSpaces) {
   Report(Lines(3));
   EXPECT_FALSE(View());
   EXPECT_EQ(Shown(1, 38, 12), "Next\xFF preV\xFF ");
-  EXPECT_EQ(term::Cp437ToUnicode(0xFF), U'\u00A0');  // what the terminal is sent
+  EXPECT_EQ(text::Cp437ToUnicode(0xFF), U'\u00A0');  // what the terminal is sent
 }
 
 TEST_F(Viewer, ClickingClipCopiesThroughTheTerminalEscape) {

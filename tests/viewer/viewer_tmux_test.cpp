@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/term/cp437.h"
+#include "platform/text/cp437.h"
 #include "store/records.h"
 #include "test_dir.h"
 #include "tmux_harness.h"
@@ -52,7 +52,7 @@ std::string LinesOf(const std::string& path) {
     line = Overprinted(line);
     std::erase(line, '\f');
     line.erase(line.find_last_not_of(' ') + 1);
-    out += term::Cp437ToUtf8(line) + "\n";
+    out += text::Cp437ToUtf8(line) + "\n";
     if (end == std::string::npos) break;
     start = end + 1;
   }

@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "platform/text/ascii.h"
+
 namespace skelmar {
 
 std::string Decimal::toString() const {
@@ -16,8 +18,7 @@ std::string Decimal::toString() const {
 }
 
 std::optional<std::int64_t> Decimal::parseUnits(std::string_view t) {
-  while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
-  while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
+  t = text::Trim(t);
   if (t.empty()) return 0;
   bool neg = false;
   if (t.front() == '-' || t.front() == '+') {

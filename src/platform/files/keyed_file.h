@@ -181,6 +181,14 @@ class KeyedFile {
   void RecordNumbers(const Key& key, bool askFirstEmpty,
                      const std::function<bool(std::uint32_t recno, bool firstEmpty)>& each);
 
+  // The same walk with the values of the key's components: `each` gets the
+  // record number and a buffer of the file's record layout holding the key's
+  // fields as the record has them (the other fields blank and zero), and
+  // returns false to stop. Read from the key's index alone; the buffer, the
+  // current record and the position of NEXT and PREVIOUS stay as they were.
+  void KeyValues(const Key& key,
+                 const std::function<bool(std::uint32_t recno, const void* record)>& each);
+
   // A batch of writes (an import, a bulk load): the writes between the two
   // calls are committed together by EndBatch (or CLOSE), not one by one.
   // keysAtEnd (a load into an empty file): the keys are built by EndBatch

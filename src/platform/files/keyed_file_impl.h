@@ -322,6 +322,7 @@ struct KeyedFile::Impl {
   void bindRecord(sqlite3_stmt* s, const char* buf, const char* memoBuf);
   static void readText(sqlite3_stmt* s, int column, char* dest, int width);
   void readField(sqlite3_stmt* s, int i, char* buf);
+  void readFieldAt(sqlite3_stmt* s, int column, int i, char* buf);
   void readRow(sqlite3_stmt* s, char* buf, char* memoBuf);
   int stepOnce(const char* sql);
   bool run(sqlite3_stmt* s);

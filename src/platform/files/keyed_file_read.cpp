@@ -14,6 +14,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/files/error_map.h"
 #include "platform/files/keyed_file_impl.h"
@@ -462,6 +463,36 @@ void KeyedFile::RecordNumbers(
   while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
     if (!each(static_cast<std::uint32_t>(sqlite3_column_int64(s, 0)),
               sqlite3_column_int(s, 1) != 0)) {
+      rc = SQLITE_DONE;
+      break;
+    }
+  }
+  sqlite3_reset(s);
+  if (rc != SQLITE_DONE) m.fail(rc);
+  m.releaseCache();
+}
+
+void KeyedFile::KeyValues(
+    const Key& key, const std::function<bool(std::uint32_t recno, const void* record)>& each) {
+  Impl& m = *impl_;
+  if (!m.usable()) return;
+  if (!m.ours(key, this)) return;
+  SetError(0);
+  const int k = key.index();
+  std::string columns;
+  for (int f : m.parts(k)) columns += ", " + m.col(f);
+  const std::string sql =
+      "SELECT recno" + columns + m.from(k) + " WHERE " + m.present(k) + m.orderBy(k, false);
+  sqlite3_stmt* s = m.prepare(sql);
+  if (!s) return;
+  std::vector<char> scratch(def_.recordSize);
+  m.clearBuffer(scratch.data(), nullptr, Fill::Blank);
+  const std::vector<int>& parts = m.parts(k);
+  int rc;
+  while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+    for (std::size_t i = 0; i < parts.size(); ++i)
+      m.readFieldAt(s, static_cast<int>(i) + 1, parts[i], scratch.data());
+    if (!each(static_cast<std::uint32_t>(sqlite3_column_int64(s, 0)), scratch.data())) {
       rc = SQLITE_DONE;
       break;
     }

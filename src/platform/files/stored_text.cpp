@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
-#include "platform/term/cp437.h"
+#include "platform/text/cp437.h"
+#include "platform/text/utf8.h"
 
 namespace skelmar::files {
 
@@ -16,7 +18,7 @@ struct Encodings {
   Encodings() {
     for (int b = 0x80; b < 0x100; ++b) {
       std::string u;
-      term::AppendUtf8(u, term::Cp437ToUnicode(static_cast<std::uint8_t>(b)));
+      text::AppendUtf8(u, text::Cp437ToUnicode(static_cast<std::uint8_t>(b)));
       size[b - 0x80] = static_cast<std::uint8_t>(u.size());
       std::memcpy(bytes[b - 0x80], u.data(), u.size());
     }
@@ -31,7 +33,7 @@ const Encodings& Table() {
 // The byte a decoded code point is read back as.
 char ByteOf(char32_t cp) {
   if (cp < 0x80) return static_cast<char>(cp);
-  int b = term::UnicodeToCp437(cp);
+  int b = text::UnicodeToCp437(cp);
   return b < 0 ? '?' : static_cast<char>(b);
 }
 
@@ -55,23 +57,16 @@ void AppendStoredText(const char* p, int n, std::string& out) {
 }
 
 void ReadStoredText(const unsigned char* t, int n, char* dest, int width) {
-  int out = 0, i = 0;
-  while (i < n && out < width) {
-    unsigned char c = t[i];
-    if (c < 0x80) {
-      dest[out++] = static_cast<char>(c);
-      ++i;
+  const std::string_view stored(reinterpret_cast<const char*>(t), static_cast<std::size_t>(n));
+  int out = 0;
+  for (std::size_t i = 0; i < stored.size() && out < width;) {
+    if (t[i] < 0x80) {
+      dest[out++] = static_cast<char>(t[i++]);
       continue;
     }
-    int len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-    char32_t cp = len == 4 ? c & 0x07 : len == 3 ? c & 0x0F : c & 0x1F;
-    bool ok = len > 1 && i + len <= n;
-    for (int k = 1; ok && k < len; ++k) {
-      if ((t[i + k] & 0xC0) != 0x80) ok = false;
-      cp = (cp << 6) | (t[i + k] & 0x3F);
-    }
-    dest[out++] = ok ? ByteOf(cp) : '?';
-    i += ok ? len : 1;
+    const text::Utf8Char c = text::DecodeUtf8(stored, i);
+    dest[out++] = c.ok ? ByteOf(c.cp) : '?';
+    i += c.size;
   }
   if (out < width) std::memset(dest + out, ' ', static_cast<std::size_t>(width - out));
 }

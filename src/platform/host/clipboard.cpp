@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/host/write_all.h"
+
 extern char** environ;
 
 namespace skelmar::host {
@@ -250,20 +252,14 @@ bool RunWithInput(const std::vector<std::string>& argv, std::string_view text, s
   {
     NoSigpipe guard;
     ::fcntl(writeEnd.get(), F_SETFL, O_NONBLOCK);
-    std::size_t done = 0;
-    while (done < text.size()) {
-      ssize_t n = ::write(writeEnd.get(), text.data() + done, text.size() - done);
-      if (n > 0) {
-        done += static_cast<std::size_t>(n);
-        continue;
-      }
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0 && errno == EAGAIN) {
+    std::string_view rest = text;
+    while (const int err = WriteAll(writeEnd.get(), rest)) {
+      if (err == EAGAIN) {
         pollfd p{writeEnd.get(), POLLOUT, 0};
         if (::poll(&p, 1, MsLeft(deadline)) > 0) continue;
         why = name + ": did not take its input in time";
       } else {
-        why = name + ": " + std::strerror(errno);
+        why = name + ": " + std::strerror(err);
       }
       break;
     }

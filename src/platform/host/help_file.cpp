@@ -4,26 +4,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <sstream>
 
+#include "platform/text/ascii.h"
+
 namespace skelmar::host {
 
 namespace {
-
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
-std::string Trim(const std::string& s) {
-  std::size_t b = s.find_first_not_of(" \t\r");
-  if (b == std::string::npos) return {};
-  std::size_t e = s.find_last_not_of(" \t\r");
-  return s.substr(b, e - b + 1);
-}
 
 // An open file, closed when it goes.
 class Descriptor {
@@ -59,17 +48,17 @@ HelpFile HelpFile::Parse(const std::string& text) {
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.rfind(".topic", 0) == 0 && (line.size() == 6 || line[6] == ' ')) {
-      std::string rest = Trim(line.substr(6));
+      std::string rest(text::TrimLine(std::string_view(line).substr(6)));
       std::size_t sp = rest.find(' ');
       std::string name = sp == std::string::npos ? rest : rest.substr(0, sp);
       if (name.empty()) {
         current = nullptr;
         continue;
       }
-      HelpTopic& t = hf.topics_[Upper(name)];
+      HelpTopic& t = hf.topics_[text::UpperAscii(name)];
       t = HelpTopic{};
       t.name = name;
-      t.title = sp == std::string::npos ? std::string{} : Trim(rest.substr(sp + 1));
+      t.title = sp == std::string::npos ? std::string{} : std::string(text::TrimLine(rest.substr(sp + 1)));
       current = &t;
       continue;
     }
@@ -77,7 +66,7 @@ HelpFile HelpFile::Parse(const std::string& text) {
   }
   // Blank lines at the end of a topic are not part of it.
   for (auto& [_, t] : hf.topics_)
-    while (!t.lines.empty() && Trim(t.lines.back()).empty()) t.lines.pop_back();
+    while (!t.lines.empty() && text::TrimLine(t.lines.back()).empty()) t.lines.pop_back();
   return hf;
 }
 
@@ -116,7 +105,7 @@ std::optional<HelpFile> HelpFile::Load(const std::string& fileName) {
 }
 
 const HelpTopic* HelpFile::find(const std::string& name) const {
-  auto it = topics_.find(Upper(Trim(name)));
+  auto it = topics_.find(text::UpperAscii(text::TrimLine(name)));
   return it == topics_.end() ? nullptr : &it->second;
 }
 

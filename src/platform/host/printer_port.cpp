@@ -14,7 +14,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/term/cp437.h"
+#include "platform/host/write_all.h"
+#include "platform/text/cp437.h"
+#include "platform/text/utf8.h"
 
 namespace skelmar::host {
 
@@ -223,7 +225,7 @@ std::string TextJobBytes(std::string_view bytes) {
     if (b == '\n' || b == '\f')
       out.push_back(ch);
     else if (b >= 32)
-      term::AppendUtf8(out, term::Cp437ToUnicode(b));
+      text::AppendUtf8(out, text::Cp437ToUnicode(b));
   }
   return out;
 }
@@ -292,16 +294,13 @@ bool WriteAll(int fd, std::string_view bytes, const std::string& name, const std
   } restore{fd, ::fcntl(fd, F_GETFL)};
   if (restore.flags >= 0) ::fcntl(fd, F_SETFL, restore.flags | O_NONBLOCK);
   Patience patience;
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n > 0) {
-      bytes.remove_prefix(static_cast<std::size_t>(n));
-      patience.Progress();
-      continue;
-    }
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
-      error = name + ": " + SystemSays(errno);
+  for (;;) {
+    const std::size_t before = bytes.size();
+    const int err = host::WriteAll(fd, bytes);
+    if (bytes.size() < before) patience.Progress();
+    if (err == 0) return true;
+    if (err != EAGAIN && err != EWOULDBLOCK) {
+      error = name + ": " + SystemSays(err);
       return false;
     }
     if (!patience.Wait(stalled)) {
@@ -309,7 +308,6 @@ bool WriteAll(int fd, std::string_view bytes, const std::string& name, const std
       return false;
     }
   }
-  return true;
 }
 
 constexpr std::size_t kQueueChunk = 64 * 1024;

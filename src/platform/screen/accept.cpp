@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/screen/service.h"
+#include "platform/text/ascii.h"
 
 namespace skelmar::screen {
 
@@ -49,17 +50,7 @@ void SetCursorAbs(int row, int col) {
   Vs().cursorVisible = true;
 }
 
-std::string Trim(const std::string& s) {
-  std::size_t b = s.find_first_not_of(' ');
-  if (b == std::string::npos) return {};
-  std::size_t e = s.find_last_not_of(' ');
-  return s.substr(b, e - b + 1);
-}
-
-int TextLength(const std::string& s) {
-  std::size_t e = s.find_last_not_of(' ');
-  return e == std::string::npos ? 0 : static_cast<int>(e) + 1;
-}
+int TextLength(const std::string& s) { return static_cast<int>(text::TrimRight(s).size()); }
 
 bool IsBlankCell(const Cell& c) { return c.ch == ' ' || c.ch == 0; }
 
@@ -77,7 +68,7 @@ std::string Plural(int n, const char* one) {
 // exactly: no fifth decimal under @n9.4, no fifth digit before the point, no
 // second point, no minus where the field holds no negative value.
 Refusal NumberRefusal(const std::string& buf, const Picture& pic, const Var& var, bool negatives) {
-  std::string t = Trim(buf);
+  std::string t(text::Trim(buf));
   bool neg = false, point = false;
   int idigits = 0, fdigits = 0;
   for (std::size_t i = 0; i < t.size(); ++i) {
@@ -124,13 +115,13 @@ Refusal NumberRefusal(const std::string& buf, const Picture& pic, const Var& var
     for (int d = var.decimals(); d < pic.decimals; ++d) most *= 10;
     Picture wide = pic;
     wide.width = 30;
-    return "at most " + Trim(FormatNumber(wide, most).value_or(""));
+    return "at most " + std::string(text::Trim(FormatNumber(wide, most).value_or("")));
   }
   return std::nullopt;
 }
 
 Refusal DateRefusal(const std::string& buf) {
-  std::string t = Trim(buf);
+  std::string t(text::Trim(buf));
   int slashes = 0;
   for (char c : t) {
     if (c == '/')
@@ -162,11 +153,10 @@ class TextEditor {
       number_ = pic_.kind == Picture::Kind::Number;
       date_ = pic_.kind == Picture::Kind::Date;
       buf_ = EntryText(w, n);
-      if (number_ || date_) buf_ = Trim(buf_);  // typed left to right
+      if (number_ || date_) buf_ = std::string(text::Trim(buf_));  // typed left to right
     }
     buf_.resize(static_cast<std::size_t>(cap_), ' ');
-    if (it_.has(kUpper))
-      for (char& c : buf_) c = Upper(c);
+    if (it_.has(kUpper)) buf_ = text::UpperAscii(buf_);
     start_ = buf_;
     fresh_ = number_ || date_ || it_.has(kReplaceFirst);
   }
@@ -320,9 +310,6 @@ class TextEditor {
   bool CompleteNow() { return Complete(/*quiet=*/true); }
 
  private:
-  static char Upper(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-  }
   static std::size_t Idx(int i) { return static_cast<std::size_t>(i); }
   int MaxPos() const {
     if (multi_ && wrap_) return std::min(TextLength(buf_), cap_ - 1);
@@ -370,7 +357,7 @@ class TextEditor {
   // Types one character; true when that completed the field (auto-advance).
   bool Type(int code) {
     char ch = static_cast<char>(code);
-    if (it_.has(kUpper)) ch = Upper(ch);
+    if (it_.has(kUpper)) ch = text::UpperAscii(ch);
     std::string c = fresh_ ? std::string(static_cast<std::size_t>(cap_), ' ') : buf_;
     int p = fresh_ ? 0 : pos_;
     if (EditInsert()) {
@@ -491,8 +478,7 @@ class TextEditor {
   std::string Finished() const {
     std::string t = buf_;
     if (!multi_ && !number_ && !date_ && it_.has(kLeftJustify)) {
-      std::size_t b = t.find_first_not_of(' ');
-      t = b == std::string::npos ? std::string() : t.substr(b);
+      t = std::string(text::TrimLeft(t));
       t.resize(static_cast<std::size_t>(cap_), ' ');
     }
     return t;
@@ -504,7 +490,7 @@ class TextEditor {
       auto v = ParseNumber(pic_, t);
       return !v || *v == 0;
     }
-    return Trim(t).empty();
+    return text::IsBlank(t);
   }
 
   bool Store(const std::string& t) {

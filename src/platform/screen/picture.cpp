@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "platform/host/clock.h"
+#include "platform/text/ascii.h"
 
 namespace skelmar::screen {
 
@@ -14,12 +15,6 @@ std::int64_t Pow10(int n) {
   std::int64_t p = 1;
   while (n-- > 0) p *= 10;
   return p;
-}
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
 }
 
 std::string Fit(std::string s, int width) {
@@ -119,7 +114,7 @@ std::optional<std::string> FormatNumber(const Picture& pic, std::int64_t scaled)
 
 std::optional<std::int64_t> ParseNumber(const Picture& pic, std::string_view text) {
   if (pic.kind != Picture::Kind::Number) return std::nullopt;
-  std::string_view s = Trim(text);
+  std::string_view s = text::Trim(text);
   if (s.empty()) return 0;
   bool neg = false;
   if (s[0] == '-') {
@@ -164,7 +159,7 @@ std::string FormatDayNumber(std::int32_t day) {
 }
 
 std::optional<std::int32_t> ParseDate(std::string_view text) {
-  std::string_view s = Trim(text);
+  std::string_view s = text::Trim(text);
   if (s.empty()) return 0;
   int m = 0, d = 0, y = 0;
   std::size_t yearDigits = 0;
@@ -238,7 +233,7 @@ bool ParseValue(const Picture& pic, std::string_view text, const Var& v) {
     case Picture::Kind::Number: {
       auto x = ParseNumber(pic, text);
       if (!x) return false;
-      if (v.isText()) return v.setText(Trim(*FormatNumber(pic, *x)));
+      if (v.isText()) return v.setText(text::Trim(*FormatNumber(pic, *x)));
       return v.setValue(*x, pic.decimals);
     }
     case Picture::Kind::Date: {

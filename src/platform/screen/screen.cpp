@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/screen/service.h"
+#include "platform/text/ascii.h"
 
 namespace skelmar::screen {
 
@@ -208,29 +209,15 @@ std::string MenuOptionValue(const Item& it, const MenuOption& o) {
   return o.text;
 }
 
-namespace {
-
-std::string Lower(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
-}
-
-std::string TrimBoth(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  std::size_t b = s.find_first_not_of(' ');
-  return b == std::string::npos ? std::string() : s.substr(b);
-}
-
-}  // namespace
-
 // The menu entry the variable names (0: none).
 int MenuEntryOfVar(const WindowState& w, int n) {
   const Item& it = FieldItem(w, n);
-  std::string v = Lower(TrimBoth(it.var.text()));
+  const std::string var = it.var.text();
+  const std::string_view v = text::Trim(var);
   if (v.empty()) return 0;
   for (std::size_t i = 0; i < it.options.size(); ++i)
-    if (Lower(TrimBoth(MenuOptionValue(it, it.options[i]))) == v) return static_cast<int>(i) + 1;
+    if (text::SameFolded(text::Trim(MenuOptionValue(it, it.options[i])), v))
+      return static_cast<int>(i) + 1;
   return 0;
 }
 
@@ -306,7 +293,7 @@ void UpdateField(WindowState& w, int n) {
         for (int r = 0; r < it.rows; ++r) {
           std::string s = ScreenText(row + r, col, it.cols);
           if (wrap) {
-            while (!s.empty() && s.back() == ' ') s.pop_back();
+            s.resize(text::TrimRight(s).size());
             if (!all.empty() && !s.empty()) all += ' ';
           }
           all += s;

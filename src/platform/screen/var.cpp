@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "platform/text/ascii.h"
+
 namespace skelmar::screen {
 
 namespace {
@@ -89,14 +91,10 @@ std::string Var::text() const {
       return {};
     case Kind::Text: {
       const char* d = static_cast<const char*>(p_);
-      int n = size_;
-      while (n > 0 && d[n - 1] == ' ') --n;
-      return std::string(d, static_cast<std::size_t>(n));
+      return std::string(text::TrimRight(std::string_view(d, static_cast<std::size_t>(size_))));
     }
     case Kind::String: {
-      std::string s = *static_cast<const std::string*>(p_);
-      while (!s.empty() && s.back() == ' ') s.pop_back();
-      return s;
+      return std::string(text::TrimRight(*static_cast<const std::string*>(p_)));
     }
     case Kind::Char: {
       char c = *static_cast<const char*>(p_);

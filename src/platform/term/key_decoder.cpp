@@ -3,7 +3,8 @@
 #include <algorithm>
 
 #include "platform/screen/keys.h"
-#include "platform/term/cp437.h"
+#include "platform/text/cp437.h"
+#include "platform/text/utf8.h"
 
 namespace skelmar::term {
 
@@ -221,44 +222,15 @@ KeyDecoder::Step KeyDecoder::ParseOne(std::string_view s, bool final, std::size_
     Key(b);
     return Step::Done;
   }
-  // UTF-8: the lead byte tells the length; the second byte's range rules out
-  // overlong forms, surrogates and values past U+10FFFF.
-  std::size_t n = 0;
-  unsigned char lo = 0x80, hi = 0xBF;
-  char32_t cp = 0;
-  if (b >= 0xC2 && b <= 0xDF) {
-    n = 2;
-    cp = b & 0x1F;
-  } else if (b >= 0xE0 && b <= 0xEF) {
-    n = 3;
-    cp = b & 0x0F;
-    if (b == 0xE0) lo = 0xA0;
-    if (b == 0xED) hi = 0x9F;
-  } else if (b >= 0xF0 && b <= 0xF4) {
-    n = 4;
-    cp = b & 0x07;
-    if (b == 0xF0) lo = 0x90;
-    if (b == 0xF4) hi = 0x8F;
-  } else {
-    return Step::Done;  // not a lead byte: dropped
-  }
-  for (std::size_t k = 1; k < n; ++k) {
-    if (k >= s.size()) {
-      if (!final) return Step::NeedMore;
-      len = k;  // cut short by the pause: dropped
-      return Step::Done;
-    }
-    unsigned char c = static_cast<unsigned char>(s[k]);
-    if (c < lo || c > hi) {
-      len = k;  // broken: drop what came so far, decode this byte anew
-      return Step::Done;
-    }
-    lo = 0x80;
-    hi = 0xBF;
-    cp = (cp << 6) | (c & 0x3F);
-  }
-  len = n;
-  int byte = UnicodeToCp437(cp);
+  // UTF-8, read strictly; a character cut short waits for the rest unless
+  // the pause has come (then it is dropped), a broken one is dropped and the
+  // byte that broke it decoded anew.
+  const text::Utf8Char c = text::DecodeUtf8(s, 0);
+  if (!c.ok && c.cut && !final) return Step::NeedMore;
+  len = c.size;
+  if (!c.ok) return Step::Done;
+  const char32_t cp = c.cp;
+  int byte = text::UnicodeToCp437(cp);
   // The glyphs of the control range (a heart is 0x03) are not typed: their
   // codes are not characters but the mouse layer's and the Ctrl keys'. A
   // character the code page lacks arrives as such, so a field can refuse it.
@@ -540,7 +512,7 @@ bool KeyDecoder::CodepointKey(long cp, int mods) {
   if (cp < 32 || cp >= 0x110000) return false;
   // Any other character; with Ctrl or Alt it has no code and is dropped.
   if (!m.ctrl && !m.alt) {
-    int byte = UnicodeToCp437(static_cast<char32_t>(cp));
+    int byte = text::UnicodeToCp437(static_cast<char32_t>(cp));
     if (byte >= 0x20) Key(byte);
     else if (byte < 0 && cp >= 0xA0) Key(keys::NotInCodePage);
   }

@@ -16,10 +16,12 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/host/write_all.h"
 #include "platform/screen/keys.h"
-#include "platform/term/cp437.h"
+#include "platform/term/narrow_glyph.h"
 #include "platform/term/key_decoder.h"
 #include "platform/term/signals.h"
+#include "platform/text/cp437.h"
 
 // curses defines many short macros (erase, clear, move, refresh ...) that would
 // clash with the standard library; the functions serve as well.
@@ -90,17 +92,6 @@ void OnSignal(int sig, siginfo_t* info, void*) {
     (void)n;  // a full pipe already holds a note of a signal
   }
   errno = saved;
-}
-
-void WriteAll(int fd, std::string_view s) {
-  while (!s.empty()) {
-    ssize_t n = ::write(fd, s.data(), s.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return;
-    }
-    s.remove_prefix(static_cast<std::size_t>(n));
-  }
 }
 
 void AppendCap(std::string& out, const char* name) {
@@ -335,7 +326,7 @@ bool NcursesBackend::Impl::Init(const Options& o, std::string* error) {
 void NcursesBackend::Impl::AskForSize() {
   const std::string ask = "\x1b[8;" + std::to_string(std::max(rows, screen::kRows)) + ";" +
                           std::to_string(std::max(cols, screen::kCols)) + "t";
-  WriteAll(outFd, ask);
+  host::WriteAll(outFd, ask);
   if (gSigPipe[0] < 0) return;
   struct pollfd p = {gSigPipe[0], POLLIN, 0};
   if (::poll(&p, 1, kSizeAnswerMs) > 0) ReadSize();  // the note stays for Wait, which redraws
@@ -400,7 +391,7 @@ void NcursesBackend::Impl::SwitchModes(bool on) {
   std::string s;
   if (extendedKeys) s += on ? kKeysOn : kKeysOff;
   if (mouse) s += on ? kMouseOn : kMouseOff;
-  WriteAll(outFd, s);
+  host::WriteAll(outFd, s);
 }
 
 void NcursesBackend::Impl::BuildEmergency() {
@@ -497,7 +488,7 @@ void NcursesBackend::Impl::Draw() {
         attr_t attrs = look.attrs;
         if (look.blank) {
         } else if (utf8) {
-          wc[0] = static_cast<wchar_t>(Cp437ToUnicode(cell.ch));
+          wc[0] = static_cast<wchar_t>(text::Cp437ToUnicode(cell.ch));
         } else {
           const NarrowGlyph g = Cp437ToNarrow(cell.ch);
           wc[0] = static_cast<wchar_t>(static_cast<unsigned char>(g.ch));
@@ -642,7 +633,7 @@ bool NcursesBackend::Passthrough(std::string_view bytes) {
   Impl& m = *impl_;
   if (!m.active || m.outFd < 0) return false;
   std::fflush(m.out);  // what curses has written goes first
-  WriteAll(m.outFd, bytes);
+  host::WriteAll(m.outFd, bytes);
   return true;
 }
 
@@ -732,15 +723,7 @@ void RestoreTerminal() {
 
 void RestoreTerminalFromSignal() {
   if (gTtyFd < 0) return;
-  std::size_t off = 0;
-  while (off < gEmergencyLen) {
-    ssize_t n = ::write(gTtyFd, gEmergency + off, gEmergencyLen - off);
-    if (n <= 0) {
-      if (n < 0 && errno == EINTR) continue;
-      break;
-    }
-    off += static_cast<std::size_t>(n);
-  }
+  host::WriteAll(gTtyFd, std::string_view(gEmergency, gEmergencyLen));
   if (gHaveTermios) ::tcsetattr(gTtyFd, TCSAFLUSH, &gSavedTermios);
 }
 

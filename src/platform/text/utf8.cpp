@@ -1,6 +1,6 @@
 #include "platform/text/utf8.h"
 
-#include "platform/term/cp437.h"
+#include "platform/text/cp437.h"
 
 namespace skelmar::text {
 
@@ -54,7 +54,7 @@ Utf8Char DecodeUtf8(std::string_view text, std::size_t at) {
   }
   char32_t cp = lead & (n == 2 ? 0x1F : n == 3 ? 0x0F : 0x07);
   for (std::size_t k = 1; k < n; ++k) {
-    if (at + k >= text.size()) return {0, k, false};
+    if (at + k >= text.size()) return {0, k, false, true};
     const unsigned char c = byte(k);
     if (c < low || c > high) return {0, k, false};
     cp = (cp << 6) | (c & 0x3F);
@@ -62,6 +62,25 @@ Utf8Char DecodeUtf8(std::string_view text, std::size_t at) {
     high = 0xBF;
   }
   return {cp, n, true};
+}
+
+void AppendUtf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    if (cp >= 0xD800 && cp <= 0xDFFF) return;
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp <= 0x10FFFF) {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
 }
 
 std::string Utf8ToCp437Shown(std::string_view text, char missing) {
@@ -75,7 +94,7 @@ std::string Utf8ToCp437Shown(std::string_view text, char missing) {
     } else if (c.cp < 0x80) {
       out += static_cast<char>(c.cp);
     } else {
-      const int b = term::UnicodeToCp437(c.cp);
+      const int b = UnicodeToCp437(c.cp);
       const char alike = b < 0 ? LookAlike(c.cp) : 0;
       out += b >= 0 ? static_cast<char>(b) : alike ? alike : missing;
     }

@@ -1,9 +1,9 @@
 #include "ui/forms/accept_step.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "platform/screen/screen.h"
+#include "platform/text/ascii.h"
 #include "ui/bailout.h"
 #include "ui/globals.h"
 #include "ui/menus.h"
@@ -32,10 +32,7 @@ struct InAcceptScope {
 
 // LEFT(UPPER(text)): capitals, leading blanks removed.
 void SetCommandWordUpper() {
-  std::string s = CommandWord.str();
-  s.erase(0, std::min(s.find_first_not_of(' '), s.size()));
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  CommandWordUpper = s;
+  CommandWordUpper = text::UpperAscii(text::TrimLeft(CommandWord.str()));
 }
 
 }  // namespace

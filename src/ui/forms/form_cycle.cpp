@@ -8,6 +8,7 @@
 #include "platform/files/error_map.h"
 #include "platform/screen/keys.h"
 #include "platform/screen/screen.h"
+#include "platform/text/ascii.h"
 #include "ui/globals.h"
 #include "ui/menus.h"
 #include "ui/mouse_layer.h"
@@ -21,17 +22,10 @@ namespace {
 constexpr int kHotKeyEvent = events::kCommand;
 constexpr int kFirstDataField = 2;
 
-std::string TrimRight(std::string_view s) {
-  std::size_t e = s.find_last_not_of(' ');
-  return e == std::string_view::npos ? std::string() : std::string(s.substr(0, e + 1));
-}
-
 // CENTER within the width: the text without its outer blanks, with half the
 // room left over in front of it.
 std::string Centred(std::string_view s, std::size_t width) {
-  std::size_t b = s.find_first_not_of(' ');
-  if (b == std::string_view::npos) return std::string(width, ' ');
-  std::string t(s.substr(b, s.find_last_not_of(' ') - b + 1));
+  const std::string t(text::Trim(s));
   if (t.size() >= width) return t.substr(0, width);
   std::size_t left = (width - t.size()) / 2;
   return std::string(left, ' ') + t + std::string(width - t.size() - left, ' ');
@@ -42,9 +36,8 @@ void CentreStatusMessage() { StatusMessage = Centred(StatusMessage.view(), 30); 
 // A text that reads as a number: an optional sign, digits with at most one
 // point, and at least one digit; blanks around it allowed.
 bool IsNumberEqualToZero(std::string_view s) {
-  std::size_t b = s.find_first_not_of(' ');
-  if (b == std::string_view::npos) return false;
-  std::string_view t = s.substr(b, s.find_last_not_of(' ') - b + 1);
+  const std::string_view t = text::Trim(s);
+  if (t.empty()) return false;
   std::size_t i = 0;
   if (t[0] == '-' || t[0] == '+') i = 1;
   bool digit = false, point = false, nonZero = false;
@@ -62,8 +55,6 @@ bool IsNumberEqualToZero(std::string_view s) {
   }
   return digit && !nonZero;
 }
-
-bool IsBlank(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
 
 // The required notice: 8 x 46, white on red, the half-block frame on rows 1
 // to 7 and columns 1 to 45, the last column and row see-through for the drop
@@ -105,7 +96,7 @@ const screen::ScreenDef& RequiredNoticeScreen() {
 // ------------------------------------------------------------- helpers ---
 
 void FORMMESSAGE(const std::string& noun) {
-  const std::string n = TrimRight(std::string_view(noun).substr(0, 12));
+  const std::string n(text::TrimRight(std::string_view(noun).substr(0, 12)));
   switch (FormAction) {
     case 1:
       StatusMessage = Centred(n + " will be Added", 30);
@@ -128,7 +119,7 @@ int REQUIRED(const std::string& fields) {
       (field >= 1 && field <= 255 && fields.find(static_cast<char>(field)) != std::string::npos);
   if (!listed || screen::NextField() < field) return 0;
   const std::string text = screen::Contents(field);
-  if (!IsBlank(text) && !IsNumberEqualToZero(text)) return 0;
+  if (!text::IsBlank(text) && !IsNumberEqualToZero(text)) return 0;
 
   screen::Beep();
   int key = 0;

@@ -37,6 +37,13 @@ TEST(StoredText, ForeignTextReadsAsFarAsItCan) {
       {"\xE6\x97\xA5\xE6\x9C\xAC", 2, "??"},
       {"bad \xC3", 6, "bad ? "},
       {"\xFF\xFEx", 3, "??x"},
+      // Read strictly: an overlong form is not its character (C0 AF is not
+      // "/"), a surrogate is not a character, and a character cut short is
+      // one "?" before the next is read whole.
+      {"a\xC0\xAF" "b", 4, "a??b"},
+      {"\xE0\x80\xAF", 3, "???"},
+      {"\xED\xA0\x80" "b", 4, "???b"},
+      {"\xE2\x82" "x\xC3\xA9", 3, "?x\x82"},
       {"longer than the field", 6, "longer"},
   };
   for (const Case& c : cases) {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/screen/keys.h"
-#include "platform/term/cp437.h"
+#include "platform/text/cp437.h"
 
 namespace skelmar::term {
 namespace {
@@ -238,7 +238,7 @@ TEST(KeyDecoder, Utf8IntoCodePage437) {
 
   // Every printable byte typed as its glyph comes back as itself.
   for (int b = 0x20; b < 256; ++b) {
-    std::string utf8 = Cp437ToUtf8(std::string(1, static_cast<char>(b)));
+    std::string utf8 = text::Cp437ToUtf8(std::string(1, static_cast<char>(b)));
     EXPECT_EQ(Keys(utf8), std::vector<int>{b}) << "byte " << b;
   }
 

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "platform/screen/keys.h"
-#include "platform/term/cp437.h"
+#include "platform/text/cp437.h"
 
 namespace skelmar::term {
 namespace {
@@ -145,8 +145,8 @@ TEST(NcursesBackend, CellBytesNeverReachTheTerminalAsControlCharacters) {
   }
   std::string ctrlGlyphs;
   for (int i = 1; i < 32; ++i) ctrlGlyphs += static_cast<char>(i);
-  EXPECT_NE(text.find(Cp437ToUtf8(ctrlGlyphs)), std::string::npos);
-  EXPECT_NE(text.find(Cp437ToUtf8("\x80\x81\x82")), std::string::npos);
+  EXPECT_NE(text.find(text::Cp437ToUtf8(ctrlGlyphs)), std::string::npos);
+  EXPECT_NE(text.find(text::Cp437ToUtf8("\x80\x81\x82")), std::string::npos);
   EXPECT_NE(text.find("\u2302"), std::string::npos);
 }
 

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/term/cp437.h"
+#include "platform/text/cp437.h"
 #include "platform/term/ncurses_backend.h"
 #include "tmux_harness.h"
 
@@ -113,7 +113,7 @@ TEST(TermTmux, GlyphsAndColoursOnARealTerminal) {
   for (int r = 0; r < 4; ++r) {
     std::string bytes;
     for (int i = 0; i < 64; ++i) bytes += static_cast<char>(r * 64 + i);
-    std::string want = Cp437ToUtf8(bytes);
+    std::string want = text::Cp437ToUtf8(bytes);
     if (r == 3) want = want.substr(0, want.size() - 2);  // the no-break space at the end
     EXPECT_EQ(Line(cap, 3 + r).substr(0, want.size()), want) << "row " << r;
   }

@@ -13,6 +13,7 @@ TEST(Utf8, DecodesOnlyTheShortestFormOfACharacter) {
     char32_t cp;
     std::size_t size;
     bool ok;
+    bool cut = false;  // the text ended inside the character
   } cases[] = {
       {"A", U'A', 1, true},
       {"\xC3\xA9", U'\u00E9', 2, true},
@@ -29,7 +30,9 @@ TEST(Utf8, DecodesOnlyTheShortestFormOfACharacter) {
       {"\xF4\x90\x80\x80", 0, 1, false},  // past U+10FFFF
       {"\xF5\x80\x80\x80", 0, 1, false},
       {"\xFF", 0, 1, false},
-      {"\xE2\x95", 0, 2, false},          // cut short at the end
+      {"\xE2\x95", 0, 2, false, true},    // cut short at the end
+      {"\xF0\x9F\x98", 0, 3, false, true},
+      {"\xC3", 0, 1, false, true},
       {"\xE2\x95" "A", 0, 2, false},      // cut short before another character
       {"\xF0\x9F\x98" "A", 0, 3, false},
   };
@@ -37,6 +40,7 @@ TEST(Utf8, DecodesOnlyTheShortestFormOfACharacter) {
     Utf8Char d = DecodeUtf8(c.bytes, 0);
     EXPECT_EQ(d.ok, c.ok) << c.bytes;
     EXPECT_EQ(d.size, c.size) << c.bytes;
+    EXPECT_EQ(d.cut, c.cut) << c.bytes;
     if (c.ok) {
       EXPECT_EQ(d.cp, c.cp) << c.bytes;
     }

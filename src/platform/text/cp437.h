@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace skelmar::term {
+namespace skelmar::text {
 
 // The Unicode code point shown for a byte. 0x00 shows as a space; no byte maps
 // to a C0 or C1 control code point.
@@ -22,21 +22,7 @@ char32_t Cp437ToUnicode(std::uint8_t byte);
 // a space gives 0x20, never 0x00.
 int UnicodeToCp437(char32_t cp);
 
-// How a byte is drawn on a terminal whose locale is not UTF-8: a character
-// of the terminal's line-drawing set (ncurses' ACS letter: 'q' a horizontal
-// line, 'l' an upper left corner ...) or a plain ASCII look-alike. Double
-// lines become single ones, shades a checkerboard, blocks a solid block,
-// accented letters their base letter.
-struct NarrowGlyph {
-  char ch;
-  bool lineDrawing;  // ch is an ACS letter (drawn with A_ALTCHARSET)
-};
-NarrowGlyph Cp437ToNarrow(std::uint8_t byte);
-
-// A code point as UTF-8 (nothing for a surrogate or a value past U+10FFFF).
-void AppendUtf8(std::string& out, char32_t cp);
-
 // A string of code page 437 bytes as UTF-8 glyphs.
 std::string Cp437ToUtf8(std::string_view bytes);
 
-}  // namespace skelmar::term
+}  // namespace skelmar::text

@@ -1,10 +1,11 @@
-#include "platform/term/cp437.h"
+#include "platform/text/cp437.h"
+#include "platform/text/utf8.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 
-namespace skelmar::term {
+namespace skelmar::text {
 namespace {
 
 TEST(Cp437, EveryByteHasAVisibleGlyph) {
@@ -49,4 +50,4 @@ TEST(Cp437, Utf8) {
 }
 
 }  // namespace
-}  // namespace skelmar::term
+}  // namespace skelmar::text

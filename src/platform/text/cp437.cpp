@@ -1,10 +1,12 @@
-#include "platform/term/cp437.h"
+#include "platform/text/cp437.h"
 
 #include <algorithm>
 #include <array>
 #include <utility>
 
-namespace skelmar::term {
+#include "platform/text/utf8.h"
+
+namespace skelmar::text {
 
 namespace {
 
@@ -81,25 +83,6 @@ int UnicodeToCp437(char32_t cp) {
   return it->second;
 }
 
-void AppendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    if (cp >= 0xD800 && cp <= 0xDFFF) return;
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp <= 0x10FFFF) {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
 std::string Cp437ToUtf8(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size() * 2);
@@ -107,21 +90,4 @@ std::string Cp437ToUtf8(std::string_view bytes) {
   return out;
 }
 
-NarrowGlyph Cp437ToNarrow(std::uint8_t byte) {
-  // clang-format off
-  static constexpr char kLow[33] = " @@*`**~#o#mf!!*+,|!PS_|-.+,L--.";     // 0x00 .. 0x1F
-  static constexpr char kLowAcs[33] = "    1  1        11      1111  11";  // 1: an ACS letter
-  static constexpr char kHigh[49] = "CueaaaaceeeiiiAAEaAooouuyOUc}YPfaiounNao?--24!<>";  // 0x80 .. 0xAF
-  static constexpr char kBox[49] = "aaaxuuukkuxkjjjkmvwtqnttmlvwtqnvvwwmmllnnjl00000";   // 0xB0 .. 0xDF
-  static constexpr char kGreek[33] = "aBG{SsutFTOd8fen=gzy()/~f~~vn2~ ";   // 0xE0 .. 0xFF
-  static constexpr char kGreekAcs[33] = "   1             111    111   1 ";
-  // clang-format on
-  if (byte < 0x20) return {kLow[byte], kLowAcs[byte] == '1'};
-  if (byte < 0x7F) return {static_cast<char>(byte), false};
-  if (byte == 0x7F) return {'^', false};
-  if (byte < 0xB0) return {kHigh[byte - 0x80], byte == 0x9C};
-  if (byte < 0xE0) return {kBox[byte - 0xB0], true};
-  return {kGreek[byte - 0xE0], kGreekAcs[byte - 0xE0] == '1'};
-}
-
-}  // namespace skelmar::term
+}  // namespace skelmar::text

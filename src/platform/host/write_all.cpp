@@ -1,0 +1,22 @@
+#include "platform/host/write_all.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace skelmar::host {
+
+int WriteAll(int fd, std::string_view& bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (n == 0) return EAGAIN;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return 0;
+}
+
+}  // namespace skelmar::host
