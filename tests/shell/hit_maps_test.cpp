@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "frequencies/addbank.h"
+#include "frequencies/find_window.h"
 #include "frequencies/frequency_browses.h"
 #include "output/report_pause.h"
 #include "platform/screen/definition.h"
@@ -141,6 +142,7 @@ TEST(HitMaps, EveryRegionLandsOnItsItem) {
       {"frequency form",    AddBankScreen,      [] { return AddBankHitMap(); }},
       {"name browse",       [] () -> const ScreenDef& { return FrequencyBrowseScreen(1); },
                             [] { return FrequencyBrowseHitMap(); }},
+      {"find window",       FindWindowScreen,   FindWindowHitMap},
       {"progress",          output::ProgressScreen, output::ProgressHitMap},
       {"viewer",            viewer::ViewerScreen, viewer::ViewerHitMap},
       {"search",            viewer::FindScreen, viewer::FindHitMap},

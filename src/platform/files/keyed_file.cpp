@@ -2397,6 +2397,58 @@ void KeyedFile::RecordNumbers(
   m.releaseCache();
 }
 
+void KeyedFile::ReadAll(const Key& key, void* record, void* memo,
+                        const std::function<bool(std::uint32_t recno)>& each) {
+  Impl& m = *impl_;
+  if (!m.usable()) return;
+  if (!m.ours(key, this)) return;
+  SetError(0);
+  const int k = key.index();
+  // A statement of its own (the text differs from the first stage of a
+  // forward read, which a browse may be stepping through meanwhile).
+  const std::string sql = "SELECT /* all */ " + m.selectList() + m.from(k) + " WHERE " +
+                          m.present(k) + m.orderBy(k, false);
+  sqlite3_stmt* s = m.prepare(sql);
+  if (!s) return;
+  int rc;
+  while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+    m.readRow(s, static_cast<char*>(record), static_cast<char*>(memo));
+    if (!each(static_cast<std::uint32_t>(sqlite3_column_int64(s, 0)))) {
+      rc = SQLITE_DONE;
+      break;
+    }
+  }
+  sqlite3_reset(s);
+  if (rc != SQLITE_DONE) m.fail(rc);
+  m.releaseCache();
+}
+
+bool KeyedFile::Precedes(const Key& key, std::uint32_t a, std::uint32_t b) {
+  Impl& m = *impl_;
+  if (!m.usable()) return false;
+  if (!m.ours(key, this)) return false;
+  SetError(0);
+  // Row values compare component by component, each with its column's
+  // collation, as the key's index orders them.
+  std::string left = "(", right = "(";
+  for (int f : m.parts(key.index())) {
+    left += "a." + m.col(f) + ", ";
+    right += "b." + m.col(f) + ", ";
+  }
+  const std::string sql = "SELECT " + left + "a.recno) < " + right +
+                          "b.recno) FROM records a, records b WHERE a.recno = ?1 AND b.recno = ?2";
+  sqlite3_stmt* s = m.prepare(sql);
+  if (!s) return false;
+  sqlite3_bind_int64(s, 1, a);
+  sqlite3_bind_int64(s, 2, b);
+  const int rc = sqlite3_step(s);
+  const bool before = rc == SQLITE_ROW && sqlite3_column_int(s, 0) != 0;
+  sqlite3_reset(s);
+  sqlite3_clear_bindings(s);
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) m.fail(rc);
+  return before;
+}
+
 std::vector<KeyedFile::Plan> KeyedFile::QueryPlans() {
   Impl& m = *impl_;
   std::vector<Plan> out;

@@ -169,6 +169,17 @@ class KeyedFile {
   void RecordNumbers(const Key& key, bool askFirstEmpty,
                      const std::function<bool(std::uint32_t recno, bool firstEmpty)>& each);
 
+  // Every record a key holds, in key order, each read into `record` and
+  // `memo` (buffers of the file's layout, not the file's own; memo may be
+  // nullptr): `each` gets its record number and returns false to stop. The
+  // file's buffer, current record and position stay as they were.
+  void ReadAll(const Key& key, void* record, void* memo,
+               const std::function<bool(std::uint32_t recno)>& each);
+
+  // Whether record a comes before record b in the order of the key (ties by
+  // record number, as the key orders them). False when either is missing.
+  bool Precedes(const Key& key, std::uint32_t a, std::uint32_t b);
+
   // A batch of writes (an import, a bulk load): the writes between the two
   // calls are committed together by EndBatch (or CLOSE), not one by one.
   void BeginBatch();
