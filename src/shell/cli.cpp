@@ -24,6 +24,7 @@ const char kUsageText[] =
     "  export FILE   write every entry as native CSV, CHIRP CSV or gqrx bookmarks\n"
     "  report NAME   write a report (name, frequency, state, service, codes, bank,\n"
     "                pocket) to standard output or a file\n"
+    "  find TEXT     print the entries that hold TEXT (exit 1 when none does)\n"
     "Run skelmar VERB --help for the options of each.\n"
     "\n"
     "Options:\n"
@@ -42,6 +43,7 @@ const Verb kVerbs[] = {
     {"import", verbs::Import},
     {"export", verbs::Export},
     {"report", verbs::Report},
+    {"find", verbs::Find},
 };
 
 }  // namespace

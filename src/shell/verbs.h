@@ -21,6 +21,7 @@ using Args = std::vector<std::string>;
 int Import(const Args& args);
 int Export(const Args& args);
 int Report(const Args& args);
+int Find(const Args& args);
 
 // Shared by the verbs.
 inline constexpr int kDone = 0;
