@@ -244,6 +244,21 @@ TEST_F(Find, DeleteTakesTheEntryOutOfTheFilter) {
   EXPECT_EQ(SCANDATA.Records(), 29u);
 }
 
+// Change on a filtered list: the changed entry stays in view in its new
+// place, though it no longer matches, until the next find.
+TEST_F(Find, AChangedEntryStaysInViewInItsNewPlace) {
+  AddNumbered(30);
+  TypeFind(backend, How::Text, "N002");  // N0020 .. N0029
+  backend.key(k::Enter).key(k::CtrlHome).keys("Zed").key(k::CtrlEnter);
+  ASSERT_EQ(RunProgram(), SessionEnd::ScriptEnded);
+  const std::vector<std::string> names = ShownNames();
+  ASSERT_EQ(names.size(), 10u);
+  EXPECT_EQ(names.front(), "N0021");
+  EXPECT_EQ(names.back(), "Zed");
+  EXPECT_EQ(NameOnRow(BarRow()), "Zed");
+  EXPECT_EQ(OrderBarLine(), Line(10, 30));
+}
+
 // F1 in the find window shows its topic.
 TEST_F(Find, F1InTheFindWindowShowsItsHelp) {
   InstallHelp();
