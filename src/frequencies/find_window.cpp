@@ -1,6 +1,8 @@
 #include "frequencies/find_window.h"
 
+#include <cstddef>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/screen/keys.h"
 #include "platform/screen/screen.h"
@@ -62,12 +64,18 @@ void Build(const EntryMatch& match, int viewOrder, const std::vector<std::uint32
   const EntryMatcher matches(match);
   ScandataRecord rec;
   FixedString<120> memo;
+  std::memset(&rec, ' ', sizeof rec);
+  memo.clear();
+  std::vector<int> fields = matches.Fields();
+  const bool bankOrder = viewOrder == 2;  // its browse leaves bank 0 out
+  if (bankOrder)
+    for (std::size_t i = 0; i < kScandataDef.fields.size(); ++i)
+      if (std::strcmp(kScandataDef.fields[i].name, "BANK") == 0) fields.push_back(static_cast<int>(i));
   KeyOrderList kept;  // a set of the kept numbers, found in constant time
   for (std::uint32_t r : keep) kept.Append(r);
-  const bool bankOrder = viewOrder == 2;  // its browse leaves bank 0 out
   list.Free();
   total = 0;
-  SCANDATA.ReadAll(KeyOf(viewOrder), &rec, &memo, [&](std::uint32_t recno) {
+  SCANDATA.ReadAll(KeyOf(viewOrder), fields, &rec, &memo, [&](std::uint32_t recno) {
     if (bankOrder && rec.BANK == 0) return true;
     ++total;
     if (matches(rec, memo) || (!keep.empty() && kept.IndexOf(recno))) list.Append(recno);

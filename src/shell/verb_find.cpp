@@ -188,7 +188,7 @@ int Find(const Args& args) {
     if (!storable) return true;
     exchange::Entry e = exchange::BlankEntry();
     found = 0;
-    SCANDATA.ReadAll(*order->key, &e.rec, &e.remarks, [&](std::uint32_t) {
+    SCANDATA.ReadAll(*order->key, {}, &e.rec, &e.remarks, [&](std::uint32_t) {
       if (bankOrder && e.rec.BANK == 0) return true;
       if (!matches(e.rec, e.remarks)) return true;
       ++found;

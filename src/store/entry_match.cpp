@@ -84,6 +84,35 @@ bool ContainsIgnoringCase(std::string_view field, std::string_view text) {
 EntryMatcher::EntryMatcher(const EntryMatch& match)
     : match_(match), folded_(FoldAll(match.text)) {}
 
+namespace {
+int FieldIndex(const char* name) {
+  for (std::size_t i = 0; i < kScandataDef.fields.size(); ++i)
+    if (std::strcmp(kScandataDef.fields[i].name, name) == 0) return static_cast<int>(i);
+  return 0;
+}
+}  // namespace
+
+std::vector<int> EntryMatcher::Fields() const {
+  std::vector<int> f;
+  if (match_.monitored) f.push_back(FieldIndex("MONITOR"));
+  if (match_.fromUnits || match_.toUnits) f.push_back(FieldIndex("FREQ"));
+  if (!folded_.empty()) {
+    // clang-format off
+    static const char* const kText[] = {"NAME", "SERVABVR", "CITY", "COUNTY", "STATE", "USER1", "USER2"};
+    // clang-format on
+    switch (match_.field) {
+      case MatchField::Every:
+        for (const char* n : kText) f.push_back(FieldIndex(n));
+        f.push_back(-1);
+        break;
+      case MatchField::Remarks: f.push_back(-1); break;
+      default: f.push_back(FieldIndex(kText[static_cast<int>(match_.field) - 1])); break;
+    }
+  }
+  if (f.empty()) f.push_back(FieldIndex("NAME"));
+  return f;
+}
+
 bool EntryMatcher::has(std::string_view field) const { return HasFolded(field, folded_); }
 
 bool EntryMatcher::operator()(const ScandataRecord& r, const FixedString<120>& remarks) const {

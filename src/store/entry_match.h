@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "store/records.h"
 
@@ -53,6 +54,10 @@ class EntryMatcher {
   explicit EntryMatcher(const EntryMatch& match);
   // The entry in `r` with its remarks.
   bool operator()(const ScandataRecord& r, const FixedString<120>& remarks) const;
+  // The fields the match looks at, for a read of only those: indices into
+  // kScandataDef.fields, -1 for the remarks (KeyedFile::ReadAll). Never
+  // empty (the name when it looks at nothing).
+  std::vector<int> Fields() const;
 
  private:
   bool has(std::string_view field) const;

@@ -752,19 +752,21 @@ struct KeyedFile::Impl {
   }
 
   // Copies field i of the current row (selectList order) into a record buffer.
-  void readField(sqlite3_stmt* s, int i, char* buf) {
+  void readField(sqlite3_stmt* s, int i, char* buf) { readFieldAt(s, i + 1, i, buf); }
+  // Field i of the record from column `column` of the row.
+  void readFieldAt(sqlite3_stmt* s, int column, int i, char* buf) {
     const FieldDef& f = def.fields[i];
     char* p = buf + f.offset;
     switch (f.type) {
       case FieldType::String:
-        readText(s, i + 1, p, f.width);
+        readText(s, column, p, f.width);
         break;
       case FieldType::Byte:
-        *p = static_cast<char>(sqlite3_column_int(s, i + 1));
+        *p = static_cast<char>(sqlite3_column_int(s, column));
         break;
       case FieldType::Decimal: {
         Decimal d;
-        if (!d.setUnits(sqlite3_column_int64(s, i + 1))) d.clear();
+        if (!d.setUnits(sqlite3_column_int64(s, column))) d.clear();
         std::memcpy(p, d.bytes, sizeof d.bytes);
         break;
       }
@@ -2397,22 +2399,38 @@ void KeyedFile::RecordNumbers(
   m.releaseCache();
 }
 
-void KeyedFile::ReadAll(const Key& key, void* record, void* memo,
+void KeyedFile::ReadAll(const Key& key, const std::vector<int>& fields, void* record, void* memo,
                         const std::function<bool(std::uint32_t recno)>& each) {
   Impl& m = *impl_;
   if (!m.usable()) return;
   if (!m.ours(key, this)) return;
   SetError(0);
   const int k = key.index();
-  // A statement of its own (the text differs from the first stage of a
-  // forward read, which a browse may be stepping through meanwhile).
-  const std::string sql = "SELECT /* all */ " + m.selectList() + m.from(k) + " WHERE " +
-                          m.present(k) + m.orderBy(k, false);
+  const bool all = fields.empty();
+  const bool withMemo = def_.memoSize && memo && (all || std::find(fields.begin(), fields.end(), -1) != fields.end());
+  std::vector<int> read;  // the fields, in the order of the columns after recno
+  if (all) {
+    for (int i = 0; i < static_cast<int>(def_.fields.size()); ++i) read.push_back(i);
+  } else {
+    for (int f : fields)
+      if (f >= 0 && f < static_cast<int>(def_.fields.size())) read.push_back(f);
+  }
+  // A statement of its own (its text differs from the first stage of a
+  // forward read, which a browse may be stepping through meanwhile); with
+  // only the key's columns asked, SQLite reads the key's index alone.
+  std::string cols = "recno";
+  for (int f : read) cols += ", " + m.col(f);
+  if (withMemo) cols += ", _memo";
+  const std::string sql =
+      "SELECT /* all */ " + cols + m.from(k) + " WHERE " + m.present(k) + m.orderBy(k, false);
   sqlite3_stmt* s = m.prepare(sql);
   if (!s) return;
+  char* buf = static_cast<char*>(record);
+  const int n = static_cast<int>(read.size());
   int rc;
   while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-    m.readRow(s, static_cast<char*>(record), static_cast<char*>(memo));
+    for (int j = 0; j < n; ++j) m.readFieldAt(s, j + 1, read[static_cast<std::size_t>(j)], buf);
+    if (withMemo) m.readText(s, n + 1, static_cast<char*>(memo), def_.memoSize);
     if (!each(static_cast<std::uint32_t>(sqlite3_column_int64(s, 0)))) {
       rc = SQLITE_DONE;
       break;

@@ -170,10 +170,13 @@ class KeyedFile {
                      const std::function<bool(std::uint32_t recno, bool firstEmpty)>& each);
 
   // Every record a key holds, in key order, each read into `record` and
-  // `memo` (buffers of the file's layout, not the file's own; memo may be
-  // nullptr): `each` gets its record number and returns false to stop. The
-  // file's buffer, current record and position stay as they were.
-  void ReadAll(const Key& key, void* record, void* memo,
+  // `memo` (buffers of the file's layout, not the file's own): `each` gets its
+  // record number and returns false to stop. `fields` names the fields to
+  // read (indices into def().fields, -1 the memo; the others are left as
+  // they are), empty: every field and the memo. The memo is read only when
+  // `memo` is not nullptr. The file's buffer, current record and position
+  // stay as they were.
+  void ReadAll(const Key& key, const std::vector<int>& fields, void* record, void* memo,
                const std::function<bool(std::uint32_t recno)>& each);
 
   // Whether record a comes before record b in the order of the key (ties by
