@@ -113,7 +113,8 @@ std::vector<Case> MakeCases() {
     Case c{"text \"tac\" in every field", {}, {}};
     c.match.text = "tac";
     std::string w;
-    for (const char* col : {"NAME", "SERVABVR", "CITY", "COUNTY", "STATE", "USER1", "USER2", "_memo"})
+    for (const char* col :
+         {"NAME", "SERVABVR", "CITY", "COUNTY", "STATE", "USER1", "USER2", "_memo"})
       w += (w.empty() ? "" : " OR ") + Like(col, "tac");
     c.where = "(" + w + ")";
     cases.push_back(c);
@@ -138,8 +139,9 @@ std::vector<Case> g_cases = MakeCases();
 
 double PlainQuery(const Case& c, std::vector<std::uint32_t>& out) {
   PlainConnection plain;
-  Stmt s = plain.Prepare("SELECT recno FROM records INDEXED BY \"BY_NAME\" WHERE \"NAME\" <> '' AND " +
-                         c.where + " ORDER BY \"NAME\", recno");
+  Stmt s =
+      plain.Prepare("SELECT recno FROM records INDEXED BY \"BY_NAME\" WHERE \"NAME\" <> '' AND " +
+                    c.where + " ORDER BY \"NAME\", recno");
   const auto t0 = Clock::now();
   std::vector<std::uint32_t>().swap(out);
   while (sqlite3_step(s.get()) == SQLITE_ROW)
@@ -160,8 +162,8 @@ void BM_Filter(benchmark::State& state) {
   Case& c = g_cases[static_cast<std::size_t>(state.range(0))];
   std::vector<std::uint32_t> plainOut;
   PlainQuery(c, plainOut);  // warm the system's cache of the file
-  const bench::Alternated t =
-      bench::Alternate(state, [&] { return PlainQuery(c, plainOut); }, [&] { return TimedFilter(c); });
+  const bench::Alternated t = bench::Alternate(
+      state, [&] { return PlainQuery(c, plainOut); }, [&] { return TimedFilter(c); });
   c.measured = t.measuredMean();
   c.baseline = t.baselineMean();
   c.matched = FilterShown();
@@ -232,7 +234,9 @@ int main(int argc, char** argv) {
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
         ->Iterations(g_records >= 1000000 ? 4 : 10);
-  benchmark::RegisterBenchmark("BM_Pages", BM_Pages)->Unit(benchmark::kMicrosecond)->Iterations(2000);
+  benchmark::RegisterBenchmark("BM_Pages", BM_Pages)
+      ->Unit(benchmark::kMicrosecond)
+      ->Iterations(2000);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   std::printf("\nRatios (same run, %zu entries):\n", g_records);

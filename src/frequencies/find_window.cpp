@@ -48,7 +48,8 @@ void ShowLine() {
     gLine.clear();
   } else {
     char text[96];
-    std::snprintf(text, sizeof text, "Filter: %zu of %zu \xFA Ctrl-S changes, Esc in the find window clears it",
+    std::snprintf(text, sizeof text,
+                  "Filter: %zu of %zu \xFA Ctrl-S changes, Esc in the find window clears it",
                   gFilter.list.Live(), gFilter.total);
     const std::string t(text);
     const std::size_t pad = t.size() < 78 ? (78 - t.size()) / 2 : 0;
@@ -70,7 +71,8 @@ void Build(const EntryMatch& match, int viewOrder, const std::vector<std::uint32
   const bool bankOrder = viewOrder == 2;  // its browse leaves bank 0 out
   if (bankOrder)
     for (std::size_t i = 0; i < kScandataDef.fields.size(); ++i)
-      if (std::strcmp(kScandataDef.fields[i].name, "BANK") == 0) fields.push_back(static_cast<int>(i));
+      if (std::strcmp(kScandataDef.fields[i].name, "BANK") == 0)
+        fields.push_back(static_cast<int>(i));
   KeyOrderList kept;  // a set of the kept numbers, found in constant time
   for (std::uint32_t r : keep) kept.Append(r);
   list.Free();
@@ -96,8 +98,8 @@ FixedString<56> gMessage;
 
 // The entries of the "Look in" menu, in the order of MatchField.
 constexpr const char* kWhere[kMatchFields] = {
-    "Every field", "Name", "Service", "City", "County", "State",
-    "User field 1", "User field 2", "Remarks",
+    "Every field", "Name",         "Service",      "City",    "County",
+    "State",       "User field 1", "User field 2", "Remarks",
 };
 
 constexpr int kTextField = 2, kWhereField = 3, kMonitoredField = 6, kStopField = 7;
@@ -278,7 +280,8 @@ FindResult FindWindow(int viewOrder) {
       screen::Select(LastField);
       continue;
     }
-    const bool apply = LastField == kStopField || (LastField == kTextField && LastKey == keys::Enter);
+    const bool apply =
+        LastField == kStopField || (LastField == kTextField && LastKey == keys::Enter);
     if (!apply) continue;
     if (jump != 0 && LastField == kStopField) continue;
     screen::Update();

@@ -44,7 +44,8 @@ std::size_t FilterTotal();
 // Applies `match` to the list in `viewOrder`; also keeps every record in
 // `keep` (entries just added or changed). False, with nothing changed, when
 // no entry matches.
-bool ApplyFilter(const EntryMatch& match, int viewOrder, const std::vector<std::uint32_t>& keep = {});
+bool ApplyFilter(const EntryMatch& match, int viewOrder,
+                 const std::vector<std::uint32_t>& keep = {});
 // Finds the filter's entries again after records were added or changed.
 void RefreshFilter(int viewOrder, const std::vector<std::uint32_t>& keep);
 // A deleted record leaves the filter; when nothing is left the filter ends.

@@ -54,8 +54,8 @@ struct Order {
   const Key* key;
 };
 const Order kOrders[] = {
-    {"name", &ScandataRecord::BY_NAME},       {"bank", &ScandataRecord::BY_BANK},
-    {"state", &ScandataRecord::BY_STATE},     {"service", &ScandataRecord::BY_SERVICE},
+    {"name", &ScandataRecord::BY_NAME},      {"bank", &ScandataRecord::BY_BANK},
+    {"state", &ScandataRecord::BY_STATE},    {"service", &ScandataRecord::BY_SERVICE},
     {"frequency", &ScandataRecord::BY_FREQ},
 };
 
@@ -212,9 +212,9 @@ int Find(const Args& args) {
     exchange::WriteOptions options;
     options.note = [](const std::string& what) { Say(what); };
     options.highestBank = exchange::HighestStoredBank;
-    if (!exchange::WriteEntries(*format == Out::Chirp ? exchange::Format::Chirp
-                                                      : exchange::Format::Native,
-                                source, out.sink(), options)) {
+    if (!exchange::WriteEntries(
+            *format == Out::Chirp ? exchange::Format::Chirp : exchange::Format::Native, source,
+            out.sink(), options)) {
       if (out.sink().failed()) return Fail(out.name(), out.sink().error());
       return Fail(kScandataDef.diskName, ServiceError());
     }

@@ -12,7 +12,8 @@ namespace {
 constexpr std::array<unsigned char, 256> MakeFold() {
   std::array<unsigned char, 256> t{};
   for (int i = 0; i < 256; ++i) t[static_cast<std::size_t>(i)] = static_cast<unsigned char>(i);
-  for (int c = 'a'; c <= 'z'; ++c) t[static_cast<std::size_t>(c)] = static_cast<unsigned char>(c - 32);
+  for (int c = 'a'; c <= 'z'; ++c)
+    t[static_cast<std::size_t>(c)] = static_cast<unsigned char>(c - 32);
   // clang-format off
   constexpr unsigned char pairs[][2] = {
       {0x81, 0x9A},  // u umlaut
@@ -81,8 +82,7 @@ bool ContainsIgnoringCase(std::string_view field, std::string_view text) {
   return HasFolded(field, FoldAll(text));
 }
 
-EntryMatcher::EntryMatcher(const EntryMatch& match)
-    : match_(match), folded_(FoldAll(match.text)) {}
+EntryMatcher::EntryMatcher(const EntryMatch& match) : match_(match), folded_(FoldAll(match.text)) {}
 
 namespace {
 int FieldIndex(const char* name) {
@@ -105,8 +105,12 @@ std::vector<int> EntryMatcher::Fields() const {
         for (const char* n : kText) f.push_back(FieldIndex(n));
         f.push_back(-1);
         break;
-      case MatchField::Remarks: f.push_back(-1); break;
-      default: f.push_back(FieldIndex(kText[static_cast<int>(match_.field) - 1])); break;
+      case MatchField::Remarks:
+        f.push_back(-1);
+        break;
+      default:
+        f.push_back(FieldIndex(kText[static_cast<int>(match_.field) - 1]));
+        break;
     }
   }
   if (f.empty()) f.push_back(FieldIndex("NAME"));
@@ -124,15 +128,24 @@ bool EntryMatcher::operator()(const ScandataRecord& r, const FixedString<120>& r
   }
   if (folded_.empty()) return true;
   switch (match_.field) {
-    case MatchField::Name: return has(Trimmed(r.NAME));
-    case MatchField::Service: return has(Trimmed(r.SERVABVR));
-    case MatchField::City: return has(Trimmed(r.CITY));
-    case MatchField::County: return has(Trimmed(r.COUNTY));
-    case MatchField::State: return has(Trimmed(r.STATE));
-    case MatchField::User1: return has(Trimmed(r.USER1));
-    case MatchField::User2: return has(Trimmed(r.USER2));
-    case MatchField::Remarks: return has(Trimmed(remarks));
-    case MatchField::Every: break;
+    case MatchField::Name:
+      return has(Trimmed(r.NAME));
+    case MatchField::Service:
+      return has(Trimmed(r.SERVABVR));
+    case MatchField::City:
+      return has(Trimmed(r.CITY));
+    case MatchField::County:
+      return has(Trimmed(r.COUNTY));
+    case MatchField::State:
+      return has(Trimmed(r.STATE));
+    case MatchField::User1:
+      return has(Trimmed(r.USER1));
+    case MatchField::User2:
+      return has(Trimmed(r.USER2));
+    case MatchField::Remarks:
+      return has(Trimmed(remarks));
+    case MatchField::Every:
+      break;
   }
   return has(Trimmed(r.NAME)) || has(Trimmed(r.SERVABVR)) || has(Trimmed(r.CITY)) ||
          has(Trimmed(r.COUNTY)) || has(Trimmed(r.STATE)) || has(Trimmed(r.USER1)) ||

@@ -67,8 +67,8 @@ class Find : public FreqFixture {
   std::string OrderBarLine() const {
     std::string s = shownText(5, 2, 78);
     s.erase(s.find_last_not_of(' ') + 1);
-    return s.erase(0, s.find_first_not_of(' ') == std::string::npos ? s.size()
-                                                                     : s.find_first_not_of(' '));
+    return s.erase(
+        0, s.find_first_not_of(' ') == std::string::npos ? s.size() : s.find_first_not_of(' '));
   }
   static std::string Line(int shown, int total) {
     return "Filter: " + std::to_string(shown) + " of " + std::to_string(total) +
@@ -266,7 +266,8 @@ TEST_F(Find, F1InTheFindWindowShowsItsHelp) {
   backend.key(k::Ctrl('S')).key(k::F(1));
   ASSERT_EQ(RunProgram(), SessionEnd::ScriptEnded);
   bool titled = false;
-  for (int r = 1; r <= 25; ++r) titled |= shownRow(r).find("Ctrl-S in a frequency list opens") != std::string::npos;
+  for (int r = 1; r <= 25; ++r)
+    titled |= shownRow(r).find("Ctrl-S in a frequency list opens") != std::string::npos;
   EXPECT_TRUE(titled);
   EXPECT_EQ(FindWindowScreen().help, "FINDWIN");
 }

@@ -96,11 +96,12 @@ RunResult OnTerminal(const std::string& dir, const std::vector<std::string>& arg
 TEST_F(FindVerb, ATerminalGetsAnAlignedTableAndNoControlByte) {
   const RunResult r = OnTerminal(Here(), {"find", "tac"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out,
-            "Name                             Frequency  Service  City                  State  "
-            "Bank/Channel\n"
-            "Police North                      460.1000  POL      Albany                NY     2/7\n"
-            "Tac \xE2\x86\x90[2J                          465.0000  POL      Troy                  NY\n");
+  EXPECT_EQ(
+      r.out,
+      "Name                             Frequency  Service  City                  State  "
+      "Bank/Channel\n"
+      "Police North                      460.1000  POL      Albany                NY     2/7\n"
+      "Tac \xE2\x86\x90[2J                          465.0000  POL      Troy                  NY\n");
 }
 
 // Not a terminal: native CSV (lines end CR LF, the escape shown as its glyph
@@ -111,8 +112,9 @@ TEST_F(FindVerb, CsvOtherwiseAndEachOptionNarrowsTheFind) {
     int status;
     std::vector<std::string> names;  // in the order printed
   };
-  const std::string header = "NAME,SERVABVR,FREQ,CITY,COUNTY,STATE,MONITOR,DATE,BANK,CHANNEL,"
-                             "USER1,USER2,REMARKS\r\n";
+  const std::string header =
+      "NAME,SERVABVR,FREQ,CITY,COUNTY,STATE,MONITOR,DATE,BANK,CHANNEL,"
+      "USER1,USER2,REMARKS\r\n";
   // clang-format off
   const Case cases[] = {
       {{"find", "TAC"},                                      0, {"Police North", "Tac \xE2\x86\x90[2J"}},

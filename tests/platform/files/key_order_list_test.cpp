@@ -1,10 +1,10 @@
 // The filter's list of record numbers in key order: found by number in any
 // size, gone entries keeping their place, and its memory per entry.
+#include "platform/files/key_order_list.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
-
-#include "platform/files/key_order_list.h"
 
 namespace skelmar {
 namespace {
@@ -14,7 +14,8 @@ namespace {
 TEST(KeyOrderList, FindsEveryNumberAndKeepsWithin16BytesAnEntry) {
   for (std::size_t n : {1000u, 104857u, 104858u, 131072u, 300000u}) {
     KeyOrderList list;
-    for (std::size_t i = 0; i < n; ++i) list.Append(static_cast<std::uint32_t>((i * 7919) % 1000003 + 1));
+    for (std::size_t i = 0; i < n; ++i)
+      list.Append(static_cast<std::uint32_t>((i * 7919) % 1000003 + 1));
     for (std::size_t i = 0; i < n; i += 997) {
       ASSERT_EQ(list.IndexOf(list.At(i)), i) << n;
     }
