@@ -68,6 +68,10 @@ void Build(const EntryMatch& match, int viewOrder, const std::vector<std::uint32
   std::memset(&rec, ' ', sizeof rec);
   memo.clear();
   std::vector<int> fields = matches.Fields();
+  // SQLite leaves out what cannot match; the matcher decides. Entries kept
+  // in view are read whatever they hold.
+  files::KeyedFile::Contains narrow;
+  if (!keep.empty() || !matches.Narrowing(&narrow)) narrow = {};
   const bool bankOrder = viewOrder == 2;  // its browse leaves bank 0 out
   if (bankOrder)
     for (std::size_t i = 0; i < kScandataDef.fields.size(); ++i)
@@ -77,9 +81,11 @@ void Build(const EntryMatch& match, int viewOrder, const std::vector<std::uint32
   for (std::uint32_t r : keep) kept.Append(r);
   list.Free();
   total = 0;
-  SCANDATA.ReadAll(KeyOf(viewOrder), fields, &rec, &memo, [&](std::uint32_t recno) {
+  // The whole order's count, from its index (the Bank order's list leaves
+  // bank 0 out).
+  total = SCANDATA.KeyRecords(KeyOf(viewOrder), bankOrder);
+  SCANDATA.ReadAll(KeyOf(viewOrder), fields, narrow, &rec, &memo, [&](std::uint32_t recno) {
     if (bankOrder && rec.BANK == 0) return true;
-    ++total;
     if (matches(rec, memo) || (!keep.empty() && kept.IndexOf(recno))) list.Append(recno);
     return true;
   });

@@ -181,6 +181,8 @@ int Find(const Args& args) {
   // The entries that match, in the order's sequence; the Bank order holds
   // those with a bank, as its list shows them.
   const EntryMatcher matches(match);
+  files::KeyedFile::Contains narrow;  // SQLite leaves out what cannot match
+  if (!matches.Narrowing(&narrow)) narrow = {};
   const bool bankOrder = order->key == &ScandataRecord::BY_BANK;
   std::size_t found = 0;
   bool readFailed = false;
@@ -188,7 +190,7 @@ int Find(const Args& args) {
     if (!storable) return true;
     exchange::Entry e = exchange::BlankEntry();
     found = 0;
-    SCANDATA.ReadAll(*order->key, {}, &e.rec, &e.remarks, [&](std::uint32_t) {
+    SCANDATA.ReadAll(*order->key, {}, narrow, &e.rec, &e.remarks, [&](std::uint32_t) {
       if (bankOrder && e.rec.BANK == 0) return true;
       if (!matches(e.rec, e.remarks)) return true;
       ++found;

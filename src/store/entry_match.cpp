@@ -117,6 +117,24 @@ std::vector<int> EntryMatcher::Fields() const {
   return f;
 }
 
+bool EntryMatcher::Narrowing(files::KeyedFile::Contains* out) const {
+  if (match_.text.empty()) return false;
+  for (char c : match_.text)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  out->fields.clear();
+  for (int f : Fields()) {
+    if (f < 0) {
+      out->fields.push_back(f);
+      continue;
+    }
+    const files::FieldDef& d = kScandataDef.fields[static_cast<std::size_t>(f)];
+    const bool textField = std::strcmp(d.name, "MONITOR") != 0 && std::strcmp(d.name, "FREQ") != 0;
+    if (textField) out->fields.push_back(f);
+  }
+  out->text = match_.text;
+  return !out->fields.empty();
+}
+
 bool EntryMatcher::has(std::string_view field) const { return HasFolded(field, folded_); }
 
 bool EntryMatcher::operator()(const ScandataRecord& r, const FixedString<120>& remarks) const {

@@ -58,6 +58,11 @@ class EntryMatcher {
   // kScandataDef.fields, -1 for the remarks (KeyedFile::ReadAll). Never
   // empty (the name when it looks at nothing).
   std::vector<int> Fields() const;
+  // A narrowing of the read that SQLite can make ahead of the match: the
+  // text fields it looks in and the text, when the text is plain ASCII
+  // (whose case SQLite's LIKE ignores as the match does). False when there
+  // is none to make.
+  bool Narrowing(files::KeyedFile::Contains* out) const;
 
  private:
   bool has(std::string_view field) const;

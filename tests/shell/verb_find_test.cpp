@@ -35,6 +35,7 @@ class FindVerb : public UtilitiesFixture {
         {"Fire Dispatch", "Greene", 1542800, 1, 1, true,  ""},
         {"Police North",  "Albany", 4601000, 2, 7, false, "Tac 2 on weekends"},
         {"Tac \x1B[2J",   "Troy",   4650000, 0, 0, true,  ""},  // an escape in the name
+        {"Caf\x90 100%",  "Hull",   1200000, 0, 0, false, ""},  // E acute, capital
     };
     // clang-format on
     for (const E& e : list) {
@@ -124,6 +125,10 @@ TEST_F(FindVerb, CsvOtherwiseAndEachOptionNarrowsTheFind) {
       {{"find", "", "--monitored", "--order", "frequency"},  0, {"Fire Dispatch", "Tac \xE2\x86\x90[2J"}},
       {{"find", "", "--order", "bank"},                      0, {"Fire Dispatch", "Police North"}},
       {{"find", "zzz"},                                      1, {}},
+      // Accented letters match their other case; LIKE's wildcards are plain text.
+      {{"find", "caf\xC3\xA9"},                              0, {"Caf\xC3\x89 100%"}},
+      {{"find", "0%"},                                       0, {"Caf\xC3\x89 100%"}},
+      {{"find", "_"},                                        1, {}},
   };
   // clang-format on
   for (const Case& c : cases) {

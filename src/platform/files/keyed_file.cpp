@@ -2401,6 +2401,12 @@ void KeyedFile::RecordNumbers(
 
 void KeyedFile::ReadAll(const Key& key, const std::vector<int>& fields, void* record, void* memo,
                         const std::function<bool(std::uint32_t recno)>& each) {
+  ReadAll(key, fields, Contains{}, record, memo, each);
+}
+
+void KeyedFile::ReadAll(const Key& key, const std::vector<int>& fields, const Contains& narrow,
+                        void* record, void* memo,
+                        const std::function<bool(std::uint32_t recno)>& each) {
   Impl& m = *impl_;
   if (!m.usable()) return;
   if (!m.ours(key, this)) return;
@@ -2421,10 +2427,29 @@ void KeyedFile::ReadAll(const Key& key, const std::vector<int>& fields, void* re
   std::string cols = "recno";
   for (int f : read) cols += ", " + m.col(f);
   if (withMemo) cols += ", _memo";
-  const std::string sql =
-      "SELECT /* all */ " + cols + m.from(k) + " WHERE " + m.present(k) + m.orderBy(k, false);
+  // The narrowing: LIKE with the text's % _ and \\ escaped, bound as ?1.
+  std::string where;
+  std::string pattern;
+  if (!narrow.fields.empty()) {
+    pattern = "%";
+    for (char c : narrow.text) {
+      if (c == '%' || c == '_' || c == '\\') pattern += '\\';
+      pattern += c;
+    }
+    pattern += "%";
+    for (int f : narrow.fields) {
+      const std::string column = f < 0 ? std::string("_memo") : m.col(f);
+      if (f >= static_cast<int>(def_.fields.size()) || (f < 0 && !def_.memoSize)) continue;
+      where += (where.empty() ? "" : " OR ") + column + " LIKE ?1 ESCAPE '\\'";
+    }
+    if (!where.empty()) where = " AND (" + where + ")";
+  }
+  const std::string sql = "SELECT /* all */ " + cols + m.from(k) + " WHERE " + m.present(k) +
+                          where + m.orderBy(k, false);
   sqlite3_stmt* s = m.prepare(sql);
   if (!s) return;
+  if (!where.empty())
+    sqlite3_bind_text(s, 1, pattern.data(), static_cast<int>(pattern.size()), SQLITE_TRANSIENT);
   char* buf = static_cast<char*>(record);
   const int n = static_cast<int>(read.size());
   int rc;
@@ -2437,8 +2462,30 @@ void KeyedFile::ReadAll(const Key& key, const std::vector<int>& fields, void* re
     }
   }
   sqlite3_reset(s);
+  sqlite3_clear_bindings(s);
   if (rc != SQLITE_DONE) m.fail(rc);
   m.releaseCache();
+}
+
+std::uint32_t KeyedFile::KeyRecords(const Key& key, bool skipFirstEmpty) {
+  Impl& m = *impl_;
+  if (!m.usable()) return 0;
+  if (!m.ours(key, this)) return 0;
+  SetError(0);
+  const int k = key.index();
+  const int first = m.parts(k).front();
+  std::string where = " WHERE " + m.present(k);
+  if (skipFirstEmpty)
+    where += " AND " + m.col(first) +
+             (def_.fields[first].type == FieldType::String ? " <> ''" : " <> 0");
+  sqlite3_stmt* s = m.prepare("SELECT count(*)" + m.from(k) + where);
+  if (!s) return 0;
+  const int rc = sqlite3_step(s);
+  const std::uint32_t n =
+      rc == SQLITE_ROW ? static_cast<std::uint32_t>(sqlite3_column_int64(s, 0)) : 0;
+  sqlite3_reset(s);
+  if (rc != SQLITE_ROW) m.fail(rc);
+  return n;
 }
 
 bool KeyedFile::Precedes(const Key& key, std::uint32_t a, std::uint32_t b) {

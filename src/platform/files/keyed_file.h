@@ -178,6 +178,21 @@ class KeyedFile {
   // stay as they were.
   void ReadAll(const Key& key, const std::vector<int>& fields, void* record, void* memo,
                const std::function<bool(std::uint32_t recno)>& each);
+  // The same over the records where one of `fields` (indices, -1 the memo)
+  // holds `text` (ASCII only), ASCII letters compared without regard to
+  // case: a narrowing made by SQLite, for a caller that still checks each
+  // record it gets.
+  struct Contains {
+    std::vector<int> fields;
+    std::string text;
+  };
+  void ReadAll(const Key& key, const std::vector<int>& fields, const Contains& narrow,
+               void* record, void* memo, const std::function<bool(std::uint32_t recno)>& each);
+
+  // How many records a key holds (key rule 4); with skipFirstEmpty, only
+  // those whose first key component is not empty. 0 on a failure (the error
+  // set).
+  std::uint32_t KeyRecords(const Key& key, bool skipFirstEmpty = false);
 
   // Whether record a comes before record b in the order of the key (ties by
   // record number, as the key orders them). False when either is missing.
