@@ -181,6 +181,13 @@ KeyOrderList* FilterFor(int viewOrder) {
   if (gFilter.viewOrder != viewOrder) {
     Build(gFilter.match, viewOrder, {}, gFilter.list, gFilter.total);
     gFilter.viewOrder = viewOrder;
+    if (gFilter.list.Live() == 0) {
+      // None of its entries is in this order (the Bank order leaves out
+      // those without a bank): the filter ends and the whole list shows,
+      // rather than an empty list.
+      ClearFilter();
+      return nullptr;
+    }
     ShowLine();
   }
   return &gFilter.list;

@@ -32,8 +32,8 @@ namespace skelmar {
 // Whether a filter is on, and for which order (1..5) its list is built.
 bool FilterOn();
 // The filter's entries in the order of `viewOrder`: built again (by the
-// same find) when it was built for another order. nullptr when no filter is
-// on.
+// same find) when it was built for another order; when none of its entries
+// is in that order the filter ends. nullptr when no filter is on.
 KeyOrderList* FilterFor(int viewOrder);
 // The find the filter runs.
 const EntryMatch& FilterMatch();

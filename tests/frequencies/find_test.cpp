@@ -167,6 +167,16 @@ TEST_F(Find, AnOrderSwitchKeepsTheFilterAndEscInTheWindowClearsIt) {
   ASSERT_EQ(RunProgram(), SessionEnd::ScriptEnded);
   EXPECT_EQ(ShownNames(), (std::vector<std::string>{"Police North", "Tac Repeater"}));
 
+  // None of the entries found has a bank: in the Bank order the filter ends
+  // and the whole order shows.
+  Restart();
+  TypeFind(backend, How::Text, "repeater");
+  backend.click(kOrderRow, kOrderCol[2]);
+  ASSERT_EQ(RunProgram(), SessionEnd::ScriptEnded);
+  EXPECT_EQ(ShownNames().size(), 4u);
+  EXPECT_EQ(OrderBarLine(), "");
+  EXPECT_FALSE(FilterOn());
+
   Restart();
   TypeFind(backend, How::Text, "tac");
   backend.click(kOrderRow, kOrderCol[5]).key(k::Ctrl('S')).key(k::Esc);
