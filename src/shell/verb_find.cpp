@@ -8,7 +8,9 @@
 #include "exchange/formats.h"
 #include "exchange/list_files.h"
 #include "exchange/text.h"
-#include "platform/term/cp437.h"
+#include "platform/text/ascii.h"
+#include "platform/text/cp437.h"
+#include "platform/text/utf8.h"
 #include "shell/verb_files.h"
 #include "shell/verbs.h"
 #include "store/entry_match.h"
@@ -72,7 +74,7 @@ void AppendGlyphs(std::string_view bytes, std::string& out) {
     if (b >= 0x20 && b < 0x7F)
       out.push_back(c);
     else
-      term::AppendUtf8(out, term::Cp437ToUnicode(b));
+      text::AppendUtf8(out, text::Cp437ToUnicode(b));
   }
 }
 
@@ -118,9 +120,9 @@ bool Bound(const ParsedArgs& p, const char* option, std::optional<std::int64_t>*
   if (!v) return true;
   std::int64_t u = 0;
   const exchange::FreqParse r = exchange::ParseFrequency(*v, &u);
-  if (r != exchange::FreqParse::Ok || exchange::Trim(*v).empty()) {
+  if (r != exchange::FreqParse::Ok || text::Trim(*v).empty()) {
     *why = std::string(option) + ": " +
-           (exchange::Trim(*v).empty() ? std::string("no frequency given")
+           (text::Trim(*v).empty() ? std::string("no frequency given")
                                        : exchange::FrequencyProblem(r, *v));
     return false;
   }
@@ -155,13 +157,13 @@ int Find(const Args& args) {
   if (const std::string* o = p.value("--order")) {
     order = nullptr;
     for (const Order& k : kOrders)
-      if (exchange::Folded(*o) == exchange::Folded(k.name)) order = &k;
+      if (text::SameFolded(*o, k.name)) order = &k;
     if (!order) return Usage("find", "--order is name, bank, state, service or frequency");
   }
   enum class Out { Table, Native, Chirp };
   std::optional<Out> format;
   if (const std::string* f = p.value("--format")) {
-    const std::string v = exchange::Folded(*f);
+    const std::string v = text::UpperAscii(*f);
     if (v == "TABLE")
       format = Out::Table;
     else if (v == "NATIVE")

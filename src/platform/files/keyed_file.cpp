@@ -775,26 +775,6 @@ struct KeyedFile::Impl {
     }
   }
 
-  // Copies field i of the record from column `column` of the current row.
-  void readFieldAt(sqlite3_stmt* s, int column, int i, char* buf) {
-    const FieldDef& f = def.fields[i];
-    char* p = buf + f.offset;
-    switch (f.type) {
-      case FieldType::String:
-        readText(s, column, p, f.width);
-        break;
-      case FieldType::Byte:
-        *p = static_cast<char>(sqlite3_column_int(s, column));
-        break;
-      case FieldType::Decimal: {
-        Decimal d;
-        if (!d.setUnits(sqlite3_column_int64(s, column))) d.clear();
-        std::memcpy(p, d.bytes, sizeof d.bytes);
-        break;
-      }
-    }
-  }
-
   // Copies the current row (selectList order) into a record and memo buffer.
   void readRow(sqlite3_stmt* s, char* buf, char* memoBuf) {
     int n = static_cast<int>(def.fields.size());
