@@ -6,6 +6,7 @@
 #include "ui/lists/engine.h"
 #include "ui/lists/reads.h"
 #include "frequencies/tagging.h"
+#include "frequencies/find_window.h"
 #include "frequencies/addbank.h"
 #include "frequencies/set_tagged.h"
 #include "platform/screen/keys.h"
@@ -159,6 +160,8 @@ screen::ScreenDef MakeScreen(const Order& o) {
       Text( 4,  4, "   Name   "), Text( 4, 19, "   Bank   "), Text( 4, 34, "   State   "),
       Text( 4, 50, "  serVice  "), Text( 4, 65, " Frequency "),
       Text( 5,  1, std::string(1, kFull)),  Text( 5, 80, std::string(1, kFull)),
+      // Row 5: the filter's line, blank while no filter is on.
+      Display( 5,  2, "@s78", FilterLineVar()),
       // Row 6: the column headings.
       Text( 6,  3, "Bank"), Text( 6,  9, "Channel"), Text( 6, 18, "Name"), Text( 6, 50, "Frequency"),
       Text( 6, 61, "State"), Text( 6, 68, "Service"), Text( 6, 76, "Tag"),
@@ -214,6 +217,11 @@ std::vector<browse::Column<FreqEntry>> Columns() {
 
 bool Cancelled() { return LastKey == keys::CtrlEsc || LastKey == events::kCancel; }
 
+int ViewOrderOf(const Order& o) { return static_cast<int>(&o - &OrderOf(1)) + 1; }
+
+// The order of the browse running (for the filter).
+int gViewOrder = 1;
+
 // Add: a blank entry, or for keypad * a copy of the highlighted one.
 void Add(Browse<FreqEntry>& b) {
   if (LastKey == keys::KeypadStar) {
@@ -226,29 +234,45 @@ void Add(Browse<FreqEntry>& b) {
   RunForm();
   if (FormAction != 0) return;  // cancelled: nothing changes
   TargetRecord = SCANDATA.Pointer();
+  if (FilterOn()) {
+    // The new entry stays in view under the filter.
+    RefreshFilter(gViewOrder, {TargetRecord});
+    browse::io::Get(SCANDATA, TargetRecord);
+  }
   b.PageAround();
 }
 
 // Runs the form with `action` over each tagged entry (the highlighted one
 // when none is tagged), in the order of tagging, until the user cancels a
-// form. Entries that can no longer be read are passed over.
-void OverTags(Browse<FreqEntry>& b, std::int16_t action) {
+// form. Entries that can no longer be read are passed over. Returns the
+// record numbers the form wrote (or deleted).
+std::vector<std::uint32_t> OverTags(Browse<FreqEntry>& b, std::int16_t action) {
+  std::vector<std::uint32_t> written;
   b.CurrentRecord();
   MTAGCHECK(SCANDATA, TagList);
   for (std::size_t i = 1; i <= TagList.Records(); ++i) {
     TagList.Get(i);
-    browse::io::Get(SCANDATA, TagList.entry);
+    const std::uint32_t recno = TagList.entry;
+    browse::io::Get(SCANDATA, recno);
     if (files::ErrorCode() != 0) continue;
     FormAction = action;
     RunForm();
+    if (FormAction == 0) written.push_back(recno);
     if (Cancelled()) break;
   }
+  return written;
 }
 
 void Change(Browse<FreqEntry>& b) {
-  OverTags(b, 2);
+  std::vector<std::uint32_t> written = OverTags(b, 2);
   const std::uint32_t target = SCANDATA.Pointer();  // the entry handled last
   UntagAll();
+  if (FilterOn() && !written.empty()) {
+    // Keys may have changed: the filter's order is found again, the changed
+    // entries kept in view.
+    if (target != 0) written.push_back(target);
+    RefreshFilter(gViewOrder, written);
+  }
   // A cancelled form leaves what was typed in the buffer: the page is built
   // around the entry as it is stored.
   if (target != 0) browse::io::Get(SCANDATA, target);
@@ -257,7 +281,7 @@ void Change(Browse<FreqEntry>& b) {
 }
 
 void Delete(Browse<FreqEntry>& b) {
-  OverTags(b, 3);
+  for (std::uint32_t recno : OverTags(b, 3)) FilterDeleted(recno);
   UntagAll();
   RefreshRequest = 0;  // the whole page, from its first entry; the bar keeps its row
   b.Refresh();
@@ -282,6 +306,26 @@ constexpr OrderWord kOrderWords[] = {
 };
 // clang-format on
 
+// Ctrl-S: the find window. A new filter shows its first page; clearing it
+// shows the whole list around the highlighted entry.
+void Find(Browse<FreqEntry>& b) {
+  b.CurrentRecord();
+  const std::uint32_t highlighted = b.table().Records() ? SCANDATA.Pointer() : 0;
+  const FindResult r = FindWindow(gViewOrder);
+  screen::DisplayItems();
+  if (r == FindResult::Applied) {
+    b.FirstPage();
+  } else if (r == FindResult::Cleared) {
+    if (highlighted != 0) browse::io::Get(SCANDATA, highlighted);
+    TargetRecord = highlighted;
+    if (highlighted != 0)
+      b.PageAround();
+    else
+      b.FirstPage();
+  }
+  screen::Select(browse::kListField);
+}
+
 // LastKey 12 with a command word, or Space on the list.
 void Commands(Browse<FreqEntry>& b, const Order& o) {
   if (LastField == browse::kListField) {
@@ -294,9 +338,17 @@ void Commands(Browse<FreqEntry>& b, const Order& o) {
   std::int16_t handled = 0;
   GLOBALHOT2(handled);
   GLOBALHOT(handled);
+  if (LastKey == events::kCommand && CommandWordUpper == "CTRL_S") {
+    Find(b);
+    return;
+  }
   const int tag = MTAGKEY(SCANDATA, handled, TagList);
-  // The Bank order's filter (bank 0) is its key's first component.
-  if (tag == 1) TAGALL(SCANDATA, *o.key, /*skipFirstEmpty=*/o.skip == BankZero);
+  // Under a filter, tag all tags the entries shown. The Bank order's filter
+  // (bank 0) is its key's first component.
+  if (tag == 1 && FilterOn())
+    TAGALL(*FilterFor(gViewOrder));
+  else if (tag == 1)
+    TAGALL(SCANDATA, *o.key, /*skipFirstEmpty=*/o.skip == BankZero);
   if (tag != 2) {
     if (LastKey == events::kCommand) {
       for (const OrderWord& w : kOrderWords) {
@@ -348,6 +400,7 @@ browse::BrowseConfig<FreqEntry> Config(const Order& o) {
   c.tag = Tag;
   c.clickCheck = [] { MTAGBUTTON(kTagCol, kTagWidth, kListRow, kRows); };
   c.commands = [&o](Browse<FreqEntry>& b) { Commands(b, o); };
+  c.subset = [&o] { return FilterFor(ViewOrderOf(o)); };
   // clang-format off
   c.keys = {
       {keys::Ins,        Add},
@@ -371,6 +424,10 @@ void RunBrowse(int viewOrder) {
   screen::Window window = OPENSCREEN(FrequencyBrowseScreen(viewOrder), 0, hitMap);
   const CommandKeyScope setTaggedKey({keys::Ctrl('E')});  // Ctrl-E: Set Tagged
   if (switched == 0) UntagAll();  // tags survive an order switch only
+  if (switched == 0) ClearFilter();  // and so does a filter
+  gViewOrder = viewOrder;
+  FilterFor(viewOrder);  // a filter finds its entries in this order
+  CommandKeyScope findKey({keys::Ctrl('S')});
   gHighlight = 1;
   Browse<FreqEntry> browse(Config(o));
   browse.Run(window, hitMap);

@@ -144,6 +144,36 @@ void TAGALL(files::KeyedFile& file, const files::Key& key, bool skipFirstEmpty) 
   showCount();
 }
 
+void TAGALL(const KeyOrderList& shown) {
+  HitMap none;
+  gCount = 0;
+  screen::Window window =
+      OPENSCREEN(TagAllScreen(), open_options::kShadowColumn | open_options::kShadowRow, none);
+  const screen::Var count(gCount);
+  auto showCount = [&count] {
+    screen::SetHue(0x70);
+    screen::Show(5, 20, count, "@n6");
+    screen::ResetHue();
+  };
+  showCount();
+  TagList.Free();
+  for (std::size_t i = 0; i < shown.Size(); ++i) {
+    if (shown.Gone(i)) continue;
+    ++gCount;
+    if (gCount % kPollEvery == 1) {
+      showCount();
+      if (screen::KeyWaiting()) {
+        screen::ReadKey();  // consumed
+        TagList.Free();
+        return;
+      }
+    }
+    TagList.entry = shown.At(i);
+    TagList.AddNew();
+  }
+  showCount();
+}
+
 void UntagAll() { TagList.Free(); }
 
 }  // namespace skelmar

@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/files/key_order_list.h"
 #include "platform/files/keyed_file.h"
 #include "platform/files/record_number_list.h"
 #include "platform/screen/definition.h"
@@ -66,6 +67,9 @@ void MTAGBUTTON(int firstCol, int width, int firstRow, int height);
 // component is empty (the Bank order leaves bank 0 untagged). A key pressed
 // meanwhile is consumed, leaves nothing tagged and stops it.
 void TAGALL(files::KeyedFile& file, const files::Key& key, bool skipFirstEmpty = false);
+
+// Tag all under a filter: the same, over the entries the filter shows.
+void TAGALL(const KeyOrderList& shown);
 
 // Empties TagList and gives its memory back.
 void UntagAll();

@@ -29,6 +29,7 @@ std::string UsageText() {
              16) +
          "  check         find clashes of bank and channel, duplicates and unknown\n"
          "                service codes in the list\n"
+         "  find TEXT     print the entries that hold TEXT (exit 1 when none does)\n"
          "Run skelmar VERB --help for the options of each.\n"
          "\n"
          "Options:\n"
@@ -49,6 +50,7 @@ const Verb kVerbs[] = {
     {"export", verbs::Export},
     {"report", verbs::Report},
     {"check", verbs::Check},
+    {"find", verbs::Find},
 };
 
 }  // namespace

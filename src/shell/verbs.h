@@ -22,6 +22,7 @@ int Import(const Args& args);
 int Export(const Args& args);
 int Report(const Args& args);
 int Check(const Args& args);
+int Find(const Args& args);
 
 // Shared by the verbs.
 inline constexpr int kDone = 0;

@@ -13,6 +13,7 @@
 
 #include "frequencies/addbank.h"
 #include "frequencies/set_tagged.h"
+#include "frequencies/find_window.h"
 #include "frequencies/frequency_browses.h"
 #include "output/report_pause.h"
 #include "platform/screen/definition.h"
@@ -144,6 +145,7 @@ TEST(HitMaps, EveryRegionLandsOnItsItem) {
       {"set tagged asks",   SetTaggedAskScreen, SetTaggedAskHitMap},
       {"name browse",       [] () -> const ScreenDef& { return FrequencyBrowseScreen(1); },
                             [] { return FrequencyBrowseHitMap(); }},
+      {"find window",       FindWindowScreen,   FindWindowHitMap},
       {"progress",          output::ProgressScreen, output::ProgressHitMap},
       {"viewer",            viewer::ViewerScreen, viewer::ViewerHitMap},
       {"search",            viewer::FindScreen, viewer::FindHitMap},

@@ -189,6 +189,35 @@ class KeyedFile {
   void KeyValues(const Key& key,
                  const std::function<bool(std::uint32_t recno, const void* record)>& each);
 
+  // Every record a key holds, in key order, each read into `record` and
+  // `memo` (buffers of the file's layout, not the file's own): `each` gets its
+  // record number and returns false to stop. `fields` names the fields to
+  // read (indices into def().fields, -1 the memo; the others are left as
+  // they are), empty: every field and the memo. The memo is read only when
+  // `memo` is not nullptr. The file's buffer, current record and position
+  // stay as they were.
+  void ReadAll(const Key& key, const std::vector<int>& fields, void* record, void* memo,
+               const std::function<bool(std::uint32_t recno)>& each);
+  // The same over the records where one of `fields` (indices, -1 the memo)
+  // holds `text` (ASCII only), ASCII letters compared without regard to
+  // case: a narrowing made by SQLite, for a caller that still checks each
+  // record it gets.
+  struct Contains {
+    std::vector<int> fields;
+    std::string text;
+  };
+  void ReadAll(const Key& key, const std::vector<int>& fields, const Contains& narrow,
+               void* record, void* memo, const std::function<bool(std::uint32_t recno)>& each);
+
+  // How many records a key holds (key rule 4); with skipFirstEmpty, only
+  // those whose first key component is not empty. 0 on a failure (the error
+  // set).
+  std::uint32_t KeyRecords(const Key& key, bool skipFirstEmpty = false);
+
+  // Whether record a comes before record b in the order of the key (ties by
+  // record number, as the key orders them). False when either is missing.
+  bool Precedes(const Key& key, std::uint32_t a, std::uint32_t b);
+
   // A batch of writes (an import, a bulk load): the writes between the two
   // calls are committed together by EndBatch (or CLOSE), not one by one.
   // keysAtEnd (a load into an empty file): the keys are built by EndBatch

@@ -11,6 +11,7 @@
 #include <malloc.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -500,6 +501,122 @@ void KeyedFile::KeyValues(
   sqlite3_reset(s);
   if (rc != SQLITE_DONE) m.fail(rc);
   m.releaseCache();
+}
+
+
+void KeyedFile::ReadAll(const Key& key, const std::vector<int>& fields, void* record, void* memo,
+                        const std::function<bool(std::uint32_t recno)>& each) {
+  ReadAll(key, fields, Contains{}, record, memo, each);
+}
+
+void KeyedFile::ReadAll(const Key& key, const std::vector<int>& fields, const Contains& narrow,
+                        void* record, void* memo,
+                        const std::function<bool(std::uint32_t recno)>& each) {
+  Impl& m = *impl_;
+  if (!m.usable()) return;
+  if (!m.ours(key, this)) return;
+  SetError(0);
+  const int k = key.index();
+  const bool all = fields.empty();
+  const bool withMemo = def_.memoSize && memo && (all || std::find(fields.begin(), fields.end(), -1) != fields.end());
+  std::vector<int> read;  // the fields, in the order of the columns after recno
+  if (all) {
+    for (int i = 0; i < static_cast<int>(def_.fields.size()); ++i) read.push_back(i);
+  } else {
+    for (int f : fields)
+      if (f >= 0 && f < static_cast<int>(def_.fields.size())) read.push_back(f);
+  }
+  // A statement of its own (its text differs from the first stage of a
+  // forward read, which a browse may be stepping through meanwhile); with
+  // only the key's columns asked, SQLite reads the key's index alone.
+  std::string cols = "recno";
+  for (int f : read) cols += ", " + m.col(f);
+  if (withMemo) cols += ", _memo";
+  // The narrowing: LIKE with the text's % _ and \\ escaped, bound as ?1.
+  std::string where;
+  std::string pattern;
+  if (!narrow.fields.empty()) {
+    pattern = "%";
+    for (char c : narrow.text) {
+      if (c == '%' || c == '_' || c == '\\') pattern += '\\';
+      pattern += c;
+    }
+    pattern += "%";
+    for (int f : narrow.fields) {
+      const std::string column = f < 0 ? std::string("_memo") : m.col(f);
+      if (f >= static_cast<int>(def_.fields.size()) || (f < 0 && !def_.memoSize)) continue;
+      where += (where.empty() ? "" : " OR ") + column + " LIKE ?1 ESCAPE '\\'";
+    }
+    if (!where.empty()) where = " AND (" + where + ")";
+  }
+  const std::string sql = "SELECT /* all */ " + cols + m.from(k) + " WHERE " + m.present(k) +
+                          where + m.orderBy(k, false);
+  sqlite3_stmt* s = m.prepare(sql);
+  if (!s) return;
+  if (!where.empty())
+    sqlite3_bind_text(s, 1, pattern.data(), static_cast<int>(pattern.size()), SQLITE_TRANSIENT);
+  char* buf = static_cast<char*>(record);
+  const int n = static_cast<int>(read.size());
+  int rc;
+  while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+    for (int j = 0; j < n; ++j) m.readFieldAt(s, j + 1, read[static_cast<std::size_t>(j)], buf);
+    if (withMemo) m.readText(s, n + 1, static_cast<char*>(memo), def_.memoSize);
+    if (!each(static_cast<std::uint32_t>(sqlite3_column_int64(s, 0)))) {
+      rc = SQLITE_DONE;
+      break;
+    }
+  }
+  sqlite3_reset(s);
+  sqlite3_clear_bindings(s);
+  if (rc != SQLITE_DONE) m.fail(rc);
+  m.releaseCache();
+}
+
+std::uint32_t KeyedFile::KeyRecords(const Key& key, bool skipFirstEmpty) {
+  Impl& m = *impl_;
+  if (!m.usable()) return 0;
+  if (!m.ours(key, this)) return 0;
+  SetError(0);
+  const int k = key.index();
+  const int first = m.parts(k).front();
+  std::string where = " WHERE " + m.present(k);
+  if (skipFirstEmpty)
+    where += " AND " + m.col(first) +
+             (def_.fields[first].type == FieldType::String ? " <> ''" : " <> 0");
+  sqlite3_stmt* s = m.prepare("SELECT count(*)" + m.from(k) + where);
+  if (!s) return 0;
+  const int rc = sqlite3_step(s);
+  const std::uint32_t n =
+      rc == SQLITE_ROW ? static_cast<std::uint32_t>(sqlite3_column_int64(s, 0)) : 0;
+  sqlite3_reset(s);
+  if (rc != SQLITE_ROW) m.fail(rc);
+  return n;
+}
+
+bool KeyedFile::Precedes(const Key& key, std::uint32_t a, std::uint32_t b) {
+  Impl& m = *impl_;
+  if (!m.usable()) return false;
+  if (!m.ours(key, this)) return false;
+  SetError(0);
+  // Row values compare component by component, each with its column's
+  // collation, as the key's index orders them.
+  std::string left = "(", right = "(";
+  for (int f : m.parts(key.index())) {
+    left += "a." + m.col(f) + ", ";
+    right += "b." + m.col(f) + ", ";
+  }
+  const std::string sql = "SELECT " + left + "a.recno) < " + right +
+                          "b.recno) FROM records a, records b WHERE a.recno = ?1 AND b.recno = ?2";
+  sqlite3_stmt* s = m.prepare(sql);
+  if (!s) return false;
+  sqlite3_bind_int64(s, 1, a);
+  sqlite3_bind_int64(s, 2, b);
+  const int rc = sqlite3_step(s);
+  const bool before = rc == SQLITE_ROW && sqlite3_column_int(s, 0) != 0;
+  sqlite3_reset(s);
+  sqlite3_clear_bindings(s);
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) m.fail(rc);
+  return before;
 }
 
 }  // namespace skelmar::files

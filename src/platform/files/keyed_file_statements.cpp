@@ -260,25 +260,10 @@ void KeyedFile::Impl::readText(sqlite3_stmt* s, int column, char* dest, int widt
 
 // Copies field i of the current row (selectList order) into a record buffer.
 void KeyedFile::Impl::readField(sqlite3_stmt* s, int i, char* buf) {
-  const FieldDef& f = def.fields[i];
-  char* p = buf + f.offset;
-  switch (f.type) {
-    case FieldType::String:
-      readText(s, i + 1, p, f.width);
-      break;
-    case FieldType::Byte:
-      *p = static_cast<char>(sqlite3_column_int(s, i + 1));
-      break;
-    case FieldType::Decimal: {
-      Decimal d;
-      if (!d.setUnits(sqlite3_column_int64(s, i + 1))) d.clear();
-      std::memcpy(p, d.bytes, sizeof d.bytes);
-      break;
-    }
-  }
+  readFieldAt(s, i + 1, i, buf);
 }
 
-// Copies field i of the record from column `column` of the current row.
+// Field i of the record from column `column` of the row.
 void KeyedFile::Impl::readFieldAt(sqlite3_stmt* s, int column, int i, char* buf) {
   const FieldDef& f = def.fields[i];
   char* p = buf + f.offset;

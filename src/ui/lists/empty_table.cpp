@@ -3,6 +3,7 @@
 #include "platform/screen/keyboard.h"
 #include "platform/screen/keys.h"
 #include "platform/screen/screen.h"
+#include "platform/text/ascii.h"
 #include "ui/bailout.h"
 #include "ui/globals.h"
 #include "ui/mouse_layer.h"
@@ -23,12 +24,7 @@ constexpr int kButtonTop = 14, kButtonBottom = 16, kButtonLeft = 35, kButtonRigh
 
 // The command word, upper case, leading blanks removed.
 void TakeCommandWord() {
-  std::string word = CommandWord.str();
-  std::size_t first = word.find_first_not_of(' ');
-  word = first == std::string::npos ? std::string() : word.substr(first);
-  for (char& c : word)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  CommandWordUpper = word;
+  CommandWordUpper = text::UpperAscii(text::TrimLeft(CommandWord.str()));
 }
 
 // Puts HotKeySwitch back however the window is left.

@@ -18,6 +18,10 @@
 // holds copies of the shown fields (and of any field the key restore needs)
 // and `recno`, the record number of its record.
 //
+// A subset (a filter) puts a list of record numbers in key order in place of
+// the key: the steps read the same way, each record by its number, so a page
+// of a filtered list costs what a page of the whole list costs.
+//
 // Reads: a page comes from sequential reads in key order (at most R + 1, and
 // R more when a fill runs into the end of the key); a one-line scroll
 // positions on the edge row (reading its record again), reads one new record
@@ -38,6 +42,8 @@
 #include "ui/lists/reads.h"
 #include "ui/lists/scroll_bar.h"
 #include "ui/forms/accept_step.h"
+#include "platform/files/error_map.h"
+#include "platform/files/key_order_list.h"
 #include "platform/files/keyed_file.h"
 #include "platform/files/memory_table.h"
 #include "platform/screen/keys.h"
@@ -110,6 +116,10 @@ struct BrowseConfig {
   // the empty-list window's command word. Without it: the list is selected
   // again and the command chirps.
   std::function<void(Browse<Entry>&)> commands;
+  // A part of the key to page through instead of all of it (a filter): the
+  // record numbers in key order, or nullptr for the whole key. Asked at every
+  // step, so a filter can come and go while the browse runs.
+  std::function<KeyOrderList*()> subset;
   // Key dispatch when the list field completes, searched before the engine's
   // own moves (Down/Ctrl-Left, Up/Ctrl-Right, PgDn, PgUp, Ctrl-PgDn,
   // Ctrl-PgUp). A key in neither does nothing.
@@ -221,6 +231,20 @@ class Browse {
   const files::Key& key() const { return *cfg_.key; }
   void PositionAfterLastRow();
   void PositionBeforeFirstRow();
+  // The file's positioning and reads, or the subset's when there is one: its
+  // NEXT reads entry next_, its PREVIOUS entry prev_ (gone entries passed).
+  KeyOrderList* subset() const { return cfg_.subset ? cfg_.subset() : nullptr; }
+  void SetStart();                  // SET(key), after a CLEAR to lowest or highest values
+  void SetAt(std::uint32_t recno);  // SET(key, key, recno)
+  void StepNext();
+  void StepPrevious();
+  bool AtEof();
+  bool AtBof();
+  void SkipBack(int n);
+  // After the locator found a record of the whole key: the subset's first
+  // entry at or after it becomes the target, the position five entries
+  // before it.
+  void LocateInSubset(KeyOrderList& s);
   void Dispatch();
   void Navigate();
   void RecomputeThumb();
@@ -233,7 +257,151 @@ class Browse {
   int listRow_ = 1, listCol_ = 1;  // screen position of the first list row and column
   bool leaving_ = false;
   std::optional<ScrollBar> bar_;
+  std::size_t subNext_ = 0;
+  std::ptrdiff_t subPrev_ = -1;
 };
+
+// ------------------------------------------------------------ the subset ---
+
+template <typename Entry>
+void Browse<Entry>::SetStart() {
+  if (KeyOrderList* s = subset()) {
+    subNext_ = 0;
+    subPrev_ = static_cast<std::ptrdiff_t>(s->Size()) - 1;
+    files::SetError(0);
+    return;
+  }
+  io::Set(file(), key());
+}
+
+template <typename Entry>
+void Browse<Entry>::SetAt(std::uint32_t recno) {
+  if (KeyOrderList* s = subset()) {
+    const std::optional<std::size_t> i = recno ? s->IndexOf(recno) : std::nullopt;
+    if (i) {
+      subNext_ = *i;
+      subPrev_ = static_cast<std::ptrdiff_t>(*i);
+    } else {
+      subNext_ = 0;  // not in the subset: from its start
+      subPrev_ = -1;
+    }
+    files::SetError(0);
+    return;
+  }
+  io::SetAt(file(), key(), recno);
+}
+
+template <typename Entry>
+void Browse<Entry>::StepNext() {
+  KeyOrderList* s = subset();
+  if (!s) {
+    io::Next(file());
+    return;
+  }
+  std::size_t i = subNext_;
+  while (i < s->Size() && s->Gone(i)) ++i;
+  if (i >= s->Size()) {
+    subNext_ = i;
+    files::SetError(files::kEndOfFile);
+    return;
+  }
+  io::Get(file(), s->At(i));
+  subNext_ = i + 1;
+  subPrev_ = static_cast<std::ptrdiff_t>(i) - 1;
+}
+
+template <typename Entry>
+void Browse<Entry>::StepPrevious() {
+  KeyOrderList* s = subset();
+  if (!s) {
+    io::Previous(file());
+    return;
+  }
+  std::ptrdiff_t i = std::min(subPrev_, static_cast<std::ptrdiff_t>(s->Size()) - 1);
+  while (i >= 0 && s->Gone(static_cast<std::size_t>(i))) --i;
+  if (i < 0) {
+    subPrev_ = -1;
+    files::SetError(files::kEndOfFile);
+    return;
+  }
+  io::Get(file(), s->At(static_cast<std::size_t>(i)));
+  subPrev_ = i - 1;
+  subNext_ = static_cast<std::size_t>(i) + 1;
+}
+
+template <typename Entry>
+bool Browse<Entry>::AtEof() {
+  KeyOrderList* s = subset();
+  if (!s) return file().Eof();
+  for (std::size_t i = subNext_; i < s->Size(); ++i)
+    if (!s->Gone(i)) return false;
+  return true;
+}
+
+template <typename Entry>
+bool Browse<Entry>::AtBof() {
+  KeyOrderList* s = subset();
+  if (!s) return file().Bof();
+  for (std::ptrdiff_t i = std::min(subPrev_, static_cast<std::ptrdiff_t>(s->Size()) - 1); i >= 0;
+       --i)
+    if (!s->Gone(static_cast<std::size_t>(i))) return false;
+  return true;
+}
+
+template <typename Entry>
+void Browse<Entry>::SkipBack(int n) {
+  KeyOrderList* s = subset();
+  if (!s) {
+    io::Skip(file(), -n);
+    return;
+  }
+  // NEXT then reads the entry n live entries before the one it would read.
+  std::size_t i = std::min(subNext_, s->Size());
+  for (int k = 0; k < n && i > 0;) {
+    --i;
+    if (!s->Gone(i)) ++k;
+  }
+  subNext_ = i;
+  subPrev_ = static_cast<std::ptrdiff_t>(i) - 1;
+}
+
+template <typename Entry>
+void Browse<Entry>::LocateInSubset(KeyOrderList& s) {
+  const std::uint32_t found = TargetRecord;
+  std::optional<std::size_t> at = found ? s.IndexOf(found) : std::nullopt;
+  if (!at) {
+    // The first entry that the found record does not follow, by halving.
+    std::size_t lo = 0, hi = s.Size();
+    while (lo < hi) {
+      const std::size_t mid = lo + (hi - lo) / 2;
+      std::size_t live = mid;
+      while (live < hi && s.Gone(live)) ++live;
+      if (live == hi) {
+        hi = mid;
+      } else if (found != 0 && file().Precedes(key(), s.At(live), found)) {
+        lo = live + 1;
+      } else {
+        hi = mid;
+      }
+    }
+    at = lo;
+  }
+  std::size_t i = *at;
+  while (i < s.Size() && s.Gone(i)) ++i;
+  if (i >= s.Size()) {
+    // Beyond the last entry: the last one.
+    subNext_ = s.Size();
+    subPrev_ = static_cast<std::ptrdiff_t>(s.Size()) - 1;
+    StepPrevious();
+    TargetRecord = files::ErrorCode() == 0 ? file().Pointer() : 0;
+    SkipBack(4);
+    return;
+  }
+  TargetRecord = s.At(i);
+  subNext_ = i;
+  subPrev_ = static_cast<std::ptrdiff_t>(i) - 1;
+  SkipBack(5);
+}
 
 // --------------------------------------------------------------- steps ---
 
@@ -262,8 +430,8 @@ template <typename Entry>
 void Browse<Entry>::ReadNext() {
   readFlag_ = 0;
   do {
-    if (file().Eof()) return;
-    io::Next(file());
+    if (AtEof()) return;
+    StepNext();
     if (files::ErrorCode() != 0) return;
   } while (cfg_.skip && cfg_.skip());
   readFlag_ = 1;
@@ -279,8 +447,8 @@ template <typename Entry>
 void Browse<Entry>::ReadPrevious() {
   readFlag_ = 0;
   do {
-    if (file().Bof()) return;
-    io::Previous(file());
+    if (AtBof()) return;
+    StepPrevious();
     if (files::ErrorCode() != 0) return;
   } while (cfg_.skip && cfg_.skip());
   readFlag_ = 1;
@@ -297,7 +465,7 @@ void Browse<Entry>::FirstPage() {
   BlankList();
   table_.Free();
   file().Clear(files::Fill::Lowest);
-  io::Set(file(), key());
+  SetStart();
   for (int i = 0; i < rows(); ++i) {
     ReadNext();
     if (!readFlag_) break;
@@ -313,7 +481,7 @@ void Browse<Entry>::LastPage(bool barOnLastRow) {
   BlankList();
   table_.Free();
   file().Clear(files::Fill::Highest);
-  io::Set(file(), key());
+  SetStart();
   for (int i = 0; i < rows(); ++i) {
     ReadPrevious();
     if (!readFlag_) break;
@@ -344,12 +512,12 @@ void Browse<Entry>::ForwardFill() {
 
 template <typename Entry>
 void Browse<Entry>::PageAround() {
-  io::SetAt(file(), key(), TargetRecord);
+  SetAt(TargetRecord);
   if (TargetRecord == 0) {
-    io::Next(file());
+    StepNext();
     if (files::ErrorCode() == 0) {
       TargetRecord = file().Pointer();
-      io::Skip(file(), -1);
+      SkipBack(1);
     }
   }
   table_.Free();
@@ -360,16 +528,16 @@ template <typename Entry>
 void Browse<Entry>::PositionAfterLastRow() {
   table_.Get(table_.Records());
   KeyRestore();
-  io::SetAt(file(), key(), table_.entry.recno);
-  io::Next(file());  // reads the last row's record again
+  SetAt(table_.entry.recno);
+  StepNext();  // reads the last row's record again
 }
 
 template <typename Entry>
 void Browse<Entry>::PositionBeforeFirstRow() {
   table_.Get(1);
   KeyRestore();
-  io::SetAt(file(), key(), table_.entry.recno);
-  io::Previous(file());  // reads the first row's record again
+  SetAt(table_.entry.recno);
+  StepPrevious();  // reads the first row's record again
 }
 
 template <typename Entry>
@@ -455,10 +623,10 @@ void Browse<Entry>::Refresh() {
     table_.Get(1);
     if (files::ErrorCode() == 0) {
       KeyRestore();
-      io::SetAt(file(), key(), table_.entry.recno);
+      SetAt(table_.entry.recno);
     } else {
       file().Clear(files::Fill::Lowest);
-      io::Set(file(), key());
+      SetStart();
     }
     table_.Free();
     ForwardFill();
@@ -662,6 +830,7 @@ void Browse<Entry>::Run(screen::Window& window, HitMap& hitMap) {
         }
         if (cfg_.locator && LOCATOR(locatorCount_, cfg_.locator->display, kListField, file(), key(),
                                     TargetRecord, cfg_.locator->keyField) == 1) {
+          if (KeyOrderList* s = subset()) LocateInSubset(*s);
           table_.Free();
           ForwardFill();
           screen::Select(kListField);
