@@ -1,8 +1,6 @@
 // The keyed-file service's insides, shared by its parts (keyed_file_*.cpp);
 // nothing outside src/platform/files/ includes this.
 //
-// The keyed-file service on SQLite.
-//
 // Storage. Each record file is one SQLite database holding
 //   records(recno INTEGER PRIMARY KEY, one column per field, _memo)
 //   free(recno)     numbers no record holds, as the last CLOSE left them
@@ -15,7 +13,7 @@
 // as UTF-8 without their trailing blanks (stored_text.h) and compared with
 // SQLite's built-in NOCASE collation; a value that is a prefix of another
 // sorts first, so the order is the one of the padded fields (key rule 2) but
-// for the three cases the header lists. Numbers are INTEGER (DECIMAL as value
+// for the three cases keyed_file.h lists. Numbers are INTEGER (DECIMAL as value
 // x 10 000). Equal key values follow in rowid order, which every index
 // carries as its last column (key rule 1). The unique key is a UNIQUE partial
 // index (rule 5: blanks never collide). So any SQLite tool can read, check,
