@@ -30,6 +30,7 @@ std::string UsageText() {
          "  check         find clashes of bank and channel, duplicates and unknown\n"
          "                service codes in the list\n"
          "  find TEXT     print the entries that hold TEXT (exit 1 when none does)\n"
+         "  scanner read  read the channels of a BC125AT-family scanner over USB\n"
          "Run skelmar VERB --help for the options of each.\n"
          "\n"
          "Options:\n"
@@ -51,6 +52,7 @@ const Verb kVerbs[] = {
     {"report", verbs::Report},
     {"check", verbs::Check},
     {"find", verbs::Find},
+    {"scanner", verbs::Scanner},
 };
 
 }  // namespace
