@@ -1,5 +1,6 @@
 // skelmar scanner read: the channel memories of a scanner of the BC125AT
 // family, read over its serial port into native CSV or into the list.
+#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -12,6 +13,7 @@
 #include "exchange/formats.h"
 #include "exchange/list_files.h"
 #include "platform/host/serial_port.h"
+#include "platform/term/signals.h"
 #include "scanner/scanner.h"
 #include "shell/verb_files.h"
 #include "shell/verbs.h"
@@ -68,6 +70,25 @@ class Progress {
   Clock::time_point last_;
 };
 
+// While it lives, the signals that end the program wait: the read looks for
+// one between channels and stops, the scanner is taken out of programming
+// mode, and when this goes the signal ends the program as it would have.
+class HeldSignals {
+ public:
+  HeldSignals() { term::BlockEndingSignals(); }
+  ~HeldSignals() { term::UnblockEndingSignals(); }
+  HeldSignals(const HeldSignals&) = delete;
+  HeldSignals& operator=(const HeldSignals&) = delete;
+  // A signal that waits, or 0.
+  static int Waiting() {
+    sigset_t set;
+    if (::sigpending(&set) != 0) return 0;
+    for (int sig : term::EndingSignals())
+      if (!term::IsFaultSignal(sig) && ::sigismember(&set, sig) == 1) return sig;
+    return 0;
+  }
+};
+
 // Opens the port and asks the model, at the Uniden models' 9600 baud and
 // then at the SR30C's 57600. False with *why.
 bool Connect(host::SerialPort& port, const std::string& path, std::string* model,
@@ -93,7 +114,9 @@ bool ReadAll(scanner::Client& client, std::vector<exchange::Entry>* entries, std
   for (int n = 1; n <= scanner::kChannels; ++n) {
     progress.At(n, scanner::kChannels);
     scanner::Channel c;
-    if (!client.ReadChannel(n, &c, why)) {
+    const bool stopped = HeldSignals::Waiting() != 0;
+    if (stopped || !client.ReadChannel(n, &c, why)) {
+      if (stopped) *why = "stopped by a signal at channel " + std::to_string(n);
       std::string left;
       if (!mode.Leave(&left) && left.find("went away") == std::string::npos)
         *why += "; leaving programming mode failed too: " + left;
@@ -159,7 +182,14 @@ int Scanner(const Args& args) {
   if (!Connect(port, path, &model, &why)) return Fail(path, why);
   scanner::Client client(port);
   std::vector<exchange::Entry> entries;
-  if (!ReadAll(client, &entries, &why)) return Fail(path, why + "; nothing was written");
+  {
+    HeldSignals held;
+    if (!ReadAll(client, &entries, &why)) {
+      Fail(path, why + "; nothing was written");
+      port.Close();
+      return kFailed;  // unless a signal that waited ends the program here
+    }
+  }
   port.Close();
 
   if (import) return Store(entries, path);

@@ -1,6 +1,11 @@
 // skelmar scanner read against the simulated scanner.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -97,6 +102,35 @@ TEST_F(ScannerVerb, AFaultyScannerEndsTheReadWithAClearMessageAndNothingWritten)
     EXPECT_FALSE(std::filesystem::exists(Here() + "/out.csv")) << what;
     EXPECT_EQ(sim.state(), c.state) << what;
   }
+}
+
+// A signal during the read waits for the channel at hand, the scanner is taken
+// out of programming mode, and the signal then ends the program.
+TEST_F(ScannerVerb, ASignalStopsTheReadWithTheScannerOutOfProgrammingMode) {
+  SimScanner sim(Here(), kChannels, {"--fault", "slow", "--at", "2", "--ms", "200"});
+  const std::string errPath = Here() + "/.err";
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int null = ::open("/dev/null", O_RDWR);
+    ::dup2(null, 0);
+    ::dup2(null, 1);
+    ::dup2(err, 2);
+    std::string program = SKELMAR_BINARY, verb = "scanner", read = "read", port = "--port",
+                device = sim.port();
+    char* argv[] = {program.data(), verb.data(), read.data(), port.data(), device.data(), nullptr};
+    ::execv(program.c_str(), argv);
+    ::_exit(127);
+  }
+  ASSERT_GT(pid, 0);
+  while (sim.state() != "PRG") ::sched_yield();
+  ::kill(pid, SIGTERM);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+  EXPECT_EQ(sim.state(), "IDLE");
+  EXPECT_NE(Slurp(errPath).find("stopped by a signal at channel"), std::string::npos)
+      << Slurp(errPath);
 }
 
 TEST_F(ScannerVerb, BadUsageExitsWith2) {
