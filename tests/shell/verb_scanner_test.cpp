@@ -1,12 +1,15 @@
 // skelmar scanner read against the simulated scanner.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pty.h>
+#include <termios.h>
 #include <sched.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -102,6 +105,47 @@ TEST_F(ScannerVerb, AFaultyScannerEndsTheReadWithAClearMessageAndNothingWritten)
     EXPECT_FALSE(std::filesystem::exists(Here() + "/out.csv")) << what;
     EXPECT_EQ(sim.state(), c.state) << what;
   }
+}
+
+// On a terminal, standard error shows the channel being read, and the line is
+// cleared at the end; the CSV is the same.
+TEST_F(ScannerVerb, ATerminalSeesTheProgress) {
+  SimScanner sim(Here(), kChannels);
+  int master = -1, slave = -1;
+  termios raw{};
+  ::cfmakeraw(&raw);
+  ASSERT_EQ(::openpty(&master, &slave, nullptr, &raw, nullptr), 0);
+  const std::string outPath = Here() + "/.out";
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(out, 1);
+    ::dup2(slave, 2);
+    ::close(master);
+    std::string program = SKELMAR_BINARY, verb = "scanner", read = "read", port = "--port",
+                device = sim.port();
+    char* argv[] = {program.data(), verb.data(), read.data(), port.data(), device.data(), nullptr};
+    ::execv(program.c_str(), argv);
+    ::_exit(127);
+  }
+  ::close(slave);
+  std::string err;
+  char buf[4096];
+  for (;;) {
+    const ssize_t n = ::read(master, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    err.append(buf, static_cast<std::size_t>(n));
+  }
+  ::close(master);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << err;
+  EXPECT_EQ(err.rfind("\rchannel 1 of 500\033[K", 0), 0u) << err;
+  EXPECT_EQ(err.substr(err.size() - 4), "\r\033[K") << err;
+  std::string out = Slurp(outPath);
+  std::erase(out, '\r');
+  EXPECT_EQ(out, kCsv);
 }
 
 // A signal during the read waits for the channel at hand, the scanner is taken
