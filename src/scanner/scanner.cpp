@@ -151,6 +151,113 @@ exchange::Entry ToEntry(const Channel& c) {
   return e;
 }
 
+bool InBands(std::int64_t units) {
+  constexpr std::int64_t kMHz = 10000;
+  return (units >= 25 * kMHz && units <= 54 * kMHz) || (units >= 108 * kMHz && units <= 174 * kMHz) ||
+         (units >= 225 * kMHz && units <= 380 * kMHz) || (units >= 400 * kMHz && units <= 512 * kMHz);
+}
+
+Placed FromEntry(const exchange::Entry& e, Channel* out, std::string* why) {
+  const int bank = e.rec.BANK, channel = e.rec.CHANNEL;
+  if (bank == 0) return Placed::No;
+  if (bank > kChannels / kChannelsPerBank || channel < 1 || channel > kChannelsPerBank) {
+    *why = "bank " + std::to_string(bank) + " channel " + std::to_string(channel) +
+           " is not on the scanner (banks 1 to 10, channels 1 to 50)";
+    return Placed::Refused;
+  }
+  Channel c;
+  c.index = (bank - 1) * kChannelsPerBank + channel;
+  c.units = e.rec.FREQ.units();
+  if (!InBands(c.units)) {
+    *why = "the frequency is outside the scanner's bands";
+    return Placed::Refused;
+  }
+  std::string name = e.rec.NAME.str();
+  if (name.size() > 16) name.resize(16);
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  for (char ch : name)
+    if (ch == ',' || static_cast<unsigned char>(ch) < 0x20 || static_cast<unsigned char>(ch) > 0x7e) {
+      *why = "the name holds a character the scanner cannot show";
+      return Placed::Refused;
+    }
+  c.name = name;
+  c.modulation = "AUTO";
+  std::string tone, ctcss, dcs;
+  const auto settings = exchange::Settings(e.remarks.str());
+  for (const exchange::Setting& s : settings ? *settings : std::vector<exchange::Setting>{}) {
+    const std::string& v = s.value;
+    if (s.key == "Mode") {
+      if (v == "AM" || v == "FM" || v == "NFM") c.modulation = v;
+      else if (v != "Auto") {
+        *why = "the scanner has no mode " + v;
+        return Placed::Refused;
+      }
+    } else if (s.key == "Tone") tone = v;
+    else if (s.key == "cToneFreq") ctcss = v;
+    else if (s.key == "DtcsCode") dcs = v;
+    else if (s.key == "ToneSearch" && v == "Yes") c.tone = kToneSearch;
+    else if (s.key == "NoTone" && v == "Yes") c.tone = kNoTone;
+    else if (s.key == "Delay") {
+      std::int64_t d;
+      if (!Number(v, true, &d) || !(d == -10 || d == -5 || (d >= 0 && d <= 5))) {
+        *why = "the scanner has no delay " + v;
+        return Placed::Refused;
+      }
+      c.delay = int(d);
+    } else if (s.key == "Lockout") c.lockout = v == "Yes";
+    else if (s.key == "Priority") c.priority = v == "Yes";
+  }
+  auto codeOf = [](const char* const* table, int size, int first, const std::string& v) {
+    for (int i = 0; i < size; ++i)
+      if (v == table[i]) return first + i;
+    return 0;
+  };
+  if (tone == "TSQL") {
+    c.tone = codeOf(kCtcss, 50, 64, ctcss.empty() ? "88.5" : ctcss);
+    if (c.tone == 0) {
+      *why = "the scanner has no CTCSS tone " + ctcss;
+      return Placed::Refused;
+    }
+  } else if (tone == "DTCS") {
+    c.tone = codeOf(kDcs, 104, 128, dcs.empty() ? "023" : dcs);
+    if (c.tone == 0) {
+      *why = "the scanner has no DCS code " + dcs;
+      return Placed::Refused;
+    }
+  } else if (!tone.empty()) {
+    *why = "the scanner has no tone mode " + tone;
+    return Placed::Refused;
+  }
+  *out = std::move(c);
+  return Placed::Yes;
+}
+
+bool SameChannel(const Channel& a, const Channel& b) {
+  if (a.empty() || b.empty()) return a.empty() == b.empty();
+  return a.name == b.name && a.units == b.units && a.modulation == b.modulation &&
+         a.tone == b.tone && a.delay == b.delay && a.lockout == b.lockout &&
+         a.priority == b.priority;
+}
+
+WritePlan PlanWrite(const std::vector<Channel>& current, const std::vector<Channel>& wanted,
+                    int fromBank, int toBank) {
+  std::vector<const Channel*> want(kChannels + 1, nullptr);
+  for (const Channel& c : wanted)
+    if (c.index >= 1 && c.index <= kChannels) want[c.index] = &c;
+  WritePlan plan;
+  for (int n = (fromBank - 1) * kChannelsPerBank + 1; n <= toBank * kChannelsPerBank; ++n) {
+    const Channel* has = n < int(current.size()) ? &current[n] : nullptr;
+    const bool holds = has && !has->empty();
+    if (want[n]) {
+      if (holds && SameChannel(*has, *want[n])) ++plan.unchanged;
+      else plan.write.push_back(*want[n]);
+    } else if (holds) {
+      plan.erase.push_back(n);
+    }
+  }
+  return plan;
+}
+
 bool Client::Ask(const std::string& command, std::string* answer, std::string* why) {
   std::string sent;
   if (!port_.Send(command, &sent)) {

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "exchange/entry.h"
 #include "platform/host/serial_port.h"
@@ -52,6 +53,29 @@ std::optional<std::string> DcsCode(int code);
 // the modulation, tone, delay, lockout and priority as settings in the
 // remarks ({Mode=NFM; Tone=TSQL; cToneFreq=100.0; Delay=5; Lockout=Yes}).
 exchange::Entry ToEntry(const Channel& c);
+
+// The channel an entry becomes, the other way round: its bank and channel
+// give the number, its settings the rest (the name cut to 16 characters).
+// Placed::No for an entry without a bank; Refused, with *why, for one the
+// scanner cannot hold (a bank past 10, a frequency outside the bands, a
+// setting it lacks).
+enum class Placed { Yes, No, Refused };
+Placed FromEntry(const exchange::Entry& e, Channel* out, std::string* why);
+
+// The BC125AT's bands: 25-54, 108-174, 225-380 and 400-512 MHz.
+bool InBands(std::int64_t units);
+
+// What writing the chosen banks (1-10, from..to) changes on a scanner that
+// holds `current` (index 1..500; [0] unused): channels to write (the list's
+// differ), to delete (the list leaves them empty), and those already equal.
+struct WritePlan {
+  std::vector<Channel> write;
+  std::vector<int> erase;
+  int unchanged = 0;
+};
+bool SameChannel(const Channel& a, const Channel& b);
+WritePlan PlanWrite(const std::vector<Channel>& current, const std::vector<Channel>& wanted,
+                    int fromBank, int toBank);
 
 // The commands, each answer waited for kAnswerMs. Every failure gives a
 // sentence for a message in *why.

@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "exchange/formats.h"
 #include "platform/host/serial_port.h"
@@ -100,6 +101,97 @@ TEST(ScannerChannel, BecomesAnEntryInItsBankWithItsSettings) {
   ch.modulation = "AUTO";
   ch.lockout = ch.priority = true;
   EXPECT_EQ(ToEntry(ch).remarks.str(), "{Lockout=Yes; Priority=Yes}");
+}
+
+TEST(ScannerChannel, AnEntryBecomesTheChannelItCameFrom) {
+  for (const char* answer : {
+           "CIN,1,Fire Dispatch,01545500,FM,76,2,0,0", "CIN,52,Tower,01191000,AM,0,-10,1,1",
+           "CIN,120,Sheriff,04605000,NFM,150,0,0,1", "CIN,499,Weather,01625500,AUTO,127,2,0,0",
+           "CIN,500,Marine,01568000,AUTO,240,5,0,0", "CIN,451,Low,00250000,FM,231,-5,0,0"}) {
+    const int index = std::stoi(std::string(answer).substr(4));
+    Channel read, back;
+    std::string why;
+    ASSERT_TRUE(ParseChannel(answer, index, &read, &why)) << why;
+    ASSERT_EQ(FromEntry(ToEntry(read), &back, &why), Placed::Yes) << answer << ": " << why;
+    EXPECT_TRUE(SameChannel(read, back)) << answer;
+    EXPECT_EQ(back.index, index);
+  }
+}
+
+TEST(ScannerChannel, AnEntryTheScannerCannotHoldSaysWhy) {
+  struct Case {
+    int bank, channel;
+    const char* name;
+    std::int64_t units;
+    const char* remarks;
+    const char* why;  // nullptr: placed
+  };
+  const Case cases[] = {
+      {11, 1, "Bank 11", 1545500, "", "bank 11"},
+      {1, 51, "Channel 51", 1545500, "", "channel 51"},
+      {1, 1, "Low", 249999, "", "outside the scanner's bands"},
+      {1, 1, "Gap", 2000000, "", "outside the scanner's bands"},
+      {1, 1, "Top", 5120000, "", nullptr},
+      {1, 1, "Broadcast", 1545500, "{Mode=WFM}", "no mode WFM"},
+      {1, 1, "Odd tone", 1545500, "{Tone=TSQL; cToneFreq=100.1}", "no CTCSS tone 100.1"},
+      {1, 1, "Cross", 1545500, "{Tone=Cross}", "no tone mode Cross"},
+      {1, 1, "A, B", 1545500, "", "cannot show"},
+  };
+  for (const Case& c : cases) {
+    exchange::Entry e = exchange::BlankEntry();
+    e.rec.BANK = std::uint8_t(c.bank);
+    e.rec.CHANNEL = std::uint8_t(c.channel);
+    e.rec.NAME = c.name;
+    e.rec.FREQ.setUnits(c.units);
+    e.remarks = c.remarks;
+    Channel ch;
+    std::string why;
+    const Placed placed = FromEntry(e, &ch, &why);
+    if (!c.why) {
+      EXPECT_EQ(placed, Placed::Yes) << c.name << ": " << why;
+      continue;
+    }
+    EXPECT_EQ(placed, Placed::Refused) << c.name;
+    EXPECT_NE(why.find(c.why), std::string::npos) << c.name << ": " << why;
+  }
+  exchange::Entry e = exchange::BlankEntry();
+  Channel ch;
+  std::string why;
+  EXPECT_EQ(FromEntry(e, &ch, &why), Placed::No);  // no bank
+  e.rec.BANK = 2;
+  e.rec.CHANNEL = 3;
+  e.rec.NAME = "Seventeen letters";
+  e.rec.FREQ.setUnits(1545500);
+  ASSERT_EQ(FromEntry(e, &ch, &why), Placed::Yes) << why;
+  EXPECT_EQ(ch.name, "Seventeen letter");
+  EXPECT_EQ(ch.index, 53);
+}
+
+TEST(ScannerChannel, AWriteChangesOnlyWhatDiffersInTheChosenBanks) {
+  auto at = [](int n, const char* name) {
+    Channel c;
+    c.index = n;
+    c.name = name;
+    c.units = 1545500;
+    c.modulation = "AUTO";
+    return c;
+  };
+  std::vector<Channel> current(kChannels + 1);
+  current[1] = at(1, "Same");
+  current[2] = at(2, "Old name");
+  current[3] = at(3, "Emptied");
+  current[60] = at(60, "Other bank");
+  const std::vector<Channel> wanted = {at(1, "Same"), at(2, "New name"), at(4, "Added"),
+                                       at(61, "Other bank")};
+  WritePlan plan = PlanWrite(current, wanted, 1, 1);
+  ASSERT_EQ(plan.write.size(), 2u);
+  EXPECT_EQ(plan.write[0].name, "New name");
+  EXPECT_EQ(plan.write[1].index, 4);
+  EXPECT_EQ(plan.erase, std::vector<int>{3});
+  EXPECT_EQ(plan.unchanged, 1);
+  plan = PlanWrite(current, wanted, 1, 10);
+  EXPECT_EQ(plan.write.size(), 3u);
+  EXPECT_EQ(plan.erase, (std::vector<int>{3, 60}));
 }
 
 class ScannerClient : public ::testing::Test {
