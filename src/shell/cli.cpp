@@ -31,6 +31,7 @@ std::string UsageText() {
          "                service codes in the list\n"
          "  find TEXT     print the entries that hold TEXT (exit 1 when none does)\n"
          "  scanner read  read the channels of a BC125AT-family scanner over USB\n"
+         "  scanner write --dry-run  say what programming the list into it would change\n"
          "Run skelmar VERB --help for the options of each.\n"
          "\n"
          "Options:\n"

@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -175,6 +176,41 @@ TEST_F(ScannerVerb, ASignalStopsTheReadWithTheScannerOutOfProgrammingMode) {
   EXPECT_EQ(sim.state(), "IDLE");
   EXPECT_NE(Slurp(errPath).find("stopped by a signal at channel"), std::string::npos)
       << Slurp(errPath);
+}
+
+// A dry run of a write says what would change in the chosen banks and
+// which entries cannot go on the scanner; the scanner is only read.
+TEST_F(ScannerVerb, AWriteDryRunSaysWhatWouldChangeAndWritesNothing) {
+  {
+    std::ofstream csv(Here() + "/list.csv");
+    csv << "NAME,SERVABVR,FREQ,CITY,COUNTY,STATE,MONITOR,DATE,BANK,CHANNEL,USER1,USER2,REMARKS\n"
+           "Fire Dispatch,,154.5500,,,,,,1,1,,,{Mode=FM; Tone=TSQL; cToneFreq=100.0}\n"
+           "Air Tower North,,119.1000,,,,,,2,2,,,{Mode=AM; Delay=-5; Lockout=Yes}\n"
+           "Seventeen letters,,460.5000,,,,,,3,21,,,\n"
+           "Gap,,200.0000,,,,,,3,22,,,\n"
+           "Bank eleven,,154.1000,,,,,,11,1,,,\n"
+           "Unplaced,,154.2000,,,,,,,,,,\n";
+  }
+  ASSERT_EQ(RunSkelmar(Here(), {"import", "list.csv"}).status, 0);
+  SimScanner sim(Here(), kChannels);
+  RunResult r =
+      RunSkelmar(Here(), {"scanner", "write", "--dry-run", "--banks", "1-3", "--port", sim.port()});
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_EQ(r.out,
+            "write channel 52 (bank 2, channel 2): Air Tower North 119.1000\n"
+            "write channel 121 (bank 3, channel 21): Seventeen letter 460.5000\n"
+            "delete channel 120 (bank 3, channel 20): Sheriff 460.5000 (the list leaves it empty)\n" +
+                sim.port() + ": dry run: 2 to write, 1 to delete, 1 unchanged; nothing was written\n");
+  EXPECT_NE(r.err.find("Gap: the frequency is outside the scanner's bands; left out"),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("Bank eleven: bank 11 channel 1 is not on the scanner"), std::string::npos)
+      << r.err;
+  EXPECT_EQ(sim.state(), "IDLE");
+  r = RunSkelmar(Here(), {"scanner", "read", "--port", sim.port()});
+  std::erase(r.out, '\r');
+  EXPECT_EQ(r.out, kCsv);  // nothing written
+  EXPECT_EQ(RunSkelmar(Here(), {"scanner", "write", "--port", sim.port()}).status, 2);
 }
 
 TEST_F(ScannerVerb, BadUsageExitsWith2) {
