@@ -30,6 +30,8 @@ std::string UsageText() {
          "  check         find clashes of bank and channel, duplicates and unknown\n"
          "                service codes in the list\n"
          "  find TEXT     print the entries that hold TEXT (exit 1 when none does)\n"
+         "  scanner read  read the channels of a BC125AT-family scanner over USB\n"
+         "  scanner write --dry-run  say what programming the list into it would change\n"
          "Run skelmar VERB --help for the options of each.\n"
          "\n"
          "Options:\n"
@@ -51,6 +53,7 @@ const Verb kVerbs[] = {
     {"report", verbs::Report},
     {"check", verbs::Check},
     {"find", verbs::Find},
+    {"scanner", verbs::Scanner},
 };
 
 }  // namespace

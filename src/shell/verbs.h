@@ -23,6 +23,7 @@ int Export(const Args& args);
 int Report(const Args& args);
 int Check(const Args& args);
 int Find(const Args& args);
+int Scanner(const Args& args);
 
 // Shared by the verbs.
 inline constexpr int kDone = 0;

@@ -1,0 +1,345 @@
+#include "scanner/scanner.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "exchange/formats.h"
+#include "exchange/text.h"
+
+namespace skelmar::scanner {
+
+namespace {
+
+// The CTCSS tones of codes 64 to 113, and the DCS codes of 128 to 231.
+const char* const kCtcss[] = {
+    "67.0",  "69.3",  "71.9",  "74.4",  "77.0",  "79.7",  "82.5",  "85.4",  "88.5",  "91.5",
+    "94.8",  "97.4",  "100.0", "103.5", "107.2", "110.9", "114.8", "118.8", "123.0", "127.3",
+    "131.8", "136.5", "141.3", "146.2", "151.4", "156.7", "159.8", "162.2", "165.5", "167.9",
+    "171.3", "173.8", "177.3", "179.9", "183.5", "186.2", "189.9", "192.8", "196.6", "199.5",
+    "203.5", "206.5", "210.7", "218.1", "225.7", "229.1", "233.6", "241.8", "250.3", "254.1"};
+const char* const kDcs[] = {
+    "023", "025", "026", "031", "032", "036", "043", "047", "051", "053", "054", "065", "071",
+    "072", "073", "074", "114", "115", "116", "122", "125", "131", "132", "134", "143", "145",
+    "152", "155", "156", "162", "165", "172", "174", "205", "212", "223", "225", "226", "243",
+    "244", "245", "246", "251", "252", "255", "261", "263", "265", "266", "271", "274", "306",
+    "311", "315", "325", "331", "332", "343", "346", "351", "356", "364", "365", "371", "411",
+    "412", "413", "423", "431", "432", "445", "446", "452", "454", "455", "462", "464", "465",
+    "466", "503", "506", "516", "523", "526", "532", "546", "565", "606", "612", "624", "627",
+    "631", "632", "654", "662", "664", "703", "712", "723", "731", "732", "734", "743", "754"};
+static_assert(sizeof kCtcss / sizeof kCtcss[0] == 50);
+static_assert(sizeof kDcs / sizeof kDcs[0] == 104);
+
+constexpr int kToneSearch = 127;
+constexpr int kNoTone = 240;
+
+std::vector<std::string_view> SplitCommas(std::string_view s) {
+  std::vector<std::string_view> out;
+  for (;;) {
+    std::size_t c = s.find(',');
+    out.push_back(s.substr(0, c));
+    if (c == std::string_view::npos) return out;
+    s.remove_prefix(c + 1);
+  }
+}
+
+// A whole number of digits (a minus sign first when signed); false otherwise.
+bool Number(std::string_view s, bool isSigned, std::int64_t* out) {
+  bool neg = false;
+  if (isSigned && !s.empty() && s[0] == '-') {
+    neg = true;
+    s.remove_prefix(1);
+  }
+  if (s.empty() || s.size() > 9) return false;
+  std::int64_t v = 0;
+  for (char c : s) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + (c - '0');
+  }
+  *out = neg ? -v : v;
+  return true;
+}
+
+bool Refused(std::string_view answer) {
+  return answer == "ERR" || (answer.size() >= 3 && answer.substr(answer.size() - 3) == ",NG");
+}
+
+}  // namespace
+
+int BaudOf(std::string_view model) { return model == "SR30C" ? 57600 : 9600; }
+
+std::optional<std::string> CtcssTone(int code) {
+  if (code >= 64 && code <= 113) return kCtcss[code - 64];
+  return std::nullopt;
+}
+std::optional<std::string> DcsCode(int code) {
+  if (code >= 128 && code <= 231) return kDcs[code - 128];
+  return std::nullopt;
+}
+
+bool ParseChannel(std::string_view answer, int index, Channel* out, std::string* why) {
+  const std::string quoted = exchange::Quoted(answer);
+  std::vector<std::string_view> f = SplitCommas(answer);
+  if (f.size() != 9 || f[0] != "CIN") {
+    *why = "an answer that is no channel: " + quoted;
+    return false;
+  }
+  std::int64_t n, units, tone = 0, delay, lockout, priority;
+  if (!Number(f[1], false, &n) || n != index) {
+    *why = "the answer is for another channel: " + quoted;
+    return false;
+  }
+  const std::string_view mod = f[4];
+  // The SR30C leaves the modulation and tone empty.
+  const bool modOk = mod.empty() || mod == "AUTO" || mod == "AM" || mod == "FM" || mod == "NFM";
+  if (f[2].size() > 16 || f[3].size() > 8 || !Number(f[3], false, &units) || !modOk ||
+      (!f[5].empty() && !Number(f[5], false, &tone)) || !Number(f[6], true, &delay) ||
+      !Number(f[7], false, &lockout) || lockout > 1 || !Number(f[8], false, &priority) ||
+      priority > 1) {
+    *why = "an answer that cannot be read: " + quoted;
+    return false;
+  }
+  const bool toneOk = tone == 0 || tone == kToneSearch || tone == kNoTone || CtcssTone(int(tone)) ||
+                      DcsCode(int(tone));
+  const bool delayOk = delay == -10 || delay == -5 || (delay >= 0 && delay <= 5);
+  if (!toneOk || !delayOk) {
+    *why = "an answer that cannot be read: " + quoted;
+    return false;
+  }
+  for (char c : f[2])
+    if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7e) {
+      *why = "an answer that cannot be read: " + quoted;
+      return false;
+    }
+  Channel c;
+  c.index = index;
+  std::string_view name = f[2];
+  while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+  c.name = std::string(name);
+  c.units = units;
+  c.modulation = mod.empty() ? "AUTO" : std::string(mod);
+  c.tone = int(tone);
+  c.delay = int(delay);
+  c.lockout = lockout == 1;
+  c.priority = priority == 1;
+  *out = std::move(c);
+  return true;
+}
+
+exchange::Entry ToEntry(const Channel& c) {
+  exchange::Entry e = exchange::BlankEntry();
+  e.rec.NAME = c.name;
+  e.rec.FREQ.setUnits(c.units);
+  e.rec.BANK = static_cast<std::uint8_t>((c.index - 1) / kChannelsPerBank + 1);
+  e.rec.CHANNEL = static_cast<std::uint8_t>((c.index - 1) % kChannelsPerBank + 1);
+  std::vector<exchange::Setting> s;
+  if (c.modulation != "AUTO") s.push_back({"Mode", c.modulation});
+  if (auto t = CtcssTone(c.tone)) {
+    s.push_back({"Tone", "TSQL"});
+    s.push_back({"cToneFreq", *t});
+  } else if (auto d = DcsCode(c.tone)) {
+    s.push_back({"Tone", "DTCS"});
+    s.push_back({"DtcsCode", *d});
+  } else if (c.tone == kToneSearch) {
+    s.push_back({"ToneSearch", "Yes"});
+  } else if (c.tone == kNoTone) {
+    s.push_back({"NoTone", "Yes"});
+  }
+  if (c.delay != 2) s.push_back({"Delay", std::to_string(c.delay)});
+  if (c.lockout) s.push_back({"Lockout", "Yes"});
+  if (c.priority) s.push_back({"Priority", "Yes"});
+  e.remarks = exchange::WithSettings("", s);
+  return e;
+}
+
+bool InBands(std::int64_t units) {
+  constexpr std::int64_t kMHz = 10000;
+  return (units >= 25 * kMHz && units <= 54 * kMHz) || (units >= 108 * kMHz && units <= 174 * kMHz) ||
+         (units >= 225 * kMHz && units <= 380 * kMHz) || (units >= 400 * kMHz && units <= 512 * kMHz);
+}
+
+Placed FromEntry(const exchange::Entry& e, Channel* out, std::string* why) {
+  const int bank = e.rec.BANK, channel = e.rec.CHANNEL;
+  if (bank == 0) return Placed::No;
+  if (bank > kChannels / kChannelsPerBank || channel < 1 || channel > kChannelsPerBank) {
+    *why = "bank " + std::to_string(bank) + " channel " + std::to_string(channel) +
+           " is not on the scanner (banks 1 to 10, channels 1 to 50)";
+    return Placed::Refused;
+  }
+  Channel c;
+  c.index = (bank - 1) * kChannelsPerBank + channel;
+  c.units = e.rec.FREQ.units();
+  if (!InBands(c.units)) {
+    *why = "the frequency is outside the scanner's bands";
+    return Placed::Refused;
+  }
+  std::string name = e.rec.NAME.str();
+  if (name.size() > 16) name.resize(16);
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  for (char ch : name)
+    if (ch == ',' || static_cast<unsigned char>(ch) < 0x20 || static_cast<unsigned char>(ch) > 0x7e) {
+      *why = "the name holds a character the scanner cannot show";
+      return Placed::Refused;
+    }
+  c.name = name;
+  c.modulation = "AUTO";
+  std::string tone, ctcss, dcs;
+  const auto settings = exchange::Settings(e.remarks.str());
+  for (const exchange::Setting& s : settings ? *settings : std::vector<exchange::Setting>{}) {
+    const std::string& v = s.value;
+    if (s.key == "Mode") {
+      if (v == "AM" || v == "FM" || v == "NFM") c.modulation = v;
+      else if (v != "Auto") {
+        *why = "the scanner has no mode " + v;
+        return Placed::Refused;
+      }
+    } else if (s.key == "Tone") tone = v;
+    else if (s.key == "cToneFreq") ctcss = v;
+    else if (s.key == "DtcsCode") dcs = v;
+    else if (s.key == "ToneSearch" && v == "Yes") c.tone = kToneSearch;
+    else if (s.key == "NoTone" && v == "Yes") c.tone = kNoTone;
+    else if (s.key == "Delay") {
+      std::int64_t d;
+      if (!Number(v, true, &d) || !(d == -10 || d == -5 || (d >= 0 && d <= 5))) {
+        *why = "the scanner has no delay " + v;
+        return Placed::Refused;
+      }
+      c.delay = int(d);
+    } else if (s.key == "Lockout") c.lockout = v == "Yes";
+    else if (s.key == "Priority") c.priority = v == "Yes";
+  }
+  auto codeOf = [](const char* const* table, int size, int first, const std::string& v) {
+    for (int i = 0; i < size; ++i)
+      if (v == table[i]) return first + i;
+    return 0;
+  };
+  if (tone == "TSQL") {
+    c.tone = codeOf(kCtcss, 50, 64, ctcss.empty() ? "88.5" : ctcss);
+    if (c.tone == 0) {
+      *why = "the scanner has no CTCSS tone " + ctcss;
+      return Placed::Refused;
+    }
+  } else if (tone == "DTCS") {
+    c.tone = codeOf(kDcs, 104, 128, dcs.empty() ? "023" : dcs);
+    if (c.tone == 0) {
+      *why = "the scanner has no DCS code " + dcs;
+      return Placed::Refused;
+    }
+  } else if (!tone.empty()) {
+    *why = "the scanner has no tone mode " + tone;
+    return Placed::Refused;
+  }
+  *out = std::move(c);
+  return Placed::Yes;
+}
+
+bool SameChannel(const Channel& a, const Channel& b) {
+  if (a.empty() || b.empty()) return a.empty() == b.empty();
+  return a.name == b.name && a.units == b.units && a.modulation == b.modulation &&
+         a.tone == b.tone && a.delay == b.delay && a.lockout == b.lockout &&
+         a.priority == b.priority;
+}
+
+WritePlan PlanWrite(const std::vector<Channel>& current, const std::vector<Channel>& wanted,
+                    int fromBank, int toBank) {
+  std::vector<const Channel*> want(kChannels + 1, nullptr);
+  for (const Channel& c : wanted)
+    if (c.index >= 1 && c.index <= kChannels) want[c.index] = &c;
+  WritePlan plan;
+  for (int n = (fromBank - 1) * kChannelsPerBank + 1; n <= toBank * kChannelsPerBank; ++n) {
+    const Channel* has = n < int(current.size()) ? &current[n] : nullptr;
+    const bool holds = has && !has->empty();
+    if (want[n]) {
+      if (holds && SameChannel(*has, *want[n])) ++plan.unchanged;
+      else plan.write.push_back(*want[n]);
+    } else if (holds) {
+      plan.erase.push_back(n);
+    }
+  }
+  return plan;
+}
+
+bool Client::Ask(const std::string& command, std::string* answer, std::string* why) {
+  std::string sent;
+  if (!port_.Send(command, &sent)) {
+    *why = command + ": " + sent;
+    return false;
+  }
+  const std::string word = command.substr(0, command.find(','));
+  for (;;) {
+    std::string got, whyNot;
+    if (!port_.ReadLine(kAnswerMs, &got, &whyNot)) {
+      *why = whyNot == "no answer" ? "no answer to " + command + " within a second"
+                                   : command + ": " + whyNot;
+      return false;
+    }
+    if (got == "ERR" || got.compare(0, word.size() + 1, word + ",") == 0) {
+      *answer = got;
+      return true;
+    }
+  }
+}
+
+bool Client::Model(std::string* model, std::string* why) {
+  std::string a;
+  if (!Ask("MDL", &a, why)) return false;
+  if (Refused(a) || a.size() <= 4) {
+    *why = "the device does not say its model (" + exchange::Quoted(a) + ")";
+    return false;
+  }
+  *model = a.substr(4);
+  return true;
+}
+
+bool Client::EnterProgramming(std::string* why) {
+  std::string a;
+  if (!Ask("PRG", &a, why)) return false;
+  if (a != "PRG,OK") {
+    *why = "the scanner refused programming mode (is one of its menus open?)";
+    return false;
+  }
+  return true;
+}
+
+bool Client::LeaveProgramming(std::string* why) {
+  std::string a;
+  if (!Ask("EPG", &a, why)) return false;
+  if (a != "EPG,OK") {
+    *why = "the scanner did not leave programming mode (" + exchange::Quoted(a) + ")";
+    return false;
+  }
+  return true;
+}
+
+bool Client::ReadChannel(int index, Channel* out, std::string* why) {
+  std::string a;
+  const std::string command = "CIN," + std::to_string(index);
+  if (!Ask(command, &a, why)) return false;
+  if (Refused(a)) {
+    *why = "the scanner refused " + command + " (" + exchange::Quoted(a) + ")";
+    return false;
+  }
+  std::string bad;
+  if (!ParseChannel(a, index, out, &bad)) {
+    *why = "channel " + std::to_string(index) + ": " + bad;
+    return false;
+  }
+  return true;
+}
+
+ProgrammingMode::~ProgrammingMode() {
+  std::string why;
+  if (in_) Leave(&why);
+}
+
+bool ProgrammingMode::Enter(std::string* why) {
+  in_ = client_.EnterProgramming(why);
+  return in_;
+}
+
+bool ProgrammingMode::Leave(std::string* why) {
+  if (!in_) return true;
+  in_ = false;
+  return client_.LeaveProgramming(why);
+}
+
+}  // namespace skelmar::scanner

@@ -1,0 +1,307 @@
+// skelmar scanner read: the channel memories of a scanner of the BC125AT
+// family, read over its serial port into native CSV or into the list.
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "exchange/formats.h"
+#include "exchange/list_files.h"
+#include "exchange/text.h"
+#include "platform/host/serial_port.h"
+#include "platform/term/signals.h"
+#include "scanner/scanner.h"
+#include "shell/verb_files.h"
+#include "shell/verbs.h"
+
+namespace skelmar::verbs {
+
+namespace {
+
+const VerbDef kVerb = {
+    "scanner",
+    "Usage: skelmar scanner read [--port DEVICE] [-o FILE | --import]\n"
+    "       skelmar scanner write --dry-run [--port DEVICE] [--banks 1-10]\n"
+    "Reads the 500 channel memories of a BC125AT, UBC125XLT, UBC126AT or SR30C\n"
+    "scanner attached by USB, as native CSV to standard output or FILE. Channel n\n"
+    "becomes bank (n - 1) / 50 + 1, channel (n - 1) % 50 + 1; the modulation,\n"
+    "tone, delay, lockout and priority are kept in the remarks as settings.\n"
+    "\n"
+    "  --port DEVICE  the scanner's serial port (default: $SKELMAR_SCANNER_PORT)\n"
+    "  -o FILE        write the CSV to FILE\n"
+    "  --import       add the channels to the frequency list instead, as\n"
+    "                 skelmar import does (duplicates skipped)\n"
+    "\n"
+    "write --dry-run reads the scanner and says what programming the list's\n"
+    "entries of the chosen banks (channel = (bank - 1) * 50 + channel) would\n"
+    "change: the channels to write, those the list leaves empty (deleted), and\n"
+    "the entries the scanner cannot hold. Nothing is written.\n"
+    "  --banks A-B    the banks to program (default 1-10)\n",
+    {{"--port", true}, {"-o", true}, {"--import", false}, {"--dry-run", false}, {"--banks", true}},
+    "no action (read)",
+    "one action at a time",
+};
+
+// "channel n of 500" on standard error, at most ten times a second, and only
+// when it is a terminal; the line is cleared at the end.
+class Progress {
+ public:
+  Progress() : shown_(::isatty(2) == 1), start_(Clock::now()) {}
+  ~Progress() {
+    if (drawn_) std::fputs("\r\033[K", stderr);
+  }
+  void At(int n, int total) {
+    if (!shown_) return;
+    const auto now = Clock::now();
+    if (drawn_ && now - last_ < std::chrono::milliseconds(100)) return;
+    last_ = now;
+    drawn_ = true;
+    const double secs = std::chrono::duration<double>(now - start_).count();
+    const double rate = secs > 0 ? (n - 1) / secs : 0;
+    std::fprintf(stderr, "\rchannel %d of %d", n, total);
+    if (rate > 0)
+      std::fprintf(stderr, ", %.0f channels/s, about %.0f s left", rate, (total - n + 1) / rate);
+    std::fputs("\033[K", stderr);
+    std::fflush(stderr);
+  }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  bool shown_;
+  bool drawn_ = false;
+  Clock::time_point start_;
+  Clock::time_point last_;
+};
+
+// While it lives, the signals that end the program wait: the read looks for
+// one between channels and stops, the scanner is taken out of programming
+// mode, and when this goes the signal ends the program as it would have.
+class HeldSignals {
+ public:
+  HeldSignals() { term::BlockEndingSignals(); }
+  ~HeldSignals() { term::UnblockEndingSignals(); }
+  HeldSignals(const HeldSignals&) = delete;
+  HeldSignals& operator=(const HeldSignals&) = delete;
+  // A signal that waits, or 0.
+  static int Waiting() {
+    sigset_t set;
+    if (::sigpending(&set) != 0) return 0;
+    for (int sig : term::EndingSignals())
+      if (!term::IsFaultSignal(sig) && ::sigismember(&set, sig) == 1) return sig;
+    return 0;
+  }
+};
+
+// Opens the port and asks the model, at the Uniden models' 9600 baud and
+// then at the SR30C's 57600. False with *why.
+bool Connect(host::SerialPort& port, const std::string& path, std::string* model,
+             std::string* why) {
+  for (int baud : {9600, 57600}) {
+    if (!port.Open(path, baud, why)) return false;
+    scanner::Client client(port);
+    if (client.Model(model, why)) {
+      if (scanner::BaudOf(*model) == baud) return true;
+      return port.Open(path, scanner::BaudOf(*model), why);
+    }
+    if (why->rfind("no answer", 0) != 0) return false;
+  }
+  *why = "no answer to MDL within a second (is it a scanner, attached and switched on?)";
+  return false;
+}
+
+// Reads channels first to last into (*current)[n]; the programming mode is
+// left whatever happens.
+bool ReadChannels(scanner::Client& client, int first, int last,
+                  std::vector<scanner::Channel>* current, std::string* why) {
+  current->assign(scanner::kChannels + 1, scanner::Channel{});
+  scanner::ProgrammingMode mode(client);
+  if (!mode.Enter(why)) return false;
+  Progress progress;
+  for (int n = first; n <= last; ++n) {
+    progress.At(n - first + 1, last - first + 1);
+    const bool stopped = HeldSignals::Waiting() != 0;
+    if (stopped || !client.ReadChannel(n, &(*current)[n], why)) {
+      if (stopped) *why = "stopped by a signal at channel " + std::to_string(n);
+      std::string left;
+      if (!mode.Leave(&left) && left.find("went away") == std::string::npos)
+        *why += "; leaving programming mode failed too: " + left;
+      return false;
+    }
+  }
+  return mode.Leave(why);
+}
+
+int Store(const std::vector<exchange::Entry>& entries, const std::string& from) {
+  VerbFiles files;
+  if (std::optional<int> over = OpenRecordFiles(files, NoList::Create)) return *over;
+  exchange::ImportRun run({}, false, true);
+  std::string why;
+  if (!run.Begin(&why)) return Fail(kScandataDef.diskName, why);
+  std::size_t duplicates = 0;
+  for (const exchange::Entry& e : entries) {
+    exchange::Problem d;
+    switch (run.Take(e, &d, &why)) {
+      case exchange::ImportRun::Took::Added:
+      case exchange::ImportRun::Took::Refused:
+        break;
+      case exchange::ImportRun::Took::Duplicate:
+        ++duplicates;
+        break;
+      case exchange::ImportRun::Took::Failed:
+        return Fail(kScandataDef.diskName, why + "; nothing was stored");
+    }
+  }
+  if (!run.Commit(&why)) return Fail(kScandataDef.diskName, why);
+  std::printf("%s: %zu %s added", from.c_str(), run.added(), run.added() == 1 ? "entry" : "entries");
+  if (duplicates > 0)
+    std::printf("; %zu %s skipped", duplicates, duplicates == 1 ? "duplicate" : "duplicates");
+  std::printf("\n");
+  return kDone;
+}
+
+// "A-B" or "A", banks 1 to 10.
+bool ParseBanks(const std::string& text, int* from, int* to) {
+  const std::size_t dash = text.find('-');
+  const std::string a = text.substr(0, dash), b = dash == std::string::npos ? a : text.substr(dash + 1);
+  auto bank = [](const std::string& t, int* v) {
+    if (t.empty() || t.size() > 2 || t.find_first_not_of("0123456789") != std::string::npos)
+      return false;
+    *v = std::stoi(t);
+    return *v >= 1 && *v <= scanner::kChannels / scanner::kChannelsPerBank;
+  };
+  return bank(a, from) && bank(b, to) && *from <= *to;
+}
+
+std::string Where(int n) {
+  return "channel " + std::to_string(n) + " (bank " +
+         std::to_string((n - 1) / scanner::kChannelsPerBank + 1) + ", channel " +
+         std::to_string((n - 1) % scanner::kChannelsPerBank + 1) + ")";
+}
+
+std::string Describe(const scanner::Channel& c) {
+  return (c.name.empty() ? "(no name)" : c.name) + " " + exchange::FormatFrequency(c.units);
+}
+
+// scanner write --dry-run: what a write of the list would change.
+int PlanWrite(const ParsedArgs& p, const std::string& path) {
+  if (!p.has("--dry-run"))
+    return Usage("scanner", "write only plans for now: give --dry-run");
+  int from = 1, to = scanner::kChannels / scanner::kChannelsPerBank;
+  if (const std::string* b = p.value("--banks"))
+    if (!ParseBanks(*b, &from, &to)) return Usage("scanner", "--banks is A-B, banks 1 to 10");
+
+  VerbFiles files;
+  if (std::optional<int> over = OpenRecordFiles(files, NoList::Fails)) return *over;
+  std::vector<scanner::Channel> wanted;
+  std::vector<std::string> holder(scanner::kChannels + 1);
+  bool refused = false;
+  const bool read = exchange::ForEachStoredEntry([&](const exchange::Entry& e) {
+    scanner::Channel c;
+    std::string why;
+    const std::string name = exchange::Cp437ToUtf8Trimmed(e.rec.NAME.view());
+    switch (scanner::FromEntry(e, &c, &why)) {
+      case scanner::Placed::No:
+        return;
+      case scanner::Placed::Refused:
+        Say(name + ": " + why + "; left out");
+        refused = true;
+        return;
+      case scanner::Placed::Yes:
+        break;
+    }
+    const int bank = (c.index - 1) / scanner::kChannelsPerBank + 1;
+    if (bank < from || bank > to) return;
+    if (!holder[c.index].empty()) {
+      Say(name + ": " + Where(c.index) + " is held by " + holder[c.index] + " too; left out");
+      refused = true;
+      return;
+    }
+    holder[c.index] = name;
+    wanted.push_back(c);
+  });
+  if (!read) return Fail(kScandataDef.diskName, files::Error());
+
+  host::SerialPort port;
+  std::string model, why;
+  if (!Connect(port, path, &model, &why)) return Fail(path, why);
+  scanner::Client client(port);
+  std::vector<scanner::Channel> current;
+  {
+    HeldSignals held;
+    if (!ReadChannels(client, (from - 1) * scanner::kChannelsPerBank + 1,
+                      to * scanner::kChannelsPerBank, &current, &why)) {
+      Fail(path, why);
+      port.Close();
+      return kFailed;  // unless a signal that waited ends the program here
+    }
+  }
+  port.Close();
+  const scanner::WritePlan plan = scanner::PlanWrite(current, wanted, from, to);
+  for (const scanner::Channel& c : plan.write)
+    std::printf("write %s: %s\n", Where(c.index).c_str(), Describe(c).c_str());
+  for (int n : plan.erase)
+    std::printf("delete %s: %s (the list leaves it empty)\n", Where(n).c_str(),
+                Describe(current[n]).c_str());
+  std::printf("%s: dry run: %zu to write, %zu to delete, %d unchanged; nothing was written\n",
+              path.c_str(), plan.write.size(), plan.erase.size(), plan.unchanged);
+  return refused ? kFailed : kDone;
+}
+
+}  // namespace
+
+int Scanner(const Args& args) {
+  ParsedArgs p;
+  if (std::optional<int> over = ReadVerbArgs(kVerb, args, &p)) return *over;
+  const std::string& action = p.operands[0];
+  if (action != "read" && action != "write") return Usage("scanner", "unknown action " + action);
+  std::string path;
+  if (const std::string* port = p.value("--port")) path = *port;
+  else if (const char* env = std::getenv("SKELMAR_SCANNER_PORT")) path = env;
+  if (path.empty()) return Usage("scanner", "no port: name it with --port DEVICE");
+  if (action == "write") return PlanWrite(p, path);
+  const std::string* out = p.value("-o");
+  const bool import = p.has("--import");
+  if (out && import) return Usage("scanner", "-o and --import do not go together");
+  if (RefuseRecordFiles({out})) return kFailed;
+
+  std::optional<VerbOutput> output;
+  std::string why;
+  if (!import) {
+    output.emplace(out);
+    if (!output->ready(&why)) return Fail(output->name(), why);
+  }
+
+  host::SerialPort port;
+  std::string model;
+  if (!Connect(port, path, &model, &why)) return Fail(path, why);
+  scanner::Client client(port);
+  std::vector<scanner::Channel> current;
+  {
+    HeldSignals held;
+    if (!ReadChannels(client, 1, scanner::kChannels, &current, &why)) {
+      Fail(path, why + "; nothing was written");
+      port.Close();
+      return kFailed;  // unless a signal that waited ends the program here
+    }
+  }
+  port.Close();
+  std::vector<exchange::Entry> entries;
+  for (const scanner::Channel& c : current)
+    if (c.index > 0 && !c.empty()) entries.push_back(scanner::ToEntry(c));
+
+  if (import) return Store(entries, path);
+  auto source = [&entries](const exchange::EntryVisitor& visit) {
+    for (const exchange::Entry& e : entries) visit(e);
+    return true;
+  };
+  exchange::WriteEntries(exchange::Format::Native, source, output->sink());
+  if (!output->finish(&why)) return Fail(output->name(), why);
+  return kDone;
+}
+
+}  // namespace skelmar::verbs

@@ -1,0 +1,245 @@
+#include "scanner/scanner.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "exchange/formats.h"
+#include "platform/host/serial_port.h"
+#include "scanner/sim_scanner.h"
+#include "test_dir.h"
+
+namespace skelmar::scanner {
+namespace {
+
+using skelmar::testing::SimScanner;
+using skelmar::testing::TempDir;
+
+TEST(ScannerChannel, AnswersReadAsTheScannerMeansThem) {
+  struct Case {
+    const char* answer;
+    const char* name;
+    std::int64_t units;
+    const char* mod;
+    int tone, delay;
+    bool lockout, priority;
+  };
+  const Case cases[] = {
+      {"CIN,7,Fire Dispatch,01545500,FM,76,2,0,0", "Fire Dispatch", 1545500, "FM", 76, 2, 0, 0},
+      {"CIN,7,Tower   ,01191000,AM,0,-10,1,1", "Tower", 1191000, "AM", 0, -10, 1, 1},
+      {"CIN,7,,00000000,AUTO,0,2,0,0", "", 0, "AUTO", 0, 2, 0, 0},
+      {"CIN,7,SR30C,04605000,,,5,0,0", "SR30C", 4605000, "AUTO", 0, 5, 0, 0},
+      {"CIN,7,Search,01625500,NFM,127,0,0,0", "Search", 1625500, "NFM", 127, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    Channel ch;
+    std::string why;
+    ASSERT_TRUE(ParseChannel(c.answer, 7, &ch, &why)) << c.answer << ": " << why;
+    EXPECT_EQ(ch.name, c.name);
+    EXPECT_EQ(ch.units, c.units);
+    EXPECT_EQ(ch.modulation, c.mod);
+    EXPECT_EQ(ch.tone, c.tone);
+    EXPECT_EQ(ch.delay, c.delay);
+    EXPECT_EQ(ch.lockout, c.lockout);
+    EXPECT_EQ(ch.priority, c.priority);
+  }
+  for (const char* bad : {
+           "CIN,8,Fire,01545500,FM,76,2,0,0",          // another channel
+           "CIN,7,Fire,01545500,FM,76,2,0",            // a field short
+           "CIN,7,Fire,01545500,WFM,76,2,0,0",         // no such modulation
+           "CIN,7,Fire,01545500,FM,114,2,0,0",         // between CTCSS and the search code
+           "CIN,7,Fire,01545500,FM,232,2,0,0",         // past the DCS codes
+           "CIN,7,Fire,01545500,FM,0,7,0,0",           // no such delay
+           "CIN,7,Fire,01545500,FM,0,2,2,0",           // lockout is 0 or 1
+           "CIN,7,Seventeen letters,01545500,FM,0,2,0,0",
+           "CIN,7,Fire,154.5500,FM,0,2,0,0",
+           "CIN,7,Fi\x01re,01545500,FM,0,2,0,0",
+           "MDL,BC125AT",
+       }) {
+    Channel ch;
+    std::string why;
+    EXPECT_FALSE(ParseChannel(bad, 7, &ch, &why)) << bad;
+    EXPECT_FALSE(why.empty());
+  }
+}
+
+TEST(ScannerChannel, BecomesAnEntryInItsBankWithItsSettings) {
+  struct Case {
+    int index, tone, delay;
+    const char* mod;
+    int bank, channel;
+    const char* remarks;
+  };
+  const Case cases[] = {
+      {1, 76, 2, "FM", 1, 1, "{Mode=FM; Tone=TSQL; cToneFreq=100.0}"},
+      {50, 64, 2, "AUTO", 1, 50, "{Tone=TSQL; cToneFreq=67.0}"},
+      {51, 113, 2, "AUTO", 2, 1, "{Tone=TSQL; cToneFreq=254.1}"},
+      {120, 128, 0, "NFM", 3, 20, "{Mode=NFM; Tone=DTCS; DtcsCode=023; Delay=0}"},
+      {451, 231, -5, "AM", 10, 1, "{Mode=AM; Tone=DTCS; DtcsCode=754; Delay=-5}"},
+      {499, 127, 2, "AUTO", 10, 49, "{ToneSearch=Yes}"},
+      {500, 240, 2, "AUTO", 10, 50, "{NoTone=Yes}"},
+  };
+  for (const Case& c : cases) {
+    Channel ch;
+    ch.index = c.index;
+    ch.name = "Name";
+    ch.units = 1545500;
+    ch.modulation = c.mod;
+    ch.tone = c.tone;
+    ch.delay = c.delay;
+    exchange::Entry e = ToEntry(ch);
+    EXPECT_EQ(e.rec.BANK, c.bank) << c.index;
+    EXPECT_EQ(e.rec.CHANNEL, c.channel) << c.index;
+    EXPECT_EQ(e.remarks.str(), c.remarks) << c.index;
+    EXPECT_EQ(e.rec.FREQ.units(), 1545500);
+  }
+  Channel ch;
+  ch.index = 3;
+  ch.units = 1;
+  ch.modulation = "AUTO";
+  ch.lockout = ch.priority = true;
+  EXPECT_EQ(ToEntry(ch).remarks.str(), "{Lockout=Yes; Priority=Yes}");
+}
+
+TEST(ScannerChannel, AnEntryBecomesTheChannelItCameFrom) {
+  for (const char* answer : {
+           "CIN,1,Fire Dispatch,01545500,FM,76,2,0,0", "CIN,52,Tower,01191000,AM,0,-10,1,1",
+           "CIN,120,Sheriff,04605000,NFM,150,0,0,1", "CIN,499,Weather,01625500,AUTO,127,2,0,0",
+           "CIN,500,Marine,01568000,AUTO,240,5,0,0", "CIN,451,Low,00250000,FM,231,-5,0,0"}) {
+    const int index = std::stoi(std::string(answer).substr(4));
+    Channel read, back;
+    std::string why;
+    ASSERT_TRUE(ParseChannel(answer, index, &read, &why)) << why;
+    ASSERT_EQ(FromEntry(ToEntry(read), &back, &why), Placed::Yes) << answer << ": " << why;
+    EXPECT_TRUE(SameChannel(read, back)) << answer;
+    EXPECT_EQ(back.index, index);
+  }
+}
+
+TEST(ScannerChannel, AnEntryTheScannerCannotHoldSaysWhy) {
+  struct Case {
+    int bank, channel;
+    const char* name;
+    std::int64_t units;
+    const char* remarks;
+    const char* why;  // nullptr: placed
+  };
+  const Case cases[] = {
+      {11, 1, "Bank 11", 1545500, "", "bank 11"},
+      {1, 51, "Channel 51", 1545500, "", "channel 51"},
+      {1, 1, "Low", 249999, "", "outside the scanner's bands"},
+      {1, 1, "Gap", 2000000, "", "outside the scanner's bands"},
+      {1, 1, "Top", 5120000, "", nullptr},
+      {1, 1, "Broadcast", 1545500, "{Mode=WFM}", "no mode WFM"},
+      {1, 1, "Odd tone", 1545500, "{Tone=TSQL; cToneFreq=100.1}", "no CTCSS tone 100.1"},
+      {1, 1, "Cross", 1545500, "{Tone=Cross}", "no tone mode Cross"},
+      {1, 1, "A, B", 1545500, "", "cannot show"},
+  };
+  for (const Case& c : cases) {
+    exchange::Entry e = exchange::BlankEntry();
+    e.rec.BANK = std::uint8_t(c.bank);
+    e.rec.CHANNEL = std::uint8_t(c.channel);
+    e.rec.NAME = c.name;
+    e.rec.FREQ.setUnits(c.units);
+    e.remarks = c.remarks;
+    Channel ch;
+    std::string why;
+    const Placed placed = FromEntry(e, &ch, &why);
+    if (!c.why) {
+      EXPECT_EQ(placed, Placed::Yes) << c.name << ": " << why;
+      continue;
+    }
+    EXPECT_EQ(placed, Placed::Refused) << c.name;
+    EXPECT_NE(why.find(c.why), std::string::npos) << c.name << ": " << why;
+  }
+  exchange::Entry e = exchange::BlankEntry();
+  Channel ch;
+  std::string why;
+  EXPECT_EQ(FromEntry(e, &ch, &why), Placed::No);  // no bank
+  e.rec.BANK = 2;
+  e.rec.CHANNEL = 3;
+  e.rec.NAME = "Seventeen letters";
+  e.rec.FREQ.setUnits(1545500);
+  ASSERT_EQ(FromEntry(e, &ch, &why), Placed::Yes) << why;
+  EXPECT_EQ(ch.name, "Seventeen letter");
+  EXPECT_EQ(ch.index, 53);
+}
+
+TEST(ScannerChannel, AWriteChangesOnlyWhatDiffersInTheChosenBanks) {
+  auto at = [](int n, const char* name) {
+    Channel c;
+    c.index = n;
+    c.name = name;
+    c.units = 1545500;
+    c.modulation = "AUTO";
+    return c;
+  };
+  std::vector<Channel> current(kChannels + 1);
+  current[1] = at(1, "Same");
+  current[2] = at(2, "Old name");
+  current[3] = at(3, "Emptied");
+  current[60] = at(60, "Other bank");
+  const std::vector<Channel> wanted = {at(1, "Same"), at(2, "New name"), at(4, "Added"),
+                                       at(61, "Other bank")};
+  WritePlan plan = PlanWrite(current, wanted, 1, 1);
+  ASSERT_EQ(plan.write.size(), 2u);
+  EXPECT_EQ(plan.write[0].name, "New name");
+  EXPECT_EQ(plan.write[1].index, 4);
+  EXPECT_EQ(plan.erase, std::vector<int>{3});
+  EXPECT_EQ(plan.unchanged, 1);
+  plan = PlanWrite(current, wanted, 1, 10);
+  EXPECT_EQ(plan.write.size(), 3u);
+  EXPECT_EQ(plan.erase, (std::vector<int>{3, 60}));
+}
+
+class ScannerClient : public ::testing::Test {
+ protected:
+  TempDir dir_;
+};
+
+TEST_F(ScannerClient, ChannelsAreReadOnlyInProgrammingModeWhichIsLeftOnAnException) {
+  SimScanner sim(dir_.path(), {"51,Tower,01191000,AM,0,2,0,0"});
+  host::SerialPort port;
+  std::string why, model;
+  ASSERT_TRUE(port.Open(sim.port(), 9600, &why)) << why;
+  Client client(port);
+  ASSERT_TRUE(client.Model(&model, &why)) << why;
+  EXPECT_EQ(model, "BC125AT");
+  Channel ch;
+  EXPECT_FALSE(client.ReadChannel(51, &ch, &why));
+  EXPECT_NE(why.find("refused"), std::string::npos) << why;
+  try {
+    ProgrammingMode mode(client);
+    ASSERT_TRUE(mode.Enter(&why)) << why;
+    ASSERT_TRUE(client.ReadChannel(51, &ch, &why)) << why;
+    EXPECT_EQ(ch.name, "Tower");
+    EXPECT_EQ(sim.state(), "PRG");
+    throw std::runtime_error("stop");
+  } catch (const std::runtime_error&) {
+  }
+  EXPECT_EQ(sim.state(), "IDLE");
+  // A malformed command is answered ERR.
+  std::string answer;
+  ASSERT_TRUE(port.Send("CIN,abc", &why));
+  ASSERT_TRUE(port.ReadLine(kAnswerMs, &answer, &why)) << why;
+  EXPECT_EQ(answer, "ERR");
+}
+
+TEST_F(ScannerClient, ThePortIsHeldByOneRunAtATime) {
+  SimScanner sim(dir_.path(), {});
+  host::SerialPort first, second;
+  std::string why;
+  ASSERT_TRUE(first.Open(sim.port(), 9600, &why)) << why;
+  EXPECT_FALSE(second.Open(sim.port(), 9600, &why));
+  EXPECT_NE(why.find("in use"), std::string::npos) << why;
+  first.Close();
+  EXPECT_TRUE(second.Open(sim.port(), 9600, &why)) << why;
+  EXPECT_FALSE(first.Open(dir_.path() + "/.sim-channels", 9600, &why));
+  EXPECT_EQ(why, "not a serial port");
+  EXPECT_FALSE(first.Open(dir_.path() + "/none", 9600, &why));
+}
+
+}  // namespace
+}  // namespace skelmar::scanner

@@ -1,0 +1,233 @@
+// skelmar scanner read against the simulated scanner.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <termios.h>
+#include <sched.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "scanner/sim_scanner.h"
+#include "shell/run_binary.h"
+#include "test_dir.h"
+
+namespace skelmar::testing {
+namespace {
+
+// A few channels in several banks, with a tone of each kind.
+const std::vector<std::string> kChannels = {
+    "1,Fire Dispatch,01545500,FM,76,2,0,0",   "52,Air Tower,01191000,AM,0,-5,1,0",
+    "120,Sheriff,04605000,NFM,150,0,0,1",     "499,Weather,01625500,AUTO,127,2,0,0",
+    "500,Marine 16,01568000,FM,240,5,0,0",
+};
+const char* const kCsv =
+    "NAME,SERVABVR,FREQ,CITY,COUNTY,STATE,MONITOR,DATE,BANK,CHANNEL,USER1,USER2,REMARKS\n"
+    "Fire Dispatch,,154.5500,,,,,,1,1,,,{Mode=FM; Tone=TSQL; cToneFreq=100.0}\n"
+    "Air Tower,,119.1000,,,,,,2,2,,,{Mode=AM; Delay=-5; Lockout=Yes}\n"
+    "Sheriff,,460.5000,,,,,,3,20,,,{Mode=NFM; Tone=DTCS; DtcsCode=132; Delay=0; Priority=Yes}\n"
+    "Weather,,162.5500,,,,,,10,49,,,{ToneSearch=Yes}\n"
+    "Marine 16,,156.8000,,,,,,10,50,,,{Mode=FM; NoTone=Yes; Delay=5}\n";
+
+class ScannerVerb : public ::testing::Test {
+ protected:
+  std::string Here() const { return dir_.path(); }
+  TempDir dir_;
+};
+
+TEST_F(ScannerVerb, ReadsEveryChannelIntoNativeCsvAndLeavesProgrammingMode) {
+  SimScanner sim(Here(), kChannels);
+  RunResult r = RunSkelmar(Here(), {"scanner", "read", "--port", sim.port()});
+  EXPECT_EQ(r.status, 0) << r.err;
+  std::erase(r.out, '\r');  // the CSV's lines end in CR LF
+  EXPECT_EQ(r.out, kCsv);
+  EXPECT_EQ(r.err, "");  // no progress line off a terminal
+  EXPECT_EQ(sim.state(), "IDLE");
+
+  // The port from the environment; the CSV into a file.
+  ::setenv("SKELMAR_SCANNER_PORT", sim.port().c_str(), 1);
+  r = RunSkelmar(Here(), {"scanner", "read", "-o", "channels.csv"});
+  ::unsetenv("SKELMAR_SCANNER_PORT");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "");
+  std::string file = Slurp(Here() + "/channels.csv");
+  std::erase(file, '\r');
+  EXPECT_EQ(file, kCsv);
+}
+
+TEST_F(ScannerVerb, ImportStoresTheChannelsInTheListAndSkipsThemTheSecondTime) {
+  SimScanner sim(Here(), kChannels);
+  RunResult r = RunSkelmar(Here(), {"scanner", "read", "--port", sim.port(), "--import"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, sim.port() + ": 5 entries added\n");
+  r = RunSkelmar(Here(), {"scanner", "read", "--port", sim.port(), "--import"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, sim.port() + ": 0 entries added; 5 duplicates skipped\n");
+  r = RunSkelmar(Here(), {"export", "-"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("Sheriff,,460.5000,,,,,,3,20,,,{Mode=NFM; Tone=DTCS; DtcsCode=132;"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(sim.state(), "IDLE");
+}
+
+TEST_F(ScannerVerb, AFaultyScannerEndsTheReadWithAClearMessageAndNothingWritten) {
+  struct Case {
+    std::vector<std::string> fault;
+    const char* said;
+    const char* state;  // as the scanner is left
+  };
+  const Case cases[] = {
+      {{"--fault", "drop", "--at", "52"}, "no answer to CIN,52 within a second", "IDLE"},
+      {{"--fault", "slow", "--at", "120", "--ms", "1300"}, "no answer to CIN,120 within a second",
+       "IDLE"},
+      {{"--fault", "garble", "--at", "3"}, "channel 3: an answer that is no channel", "IDLE"},
+      {{"--fault", "vanish", "--at", "3"}, "the device went away", "PRG"},
+      {{"--fault", "refuse"}, "the scanner refused programming mode", "IDLE"},
+      // Past the second that each of the two baud rates is given.
+      {{"--fault", "slow", "--at", "0", "--ms", "2500"}, "no answer to MDL within a second",
+       "IDLE"},
+  };
+  for (const Case& c : cases) {
+    SimScanner sim(Here(), kChannels, c.fault);
+    const std::string what = c.fault[1];
+    RunResult r = RunSkelmar(Here(), {"scanner", "read", "--port", sim.port(), "-o", "out.csv"});
+    EXPECT_EQ(r.status, 1) << what;
+    EXPECT_NE(r.err.find("skelmar: " + sim.port() + ": "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(c.said), std::string::npos) << what << ": " << r.err;
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;  // one line
+    EXPECT_FALSE(std::filesystem::exists(Here() + "/out.csv")) << what;
+    EXPECT_EQ(sim.state(), c.state) << what;
+  }
+}
+
+// On a terminal, standard error shows the channel being read, and the line is
+// cleared at the end; the CSV is the same.
+TEST_F(ScannerVerb, ATerminalSeesTheProgress) {
+  SimScanner sim(Here(), kChannels);
+  int master = -1, slave = -1;
+  termios raw{};
+  ::cfmakeraw(&raw);
+  ASSERT_EQ(::openpty(&master, &slave, nullptr, &raw, nullptr), 0);
+  const std::string outPath = Here() + "/.out";
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(out, 1);
+    ::dup2(slave, 2);
+    ::close(master);
+    std::string program = SKELMAR_BINARY, verb = "scanner", read = "read", port = "--port",
+                device = sim.port();
+    char* argv[] = {program.data(), verb.data(), read.data(), port.data(), device.data(), nullptr};
+    ::execv(program.c_str(), argv);
+    ::_exit(127);
+  }
+  ::close(slave);
+  std::string err;
+  char buf[4096];
+  for (;;) {
+    const ssize_t n = ::read(master, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    err.append(buf, static_cast<std::size_t>(n));
+  }
+  ::close(master);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << err;
+  EXPECT_EQ(err.rfind("\rchannel 1 of 500\033[K", 0), 0u) << err;
+  EXPECT_EQ(err.substr(err.size() - 4), "\r\033[K") << err;
+  std::string out = Slurp(outPath);
+  std::erase(out, '\r');
+  EXPECT_EQ(out, kCsv);
+}
+
+// A signal during the read waits for the channel at hand, the scanner is taken
+// out of programming mode, and the signal then ends the program.
+TEST_F(ScannerVerb, ASignalStopsTheReadWithTheScannerOutOfProgrammingMode) {
+  SimScanner sim(Here(), kChannels, {"--fault", "slow", "--at", "2", "--ms", "200"});
+  const std::string errPath = Here() + "/.err";
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int null = ::open("/dev/null", O_RDWR);
+    ::dup2(null, 0);
+    ::dup2(null, 1);
+    ::dup2(err, 2);
+    std::string program = SKELMAR_BINARY, verb = "scanner", read = "read", port = "--port",
+                device = sim.port();
+    char* argv[] = {program.data(), verb.data(), read.data(), port.data(), device.data(), nullptr};
+    ::execv(program.c_str(), argv);
+    ::_exit(127);
+  }
+  ASSERT_GT(pid, 0);
+  while (sim.state() != "PRG") ::sched_yield();
+  ::kill(pid, SIGTERM);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+  EXPECT_EQ(sim.state(), "IDLE");
+  EXPECT_NE(Slurp(errPath).find("stopped by a signal at channel"), std::string::npos)
+      << Slurp(errPath);
+}
+
+// A dry run of a write says what would change in the chosen banks and
+// which entries cannot go on the scanner; the scanner is only read.
+TEST_F(ScannerVerb, AWriteDryRunSaysWhatWouldChangeAndWritesNothing) {
+  {
+    std::ofstream csv(Here() + "/list.csv");
+    csv << "NAME,SERVABVR,FREQ,CITY,COUNTY,STATE,MONITOR,DATE,BANK,CHANNEL,USER1,USER2,REMARKS\n"
+           "Fire Dispatch,,154.5500,,,,,,1,1,,,{Mode=FM; Tone=TSQL; cToneFreq=100.0}\n"
+           "Air Tower North,,119.1000,,,,,,2,2,,,{Mode=AM; Delay=-5; Lockout=Yes}\n"
+           "Seventeen letters,,460.5000,,,,,,3,21,,,\n"
+           "Gap,,200.0000,,,,,,3,22,,,\n"
+           "Bank eleven,,154.1000,,,,,,11,1,,,\n"
+           "Unplaced,,154.2000,,,,,,,,,,\n";
+  }
+  ASSERT_EQ(RunSkelmar(Here(), {"import", "list.csv"}).status, 0);
+  SimScanner sim(Here(), kChannels);
+  RunResult r =
+      RunSkelmar(Here(), {"scanner", "write", "--dry-run", "--banks", "1-3", "--port", sim.port()});
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_EQ(r.out,
+            "write channel 52 (bank 2, channel 2): Air Tower North 119.1000\n"
+            "write channel 121 (bank 3, channel 21): Seventeen letter 460.5000\n"
+            "delete channel 120 (bank 3, channel 20): Sheriff 460.5000 (the list leaves it empty)\n" +
+                sim.port() + ": dry run: 2 to write, 1 to delete, 1 unchanged; nothing was written\n");
+  EXPECT_NE(r.err.find("Gap: the frequency is outside the scanner's bands; left out"),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("Bank eleven: bank 11 channel 1 is not on the scanner"), std::string::npos)
+      << r.err;
+  EXPECT_EQ(sim.state(), "IDLE");
+  r = RunSkelmar(Here(), {"scanner", "read", "--port", sim.port()});
+  std::erase(r.out, '\r');
+  EXPECT_EQ(r.out, kCsv);  // nothing written
+  EXPECT_EQ(RunSkelmar(Here(), {"scanner", "write", "--port", sim.port()}).status, 2);
+}
+
+TEST_F(ScannerVerb, BadUsageExitsWith2) {
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"scanner"},
+           {"scanner", "read"},  // no port named
+           {"scanner", "erase", "--port", "/dev/null"},
+           {"scanner", "read", "--port", "/dev/null", "-o", "x.csv", "--import"},
+       }) {
+    ::unsetenv("SKELMAR_SCANNER_PORT");
+    RunResult r = RunSkelmar(Here(), args);
+    EXPECT_EQ(r.status, 2) << args.size() << r.err;
+  }
+  RunResult r = RunSkelmar(Here(), {"scanner", "read", "--port", Here() + "/none"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("No such file"), std::string::npos) << r.err;
+}
+
+}  // namespace
+}  // namespace skelmar::testing
