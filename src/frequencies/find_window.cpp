@@ -286,11 +286,7 @@ FindResult FindWindow(int viewOrder) {
     ASSIGNMENU(kWhereField, screen::Var(gWhere));
     ASSIGNMENU(kMonitoredField, screen::Var(gMonitored));
     if (LastKey == events::kCommand) {
-      std::int16_t handled = 0;
-      GLOBALHOT2(handled);
-      GLOBALHOT(handled);
-      if (handled == 0) CHIRP();
-      screen::Select(LastField);
+      DialogCommandWord();
       continue;
     }
     const bool apply =

@@ -123,11 +123,7 @@ void RunPrompt(FilterPrompt which, const std::function<void()>& entryDone,
     if (r == 1) return;
     if (r == 2) continue;
     if (LastKey == events::kCommand) {
-      std::int16_t handled = 0;
-      GLOBALHOT2(handled);
-      GLOBALHOT(handled);
-      screen::Select(LastField);
-      if (handled == 0) CHIRP();
+      DialogCommandWord();
       continue;
     }
     if (LastField == kEntryField && entryDone) entryDone();

@@ -123,11 +123,7 @@ void RunDialog(const screen::ScreenDef& def, HitMap hitMap, bool waitForJump,
     if (r == 2) continue;
     if (after) after();
     if (LastKey == events::kCommand) {
-      std::int16_t handled = 0;
-      GLOBALHOT2(handled);
-      GLOBALHOT(handled);
-      if (handled == 0) CHIRP();
-      screen::Select(LastField);
+      DialogCommandWord();
       continue;
     }
     if (LastField == last) {

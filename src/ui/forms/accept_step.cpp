@@ -123,4 +123,12 @@ int ACCEPT_TEST(std::int16_t& jump, int, int, int menuMode) {
   return 0;
 }
 
+void DialogCommandWord() {
+  std::int16_t handled = 0;
+  GLOBALHOT2(handled);
+  GLOBALHOT(handled);
+  screen::Select(LastField);
+  if (handled == 0) CHIRP();
+}
+
 }  // namespace skelmar

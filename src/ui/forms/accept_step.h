@@ -23,4 +23,9 @@ namespace skelmar {
 
 int ACCEPT_TEST(std::int16_t& jump, int = 0, int = 0, int menuMode = 0);
 
+// A dialog's answer to a command word (ACCEPT_TEST 0 with LastKey 12): the
+// hot-key handlers decide, the field the word ended is edited again, and a
+// word none of them handled chirps.
+void DialogCommandWord();
+
 }  // namespace skelmar
