@@ -264,10 +264,7 @@ FindResult FindWindow(int viewOrder) {
   screen::Display();
   std::int16_t jump = 0;
   for (;;) {
-    screen::Alert();
-    screen::Display();
-    SETCLMGROUP(hitMap, screen::Row(), screen::Col());
-    ClearAcceptStep();
+    DialogStepStart(hitMap);
     DirectJump = 0;
     EscStaysOpen = 0;
     ToggleStates[kMonitoredField - 1] = gMonitored;

@@ -112,10 +112,7 @@ void RunPrompt(FilterPrompt which, const std::function<void()>& entryDone,
   screen::Display();
   std::int16_t jump = 0;
   for (;;) {
-    screen::Alert();
-    screen::Display();
-    SETCLMGROUP(hitMap, screen::Row(), screen::Col());
-    ClearAcceptStep();
+    DialogStepStart(hitMap);
     WindowRows = static_cast<std::int16_t>(screen::Rows());
     WindowCols = static_cast<std::int16_t>(screen::Cols());
     const int r = ACCEPT_TEST(jump);
