@@ -166,9 +166,7 @@ void BM_Pages(benchmark::State& state) {
 }
 
 void Ratio(const char* what, double measured, double baseline, const char* against) {
-  if (measured <= 0 || baseline <= 0) return;
-  std::printf("  %-40s %10.3f ms  %-28s %10.3f ms  ratio %6.2f\n", what, measured * 1e3, against,
-              baseline * 1e3, measured / baseline);
+  bench::PrintRatio(what, measured, baseline, against, 40, 28);
 }
 
 }  // namespace

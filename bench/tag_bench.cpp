@@ -38,6 +38,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_baseline.h"
 #include "bench_data.h"
 #include "frequencies/frequency_browses.h"
 #include "frequencies/tagging.h"
@@ -445,9 +446,7 @@ void Register() {
 }
 
 void Ratio(const char* what, double measured, double baseline, const char* against) {
-  if (measured <= 0 || baseline <= 0) return;
-  std::printf("  %-44s %10.3f ms  %-34s %10.3f ms  ratio %6.2f\n", what, measured * 1e3, against,
-              baseline * 1e3, measured / baseline);
+  bench::PrintRatio(what, measured, baseline, against, 44, 34);
 }
 
 }  // namespace
@@ -455,12 +454,7 @@ void Ratio(const char* what, double measured, double baseline, const char* again
 
 int main(int argc, char** argv) {
   using namespace skelmar;
-  if (const char* env = std::getenv("SKELMAR_BENCH_RECORDS"))
-    g_records = std::strtoul(env, nullptr, 10);
-  std::vector<char*> args = bench::TakeRecordsArg(argc, argv, g_records);
-  if (g_records < kPageTags + kPageRows) g_records = kPageTags + kPageRows;
-  int n = static_cast<int>(args.size());
-  benchmark::Initialize(&n, args.data());
+  bench::StartRun(&argc, argv, &g_records, kPageTags + kPageRows);
   const bench::TempDir dir("skelmar-tag", true);
   BuildFile();
   Register();
