@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -113,6 +114,16 @@ Alternated Alternate(benchmark::State& state, Baseline&& baseline, Measured&& me
 inline void ShowShellRatio(benchmark::State& state, const Alternated& t) {
   state.counters["shell_s"] = t.baselineMean();
   state.counters["ratio"] = t.ratio();
+}
+
+// One line of a side measured against its baseline: the two descriptions (in
+// columns of the given widths), their milliseconds and the ratio; nothing when
+// either time is missing.
+inline void PrintRatio(const char* what, double measured, double baseline, const char* against,
+                       int whatWidth, int againstWidth) {
+  if (measured <= 0 || baseline <= 0) return;
+  std::printf("  %-*s %10.3f ms  %-*s %10.3f ms  ratio %6.2f\n", whatWidth, what,
+              measured * 1e3, againstWidth, against, baseline * 1e3, measured / baseline);
 }
 
 }  // namespace skelmar::bench

@@ -1,8 +1,10 @@
 // What the benchmarks share: a fresh working directory, the --records=N
-// argument, and a SCANDATA of realistic frequency records built through the
-// service in one batch.
+// argument, a SCANDATA of realistic frequency records and a SERLIST of their
+// services built through the service in one batch, and a plain SQLite
+// connection to SCANDATA.DAT to measure against.
 #pragma once
 
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -10,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <string>
 #include <system_error>
@@ -84,7 +87,13 @@ inline const char* const kStates[] = {"AL", "AK", "AZ", "AR", "CA", "CO", "CT", 
     "TX", "UT", "VT", "VA", "WA", "WV", "WI", "WY"};
 inline const char* const kServices[] = {"POL", "FIRE", "EMS", "AIR", "MAR", "HAM", "BUS", "RR",
     "UTIL", "GOVT", "MED", "SEC", "NEWS", "MIL", "WX", "CB", "FRS", "TAXI", "TOW", "IND"};
+// What each of kServices stands for, in the same order.
+inline const char* const kServiceNames[] = {"Police", "Fire", "Emergency Medical", "Aircraft",
+    "Marine", "Amateur", "School Bus", "Railroad", "Utilities", "Government", "Medical",
+    "Security", "News", "Military", "Weather", "Citizens Band", "Family Radio", "Taxi", "Towing",
+    "Industrial"};
 // clang-format on
+static_assert(std::size(kServiceNames) == std::size(kServices));
 
 template <std::size_t N>
 const char* Pick(std::mt19937& rng, const char* const (&list)[N]) {
@@ -130,5 +139,70 @@ inline double BuildScandata(std::mt19937& rng, std::size_t records) {
   SCANDATA.Close();
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
+
+// Adds every one of kServices, named, to the created, open SERLIST in one batch.
+inline void BuildSerlist() {
+  SERLIST.BeginBatch();
+  for (std::size_t i = 0; i < std::size(kServices); ++i) {
+    SERLIST.Clear();
+    SER.SERV = kServiceNames[i];
+    SER.ABVR = kServices[i];
+    SERLIST.Add();
+  }
+  SERLIST.EndBatch();
+}
+
+// Seconds since t0.
+inline double SecondsSince(std::chrono::steady_clock::time_point t0) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// --- Plain SQLite, each resource released by its owner ---
+struct DbClose {
+  void operator()(sqlite3* db) const { sqlite3_close(db); }
+};
+struct StmtFinalize {
+  void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
+};
+using Db = std::unique_ptr<sqlite3, DbClose>;
+using Stmt = std::unique_ptr<sqlite3_stmt, StmtFinalize>;
+
+// A plain connection to SCANDATA.DAT with the service's settings. The service
+// holds its file while it is open, so it is closed meanwhile and opened again
+// when the connection goes.
+class PlainConnection {
+ public:
+  PlainConnection() {
+    SCANDATA.Close();
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2("SCANDATA.DAT", &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+      std::fprintf(stderr, "open: %s\n", sqlite3_errmsg(db));
+      std::exit(1);
+    }
+    db_.reset(db);
+    sqlite3_exec(db,
+                 "PRAGMA locking_mode=EXCLUSIVE; PRAGMA journal_mode=WAL; "
+                 "PRAGMA synchronous=FULL; PRAGMA cache_size=-8192",
+                 nullptr, nullptr, nullptr);
+  }
+  ~PlainConnection() {
+    db_.reset();
+    SCANDATA.Open();
+  }
+  PlainConnection(const PlainConnection&) = delete;
+  PlainConnection& operator=(const PlainConnection&) = delete;
+
+  Stmt Prepare(const std::string& sql) {
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db_.get(), sql.c_str(), -1, &s, nullptr) != SQLITE_OK) {
+      std::fprintf(stderr, "prepare %s: %s\n", sql.c_str(), sqlite3_errmsg(db_.get()));
+      std::exit(1);
+    }
+    return Stmt(s);
+  }
+
+ private:
+  Db db_;
+};
 
 }  // namespace skelmar::bench

@@ -42,13 +42,6 @@ namespace {
 
 std::size_t g_records = 1000000;
 
-struct DbClose {
-  void operator()(sqlite3* db) const { sqlite3_close(db); }
-};
-struct StmtFinalize {
-  void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
-};
-
 void Die(const char* what) {
   std::fprintf(stderr, "%s: %s\n", what, files::Error().c_str());
   std::exit(1);
@@ -129,7 +122,7 @@ double Baseline(std::size_t* rows) {
     std::fprintf(stderr, "open: %s\n", sqlite3_errmsg(raw));
     std::exit(1);
   }
-  std::unique_ptr<sqlite3, DbClose> db(raw);
+  bench::Db db(raw);
   return bench::SecondsOf([&] {
     *rows = 0;
     for (const char* sql :
@@ -142,7 +135,7 @@ double Baseline(std::size_t* rows) {
         std::fprintf(stderr, "prepare: %s\n", sqlite3_errmsg(db.get()));
         std::exit(1);
       }
-      std::unique_ptr<sqlite3_stmt, StmtFinalize> stmt(s);
+      bench::Stmt stmt(s);
       while (sqlite3_step(s) == SQLITE_ROW) {
         benchmark::DoNotOptimize(sqlite3_column_int64(s, 2));
         ++*rows;

@@ -45,54 +45,9 @@ using Clock = std::chrono::steady_clock;
 std::size_t g_records = 1000000;
 constexpr int kPageRows = 16;
 
-double Seconds(Clock::time_point t0) {
-  return std::chrono::duration<double>(Clock::now() - t0).count();
-}
-
-struct DbClose {
-  void operator()(sqlite3* db) const { sqlite3_close(db); }
-};
-struct StmtFinalize {
-  void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
-};
-using Db = std::unique_ptr<sqlite3, DbClose>;
-using Stmt = std::unique_ptr<sqlite3_stmt, StmtFinalize>;
-
-// A plain connection to SCANDATA.DAT with the service's settings; the service
-// lets go of the file meanwhile.
-class PlainConnection {
- public:
-  PlainConnection() {
-    SCANDATA.Close();
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2("SCANDATA.DAT", &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-      std::fprintf(stderr, "open: %s\n", sqlite3_errmsg(db));
-      std::exit(1);
-    }
-    db_.reset(db);
-    sqlite3_exec(db,
-                 "PRAGMA locking_mode=EXCLUSIVE; PRAGMA journal_mode=WAL; "
-                 "PRAGMA synchronous=FULL; PRAGMA cache_size=-8192",
-                 nullptr, nullptr, nullptr);
-  }
-  ~PlainConnection() {
-    db_.reset();
-    SCANDATA.Open();
-  }
-  PlainConnection(const PlainConnection&) = delete;
-  PlainConnection& operator=(const PlainConnection&) = delete;
-  Stmt Prepare(const std::string& sql) {
-    sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(db_.get(), sql.c_str(), -1, &s, nullptr) != SQLITE_OK) {
-      std::fprintf(stderr, "prepare %s: %s\n", sql.c_str(), sqlite3_errmsg(db_.get()));
-      std::exit(1);
-    }
-    return Stmt(s);
-  }
-
- private:
-  Db db_;
-};
+using bench::PlainConnection;
+using bench::SecondsSince;
+using bench::Stmt;
 
 // A filter and the same in SQL.
 struct Case {
@@ -146,7 +101,7 @@ double PlainQuery(const Case& c, std::vector<std::uint32_t>& out) {
   std::vector<std::uint32_t>().swap(out);
   while (sqlite3_step(s.get()) == SQLITE_ROW)
     out.push_back(static_cast<std::uint32_t>(sqlite3_column_int64(s.get(), 0)));
-  return Seconds(t0);
+  return SecondsSince(t0);
 }
 
 double TimedFilter(const Case& c) {
@@ -155,7 +110,7 @@ double TimedFilter(const Case& c) {
   ClearFilter();
   const auto t0 = Clock::now();
   ApplyFilter(c.match, 1);
-  return Seconds(t0);
+  return SecondsSince(t0);
 }
 
 void BM_Filter(benchmark::State& state) {
@@ -195,13 +150,13 @@ void BM_Pages(benchmark::State& state) {
     auto t0 = Clock::now();
     const std::size_t i = *list.IndexOf(first);
     for (std::size_t r = i; r < i + kPageRows && r < list.Size(); ++r) SCANDATA.Get(list.At(r));
-    filtered += Seconds(t0);
+    filtered += SecondsSince(t0);
     // Whole: position on the same record along the key, read on.
     SCANDATA.Get(first);
     t0 = Clock::now();
     SCANDATA.Set(SCA.BY_NAME, SCA.BY_NAME, first);
     for (int r = 0; r < kPageRows && !SCANDATA.Eof(); ++r) SCANDATA.Next();
-    whole += Seconds(t0);
+    whole += SecondsSince(t0);
   }
   g_pageFiltered = filtered / static_cast<double>(state.iterations());
   g_pageWhole = whole / static_cast<double>(state.iterations());
@@ -211,9 +166,7 @@ void BM_Pages(benchmark::State& state) {
 }
 
 void Ratio(const char* what, double measured, double baseline, const char* against) {
-  if (measured <= 0 || baseline <= 0) return;
-  std::printf("  %-40s %10.3f ms  %-28s %10.3f ms  ratio %6.2f\n", what, measured * 1e3, against,
-              baseline * 1e3, measured / baseline);
+  bench::PrintRatio(what, measured, baseline, against, 40, 28);
 }
 
 }  // namespace

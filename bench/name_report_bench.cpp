@@ -29,22 +29,10 @@ std::size_t g_records = 1000000;
 double g_reportSeconds = 0, g_shellSeconds = 0;
 long long g_reportBytes = 0, g_shellBytes = 0;
 
-// clang-format off
-const char* const kDescriptions[] = {"Police", "Fire", "Emergency Medical", "Aircraft", "Marine",
-    "Amateur", "School Bus", "Railroad", "Utilities", "Government", "Medical", "Security", "News",
-    "Military", "Weather", "Citizens Band", "Family Radio", "Taxi", "Towing", "Industrial"};
-// clang-format on
 
 void BuildFiles(const std::string& dir) {
   for (files::KeyedFile* f : {&SCANDATA, &SERLIST, &DEFAULTS}) f->Create();
-  SERLIST.BeginBatch();
-  for (std::size_t i = 0; i < std::size(bench::kServices); ++i) {
-    SERLIST.Clear();
-    SER.SERV = kDescriptions[i];
-    SER.ABVR = bench::kServices[i];
-    SERLIST.Add();
-  }
-  SERLIST.EndBatch();
+  bench::BuildSerlist();
   std::mt19937 rng(1991);
   const double secs = bench::BuildScandata(rng, g_records);
   std::printf("SCANDATA: %zu records built in %.1f s in %s\n", g_records, secs, dir.c_str());

@@ -76,10 +76,6 @@ void MakeDatabase(const std::string& path) {
   sqlite3_close(db);
 }
 
-double Seconds(std::chrono::steady_clock::time_point t0) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
 // The sqlite3 shell: the four columns, the frequency as the report shows it.
 double RunShell(const std::string& db) {
   int status = 0;
@@ -130,7 +126,7 @@ double RunWriter() {
   NameReport r;
   const auto t0 = std::chrono::steady_clock::now();
   r.Run(false);
-  return r.report.failed() ? -1 : Seconds(t0);
+  return r.report.failed() ? -1 : bench::SecondsSince(t0);
 }
 
 double g_writer = 0, g_shell = 0;
@@ -216,7 +212,7 @@ void BM_ProgressWindowBytesOnAPty(benchmark::State& state) {
           r.Run(true);
         }
         screen::Present();
-        g_termSeconds = Seconds(t0);
+        g_termSeconds = bench::SecondsSince(t0);
         ::usleep(100000);  // the last bytes reach the master
         g_termBytes = static_cast<double>(bytes - before);
       }

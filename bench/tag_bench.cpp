@@ -38,6 +38,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_baseline.h"
 #include "bench_data.h"
 #include "frequencies/frequency_browses.h"
 #include "frequencies/tagging.h"
@@ -67,57 +68,9 @@ std::size_t g_tagged = 0;
 double g_pageReads = 0, g_pageIndex = 0, g_pageLinear = 0;
 double g_change = 0, g_plainChange = 0;
 
-double Seconds(Clock::time_point t0) {
-  return std::chrono::duration<double>(Clock::now() - t0).count();
-}
-
-// --- Plain SQLite, each resource released by its owner ---
-struct DbClose {
-  void operator()(sqlite3* db) const { sqlite3_close(db); }
-};
-struct StmtFinalize {
-  void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
-};
-using Db = std::unique_ptr<sqlite3, DbClose>;
-using Stmt = std::unique_ptr<sqlite3_stmt, StmtFinalize>;
-
-// A plain connection to SCANDATA.DAT with the service's settings. The service
-// holds its file while it is open, so it is closed meanwhile and opened again
-// when the connection goes.
-class PlainConnection {
- public:
-  PlainConnection() {
-    SCANDATA.Close();
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2("SCANDATA.DAT", &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-      std::fprintf(stderr, "open: %s\n", sqlite3_errmsg(db));
-      std::exit(1);
-    }
-    db_.reset(db);
-    sqlite3_exec(db,
-                 "PRAGMA locking_mode=EXCLUSIVE; PRAGMA journal_mode=WAL; "
-                 "PRAGMA synchronous=FULL; PRAGMA cache_size=-8192",
-                 nullptr, nullptr, nullptr);
-  }
-  ~PlainConnection() {
-    db_.reset();
-    SCANDATA.Open();
-  }
-  PlainConnection(const PlainConnection&) = delete;
-  PlainConnection& operator=(const PlainConnection&) = delete;
-
-  Stmt Prepare(const std::string& sql) {
-    sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(db_.get(), sql.c_str(), -1, &s, nullptr) != SQLITE_OK) {
-      std::fprintf(stderr, "prepare %s: %s\n", sql.c_str(), sqlite3_errmsg(db_.get()));
-      std::exit(1);
-    }
-    return Stmt(s);
-  }
-
- private:
-  Db db_;
-};
+using bench::PlainConnection;
+using bench::SecondsSince;
+using bench::Stmt;
 
 // --- The file and the headless screen ---
 
@@ -180,7 +133,7 @@ double PlainRecnos(std::vector<std::uint32_t>& out) {
   std::vector<std::uint32_t>().swap(out);
   while (sqlite3_step(s.get()) == SQLITE_ROW)
     out.push_back(static_cast<std::uint32_t>(sqlite3_column_int64(s.get(), 0)));
-  return Seconds(t0);
+  return SecondsSince(t0);
 }
 
 double TimedTagAll() {
@@ -188,7 +141,7 @@ double TimedTagAll() {
   SCANDATA.Open();
   const auto t0 = Clock::now();
   TAGALL(SCANDATA, SCA.BY_NAME);
-  return Seconds(t0);
+  return SecondsSince(t0);
 }
 
 void BM_TagAllAgainstPlainRecnos(benchmark::State& state) {
@@ -237,7 +190,7 @@ double Toggles(const std::uint32_t* recnos) {
   const auto t0 = Clock::now();
   for (std::size_t i = 0; i < kToggles; ++i) Untag(recnos[i]);
   for (std::size_t i = 0; i < kToggles; ++i) TagOne(recnos[i]);
-  return Seconds(t0);
+  return SecondsSince(t0);
 }
 
 void BM_ToggleWithAllTaggedAgainstNone(benchmark::State& state) {
@@ -262,7 +215,7 @@ void BM_ToggleWithAllTaggedAgainstNone(benchmark::State& state) {
     const auto t0 = Clock::now();
     for (std::size_t i = 0; i < kToggles; ++i) TagOne(byName[at + i]);
     for (std::size_t i = 0; i < kToggles; ++i) Untag(byName[at + i]);
-    onNone += Seconds(t0);
+    onNone += SecondsSince(t0);
     std::swap(none, TagList);
   };
   for (auto _ : state) {
@@ -334,7 +287,7 @@ void BM_TagAllAndFirstPage(benchmark::State& state) {
       SCANDATA.Get(r);
       marked += MTAGGED(SCANDATA, TagList)[0] == kCheckMark;
     }
-    secs += Seconds(t0);
+    secs += SecondsSince(t0);
   }
   g_tagAllAndPage = secs / static_cast<double>(state.iterations());
   state.counters["marked"] = static_cast<double>(marked) / static_cast<double>(state.iterations());
@@ -379,7 +332,7 @@ void PageColumn(benchmark::State& state, double& out, Mark mark) {
       SCANDATA.Get(r);
       marked += mark();
     }
-    secs += Seconds(t0);
+    secs += SecondsSince(t0);
   }
   out = secs / static_cast<double>(state.iterations());
   state.counters["marked"] = static_cast<double>(marked) / static_cast<double>(state.iterations());
@@ -431,7 +384,7 @@ void BM_ChangeOverTags(benchmark::State& state) {
     } catch (const term::ScriptEnded&) {
       // The browse waits for the next key: the command is done.
     }
-    secs += Seconds(t0);
+    secs += SecondsSince(t0);
   }
   SetFrequencyForm(nullptr);
   g_change = secs / static_cast<double>(state.iterations());
@@ -463,7 +416,7 @@ void BM_PlainChange(benchmark::State& state) {
       }
       sqlite3_reset(get.get());
     }
-    secs += Seconds(t0);
+    secs += SecondsSince(t0);
   }
   g_plainChange = secs / static_cast<double>(state.iterations());
 }
@@ -493,9 +446,7 @@ void Register() {
 }
 
 void Ratio(const char* what, double measured, double baseline, const char* against) {
-  if (measured <= 0 || baseline <= 0) return;
-  std::printf("  %-44s %10.3f ms  %-34s %10.3f ms  ratio %6.2f\n", what, measured * 1e3, against,
-              baseline * 1e3, measured / baseline);
+  bench::PrintRatio(what, measured, baseline, against, 44, 34);
 }
 
 }  // namespace
@@ -503,12 +454,7 @@ void Ratio(const char* what, double measured, double baseline, const char* again
 
 int main(int argc, char** argv) {
   using namespace skelmar;
-  if (const char* env = std::getenv("SKELMAR_BENCH_RECORDS"))
-    g_records = std::strtoul(env, nullptr, 10);
-  std::vector<char*> args = bench::TakeRecordsArg(argc, argv, g_records);
-  if (g_records < kPageTags + kPageRows) g_records = kPageTags + kPageRows;
-  int n = static_cast<int>(args.size());
-  benchmark::Initialize(&n, args.data());
+  bench::StartRun(&argc, argv, &g_records, kPageTags + kPageRows);
   const bench::TempDir dir("skelmar-tag", true);
   BuildFile();
   Register();

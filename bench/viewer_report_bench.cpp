@@ -36,11 +36,6 @@
 namespace skelmar {
 namespace {
 
-// clang-format off
-const char* const kDescriptions[] = {"Police", "Fire", "Emergency Medical", "Aircraft", "Marine",
-    "Amateur", "School Bus", "Railroad", "Utilities", "Government", "Medical", "Security", "News",
-    "Military", "Weather", "Citizens Band", "Family Radio", "Taxi", "Towing", "Industrial"};
-// clang-format on
 
 // A Name report and the two texts searched for in it.
 struct Report {
@@ -85,14 +80,7 @@ Report WriteNameReport(const std::string& base, std::size_t entries) {
     std::exit(1);
   }
   for (files::KeyedFile* f : {&SCANDATA, &SERLIST, &DEFAULTS}) f->Create();
-  SERLIST.BeginBatch();
-  for (std::size_t i = 0; i < std::size(bench::kServices); ++i) {
-    SERLIST.Clear();
-    SER.SERV = kDescriptions[i];
-    SER.ABVR = bench::kServices[i];
-    SERLIST.Add();
-  }
-  SERLIST.EndBatch();
+  bench::BuildSerlist();
   std::mt19937 rng(1991);
   bench::BuildScandata(rng, entries);
   SCANDATA.Open();

@@ -264,10 +264,7 @@ FindResult FindWindow(int viewOrder) {
   screen::Display();
   std::int16_t jump = 0;
   for (;;) {
-    screen::Alert();
-    screen::Display();
-    SETCLMGROUP(hitMap, screen::Row(), screen::Col());
-    ClearAcceptStep();
+    DialogStepStart(hitMap);
     DirectJump = 0;
     EscStaysOpen = 0;
     ToggleStates[kMonitoredField - 1] = gMonitored;
@@ -286,11 +283,7 @@ FindResult FindWindow(int viewOrder) {
     ASSIGNMENU(kWhereField, screen::Var(gWhere));
     ASSIGNMENU(kMonitoredField, screen::Var(gMonitored));
     if (LastKey == events::kCommand) {
-      std::int16_t handled = 0;
-      GLOBALHOT2(handled);
-      GLOBALHOT(handled);
-      if (handled == 0) CHIRP();
-      screen::Select(LastField);
+      DialogCommandWord();
       continue;
     }
     const bool apply =

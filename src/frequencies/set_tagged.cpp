@@ -384,11 +384,7 @@ void SETTAGGED(const files::Key& order) {
     if (r == 1) return;
     if (r == 2) continue;
     if (LastKey == events::kCommand) {
-      std::int16_t handled = 0;
-      GLOBALHOT2(handled);
-      GLOBALHOT(handled);
-      screen::Select(LastField);
-      if (handled == 0) CHIRP();
+      DialogCommandWord();
       continue;
     }
     if (LastField == kServiceField) CheckService();

@@ -111,7 +111,14 @@ const screen::ScreenDef& TagAllScreen() {
 
 std::int32_t TagAllCount() { return gCount; }
 
-void TAGALL(files::KeyedFile& file, const files::Key& key, bool skipFirstEmpty) {
+namespace {
+
+// TAGALL's window around a run of records: the count shown as it grows, a key
+// waiting ends the run with nothing tagged. run(count) hands each record to
+// count(recno, tag), which tags it when `tag` is set and returns false when
+// the run is to end.
+template <class Run>
+void TagCounting(Run&& run) {
   HitMap none;
   gCount = 0;
   screen::Window window =
@@ -124,7 +131,7 @@ void TAGALL(files::KeyedFile& file, const files::Key& key, bool skipFirstEmpty) 
   };
   showCount();
   TagList.Free();
-  file.RecordNumbers(key, skipFirstEmpty, [&](std::uint32_t recno, bool firstEmpty) {
+  run([&](std::uint32_t recno, bool tag) {
     ++gCount;
     if (gCount % kPollEvery == 1) {
       showCount();
@@ -134,44 +141,33 @@ void TAGALL(files::KeyedFile& file, const files::Key& key, bool skipFirstEmpty) 
         return false;
       }
     }
-    if (!(skipFirstEmpty && firstEmpty)) {
+    if (tag) {
       TagList.entry = recno;
-      TagList.AddNew();  // a key holds each record once
+      TagList.AddNew();  // each record comes once
     }
     return true;
   });
-  if (files::ErrorCode() != 0) TagList.Free();  // a failed read tags nothing
   showCount();
 }
 
+}  // namespace
+
+void TAGALL(files::KeyedFile& file, const files::Key& key, bool skipFirstEmpty) {
+  TagCounting([&](auto&& count) {
+    file.RecordNumbers(key, skipFirstEmpty, [&](std::uint32_t recno, bool firstEmpty) {
+      return count(recno, !(skipFirstEmpty && firstEmpty));
+    });
+    if (files::ErrorCode() != 0) TagList.Free();  // a failed read tags nothing
+  });
+}
+
 void TAGALL(const KeyOrderList& shown) {
-  HitMap none;
-  gCount = 0;
-  screen::Window window =
-      OPENSCREEN(TagAllScreen(), open_options::kShadowColumn | open_options::kShadowRow, none);
-  const screen::Var count(gCount);
-  auto showCount = [&count] {
-    screen::SetHue(0x70);
-    screen::Show(5, 20, count, "@n6");
-    screen::ResetHue();
-  };
-  showCount();
-  TagList.Free();
-  for (std::size_t i = 0; i < shown.Size(); ++i) {
-    if (shown.Gone(i)) continue;
-    ++gCount;
-    if (gCount % kPollEvery == 1) {
-      showCount();
-      if (screen::KeyWaiting()) {
-        screen::ReadKey();  // consumed
-        TagList.Free();
-        return;
-      }
+  TagCounting([&](auto&& count) {
+    for (std::size_t i = 0; i < shown.Size(); ++i) {
+      if (shown.Gone(i)) continue;
+      if (!count(shown.At(i), true)) return;
     }
-    TagList.entry = shown.At(i);
-    TagList.AddNew();
-  }
-  showCount();
+  });
 }
 
 void UntagAll() { TagList.Free(); }

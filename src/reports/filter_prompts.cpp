@@ -112,10 +112,7 @@ void RunPrompt(FilterPrompt which, const std::function<void()>& entryDone,
   screen::Display();
   std::int16_t jump = 0;
   for (;;) {
-    screen::Alert();
-    screen::Display();
-    SETCLMGROUP(hitMap, screen::Row(), screen::Col());
-    ClearAcceptStep();
+    DialogStepStart(hitMap);
     WindowRows = static_cast<std::int16_t>(screen::Rows());
     WindowCols = static_cast<std::int16_t>(screen::Cols());
     const int r = ACCEPT_TEST(jump);
@@ -123,11 +120,7 @@ void RunPrompt(FilterPrompt which, const std::function<void()>& entryDone,
     if (r == 1) return;
     if (r == 2) continue;
     if (LastKey == events::kCommand) {
-      std::int16_t handled = 0;
-      GLOBALHOT2(handled);
-      GLOBALHOT(handled);
-      screen::Select(LastField);
-      if (handled == 0) CHIRP();
+      DialogCommandWord();
       continue;
     }
     if (LastField == kEntryField && entryDone) entryDone();

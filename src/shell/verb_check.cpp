@@ -11,7 +11,6 @@
 #include "exchange/sink.h"
 #include "exchange/text.h"
 #include "platform/text/cp437.h"
-#include "platform/text/utf8.h"
 #include "reports/list_check.h"
 #include "shell/verb_files.h"
 #include "shell/verbs.h"
@@ -43,15 +42,7 @@ const std::vector<OptionDef> kOptions = {{"--format", true}, {"--scanner", true}
 std::string Glyphs(std::string_view bytes, bool keepBlanks = false) {
   if (!keepBlanks)
     while (!bytes.empty() && bytes.back() == ' ') bytes.remove_suffix(1);
-  std::string out;
-  for (char c : bytes) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b >= 0x20 && b < 0x7F)
-      out.push_back(c);
-    else
-      text::AppendUtf8(out, text::Cp437ToUnicode(b));
-  }
-  return out;
+  return text::Cp437ToUtf8(bytes);
 }
 
 // One line of the table: name, frequency, bank, channel, service code.

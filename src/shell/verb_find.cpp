@@ -10,7 +10,6 @@
 #include "exchange/text.h"
 #include "platform/text/ascii.h"
 #include "platform/text/cp437.h"
-#include "platform/text/utf8.h"
 #include "shell/verb_files.h"
 #include "shell/verbs.h"
 #include "store/entry_match.h"
@@ -66,23 +65,11 @@ std::string ServiceError() {
   return files::Error() + (detail.empty() ? "" : " (" + detail + ")");
 }
 
-// Code page 437 as UTF-8, each control byte as its glyph: nothing stored
-// reaches a terminal raw.
-void AppendGlyphs(std::string_view bytes, std::string& out) {
-  for (char c : bytes) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b >= 0x20 && b < 0x7F)
-      out.push_back(c);
-    else
-      text::AppendUtf8(out, text::Cp437ToUnicode(b));
-  }
-}
-
 // One column of the table: the value, padded to its width (one column a byte).
 void Cell(std::string& line, std::string_view bytes, std::size_t width, bool right = false) {
   const std::size_t pad = bytes.size() < width ? width - bytes.size() : 0;
   if (right) line.append(pad, ' ');
-  AppendGlyphs(bytes, line);
+  text::AppendCp437AsUtf8(line, bytes);  // a control byte as its glyph, never raw
   if (!right) line.append(pad, ' ');
   line += "  ";
 }

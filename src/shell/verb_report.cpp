@@ -14,7 +14,6 @@
 #include "platform/host/clock.h"
 #include "platform/text/ascii.h"
 #include "platform/text/cp437.h"
-#include "platform/text/utf8.h"
 #include "reports/batch_report.h"
 #include "reports/filter_prompts.h"
 #include "reports/report_plans.h"
@@ -88,21 +87,6 @@ const VerbDef& Verb() {
   return verb;
 }
 
-// Code page 437 as UTF-8 glyphs; line feeds, form feeds and tabs stay, carriage
-// returns go (a Linux line ends with a line feed alone), and every other
-// control byte (a printer's escape codes) shows as its glyph.
-void AppendForLinux(std::string_view report, std::string& out) {
-  for (char c : report) {
-    if (c == '\r') continue;
-    if (c == '\n' || c == '\f' || c == '\t')
-      out.push_back(c);
-    else if (static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x7F)
-      out.push_back(c);
-    else
-      text::AppendUtf8(out, text::Cp437ToUnicode(static_cast<std::uint8_t>(c)));
-  }
-}
-
 // The report's bytes in fd, from its start, as glyphs into out.
 bool ConvertForLinux(int fd, exchange::Sink& out, std::string* why) {
   if (::lseek(fd, 0, SEEK_SET) != 0) {
@@ -118,7 +102,8 @@ bool ConvertForLinux(int fd, exchange::Sink& out, std::string* why) {
       return false;
     }
     if (n == 0) return true;
-    AppendForLinux(std::string_view(chunk.data(), static_cast<std::size_t>(n)), out.buffer());
+    text::AppendCp437AsUtf8(out.buffer(), std::string_view(chunk.data(), static_cast<std::size_t>(n)),
+                            text::Controls::kLinuxText);
     out.Spill();
   }
 }

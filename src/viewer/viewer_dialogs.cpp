@@ -111,10 +111,7 @@ void RunDialog(const screen::ScreenDef& def, HitMap hitMap, bool waitForJump,
   const int last = screen::Fields();
   std::int16_t jump = 0;
   for (;;) {
-    screen::Alert();
-    screen::Display();
-    SETCLMGROUP(hitMap, screen::Row(), screen::Col());
-    ClearAcceptStep();
+    DialogStepStart(hitMap);
     DirectJump = 0;
     EscStaysOpen = 0;
     if (pass) pass();
@@ -123,11 +120,7 @@ void RunDialog(const screen::ScreenDef& def, HitMap hitMap, bool waitForJump,
     if (r == 2) continue;
     if (after) after();
     if (LastKey == events::kCommand) {
-      std::int16_t handled = 0;
-      GLOBALHOT2(handled);
-      GLOBALHOT(handled);
-      if (handled == 0) CHIRP();
-      screen::Select(LastField);
+      DialogCommandWord();
       continue;
     }
     if (LastField == last) {

@@ -2,9 +2,7 @@
 // terminal and as CSV otherwise, with grep's exit statuses.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <pty.h>
 #include <sys/wait.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -57,45 +55,9 @@ class FindVerb : public UtilitiesFixture {
   std::string Here() const { return dir_.path(); }
 };
 
-// The verb with its standard output on a pseudo-terminal: every byte the
-// terminal was sent.
-RunResult OnTerminal(const std::string& dir, const std::vector<std::string>& args) {
-  RunResult r;
-  int master = -1, slave = -1;
-  termios raw{};
-  ::cfmakeraw(&raw);
-  if (::openpty(&master, &slave, nullptr, &raw, nullptr) != 0) return r;
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    if (::chdir(dir.c_str()) != 0) ::_exit(127);
-    ::dup2(slave, 1);
-    ::close(master);
-    std::vector<std::string> copy = args;
-    std::string program = SKELMAR_BINARY;
-    std::vector<char*> argv{program.data()};
-    for (std::string& a : copy) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    ::execv(program.c_str(), argv.data());
-    ::_exit(127);
-  }
-  ::close(slave);
-  char buf[4096];
-  for (;;) {
-    const ssize_t n = ::read(master, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    r.out.append(buf, static_cast<std::size_t>(n));
-  }
-  ::close(master);
-  int status = 0;
-  if (pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status))
-    r.status = WEXITSTATUS(status);
-  return r;
-}
-
 // To a terminal: an aligned table, the escape byte shown as its glyph.
 TEST_F(FindVerb, ATerminalGetsAnAlignedTableAndNoControlByte) {
-  const RunResult r = OnTerminal(Here(), {"find", "tac"});
+  const RunResult r = RunSkelmarOnTerminal(Here(), {"find", "tac"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(
       r.out,

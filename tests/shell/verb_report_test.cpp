@@ -2,9 +2,7 @@
 // through its menus and dialogs on the same list.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <pty.h>
 #include <sys/wait.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -89,46 +87,6 @@ TEST_F(ReportVerb, TheSameBytesAsTheProgramsReportToAFile) {
   EXPECT_NE(names.find("MA Police \x82"), std::string::npos);
 }
 
-// The report run with its standard output on a pseudo-terminal: every byte
-// the terminal was sent (the line discipline passing them unchanged).
-RunResult ReportToTerminal(const std::string& dir, const std::vector<std::string>& args) {
-  RunResult r;
-  int master = -1, slave = -1;
-  termios raw{};
-  ::cfmakeraw(&raw);
-  if (::openpty(&master, &slave, nullptr, &raw, nullptr) != 0) return r;
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    if (::chdir(dir.c_str()) != 0) ::_exit(127);
-    const int err = ::open(".run-stderr", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ::dup2(slave, 1);
-    ::dup2(err, 2);
-    ::close(master);
-    std::vector<std::string> copy = args;
-    std::string program = SKELMAR_BINARY;
-    std::vector<char*> argv{program.data()};
-    for (std::string& a : copy) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    ::execv(program.c_str(), argv.data());
-    ::_exit(127);
-  }
-  ::close(slave);
-  char buf[4096];
-  for (;;) {  // until the terminal's last writer has gone (EIO)
-    const ssize_t n = ::read(master, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    r.out.append(buf, static_cast<std::size_t>(n));
-  }
-  ::close(master);
-  int status = 0;
-  if (pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status))
-    r.status = WEXITSTATUS(status);
-  r.err = Slurp(dir + "/.run-stderr");
-  std::filesystem::remove(dir + "/.run-stderr");
-  return r;
-}
-
 // Stored control bytes (a hostile name, a printer's escape codes) never
 // reach a terminal: it gets what --utf8 writes, each control byte as its
 // glyph and lines ending in a line feed; only line feeds, form feeds (the
@@ -143,7 +101,7 @@ TEST_F(ReportVerb, ATerminalGetsTheGlyphsAndNoControlByte) {
   ASSERT_EQ(files::ErrorCode(), 0);
   CloseFiles();
 
-  RunResult tty = ReportToTerminal(Here(), {"report", "name"});
+  RunResult tty = RunSkelmarOnTerminal(Here(), {"report", "name"});
   EXPECT_EQ(tty.status, 0) << tty.err;
   EXPECT_NE(tty.out.find("\xE2\x86\x90[2J\xE2\x86\x90]52;c;eA==\xE2\x80\xA2"), std::string::npos)
       << tty.out;  // ESC as a left arrow, BEL as a bullet

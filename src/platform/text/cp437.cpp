@@ -86,8 +86,26 @@ int UnicodeToCp437(char32_t cp) {
 std::string Cp437ToUtf8(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size() * 2);
-  for (char c : bytes) AppendUtf8(out, Cp437ToUnicode(static_cast<std::uint8_t>(c)));
+  AppendCp437AsUtf8(out, bytes);
   return out;
+}
+
+void AppendCp437AsUtf8(std::string& out, std::string_view bytes, Controls controls) {
+  for (char c : bytes) {
+    const auto b = static_cast<std::uint8_t>(c);
+    if (b >= 0x20 && b < 0x7F) {
+      out.push_back(c);
+      continue;
+    }
+    if (controls == Controls::kLinuxText) {
+      if (c == '\r') continue;
+      if (c == '\n' || c == '\f' || c == '\t') {
+        out.push_back(c);
+        continue;
+      }
+    }
+    AppendUtf8(out, Cp437ToUnicode(b));
+  }
 }
 
 }  // namespace skelmar::text

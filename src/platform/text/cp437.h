@@ -25,4 +25,15 @@ int UnicodeToCp437(char32_t cp);
 // A string of code page 437 bytes as UTF-8 glyphs.
 std::string Cp437ToUtf8(std::string_view bytes);
 
+// What becomes of the control bytes when code page 437 is appended as UTF-8.
+enum class Controls {
+  kGlyphs,     // every byte as its glyph
+  kLinuxText,  // line feed, form feed and tab stay; a carriage return goes
+               // (a Linux line ends with a line feed alone); the rest as glyphs
+};
+
+// Appends code page 437 bytes to out as UTF-8.
+void AppendCp437AsUtf8(std::string& out, std::string_view bytes,
+                       Controls controls = Controls::kGlyphs);
+
 }  // namespace skelmar::text

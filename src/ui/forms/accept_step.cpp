@@ -123,4 +123,19 @@ int ACCEPT_TEST(std::int16_t& jump, int, int, int menuMode) {
   return 0;
 }
 
+void DialogStepStart(const HitMap& hitMap) {
+  screen::Alert();
+  screen::Display();
+  SETCLMGROUP(hitMap, screen::Row(), screen::Col());
+  ClearAcceptStep();
+}
+
+void DialogCommandWord() {
+  std::int16_t handled = 0;
+  GLOBALHOT2(handled);
+  GLOBALHOT(handled);
+  screen::Select(LastField);
+  if (handled == 0) CHIRP();
+}
+
 }  // namespace skelmar

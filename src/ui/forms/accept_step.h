@@ -19,8 +19,20 @@
 
 #include <cstdint>
 
+#include "ui/hit_map.h"
+
 namespace skelmar {
 
 int ACCEPT_TEST(std::int16_t& jump, int = 0, int = 0, int menuMode = 0);
+
+// The start of a dialog's turn round its accept step: every armed key
+// disarmed, the window drawn, the mouse groups of the cursor's place set
+// and the shared record of the last step cleared.
+void DialogStepStart(const HitMap& hitMap);
+
+// A dialog's answer to a command word (ACCEPT_TEST 0 with LastKey 12): the
+// hot-key handlers decide, the field the word ended is edited again, and a
+// word none of them handled chirps.
+void DialogCommandWord();
 
 }  // namespace skelmar

@@ -43,6 +43,12 @@ TEST(Cp437, ReverseMap) {
 
 TEST(Cp437, Utf8) {
   EXPECT_EQ(Cp437ToUtf8(std::string("\x01 A\xB0\xFF", 5)), "\u263A A\u2591\u00A0");
+  const std::string report("a\r\n\t\f\x1B" "b", 7);
+  std::string glyphs = "x", linux = "x";
+  AppendCp437AsUtf8(glyphs, report);
+  AppendCp437AsUtf8(linux, report, Controls::kLinuxText);
+  EXPECT_EQ(glyphs, "xa\u266A\u25D9\u25CB\u2640\u2190b");
+  EXPECT_EQ(linux, "xa\n\t\f\u2190b");
   std::string s;
   AppendUtf8(s, U'\U0001F600');
   AppendUtf8(s, 0xD800);  // a surrogate: nothing
