@@ -24,6 +24,12 @@ class RowMapper {
   virtual bool commentRows() const { return false; }
 };
 
+// Each format's own pieces, which its row in the table of formats names.
+// Whether a header line is the format's:
+bool NativeHeader(const std::vector<std::string>& header);
+bool ChirpHeader(const std::vector<std::string>& header);
+bool RadioReferenceHeader(const std::vector<std::string>& header);
+
 // A mapper for the header, or nullptr with *why set (column 0 of line 1).
 std::unique_ptr<RowMapper> NativeRows(const std::vector<std::string>& header, std::string* why);
 std::unique_ptr<RowMapper> ChirpRows(const std::vector<std::string>& header, std::string* why);

@@ -1,15 +1,16 @@
 // The file formats Skelmar exchanges lists in, read into entries and written
 // from them. No screen: the command-line verbs and the tests use these.
 //
-//   native          NAME,SERVABVR,FREQ,... : every field, lossless (native.cpp)
-//   chirp           the radio programmer's generic CSV (chirp.cpp)
-//   radioreference  the frequency database's CSV export, read only
-//                   (radioreference.cpp)
-//   gqrx            the receiver's bookmarks file, written only (gqrx.cpp)
+// The formats are one table (Formats(), in formats.cpp): each row names a
+// format, says how its file is recognised, and gives its reader and its
+// writer (either may be absent), so the verbs, their usage texts and the
+// messages that list formats all come from the table. Each format is one
+// file: native.cpp, chirp.cpp, radioreference.cpp, gqrx.cpp.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,9 +23,46 @@ namespace skelmar::exchange {
 
 enum class Format { Native, Chirp, RadioReference, Gqrx };
 
-// "native", "chirp", "radioreference", "gqrx" (any case); nullopt otherwise.
+class RowMapper;
+struct ReadOptions;
+struct WriteOptions;
+using EntryVisitor = std::function<void(const Entry&)>;
+using EntrySource = std::function<bool(const EntryVisitor&)>;
+
+// One row of the table of formats.
+struct FormatRow {
+  Format format;
+  const char* name;   // as --format takes it: "chirp"
+  const char* title;  // as a sentence names it: "CHIRP"
+  const char* kind;   // what an export writes: "CHIRP CSV"
+  const char* what;   // for --help: "the radio programmer's CSV"
+  // Whether a CSV header line is this format's; nullptr for a format that
+  // is never recognised.
+  bool (*recognise)(const std::vector<std::string>& header);
+  // The reader of a CSV format: a mapper for the header, or nullptr with
+  // *why set; nullptr for a format that is not imported.
+  std::unique_ptr<RowMapper> (*rows)(const std::vector<std::string>& header,
+                                     const ReadOptions& options, std::string* why);
+  // The writer; nullptr for a format that is not exported.
+  bool (*write)(const EntrySource& source, Sink& out, const WriteOptions& options);
+};
+
+// Every format, in the order the verbs list them.
+const std::vector<FormatRow>& Formats();
+const FormatRow& RowOf(Format f);
+
+enum class Way { Import, Export };
+bool Can(const FormatRow& row, Way way);
+
+// The name (any case) of a format; nullopt otherwise.
 std::optional<Format> FormatNamed(std::string_view name);
 const char* FormatName(Format f);
+
+// The names of the formats that go the way, for the usage texts: with sep
+// between them ("native|chirp"), or as a sentence lists them ("native,
+// chirp or gqrx"); of is name, title or kind.
+std::string FormatNames(Way way, const char* FormatRow::*of, const char* sep);
+std::string FormatChoice(Way way, const char* FormatRow::*of);
 
 // The format a header line belongs to, recognised by its column names.
 std::optional<Format> DetectFormat(const std::vector<std::string>& header);
@@ -58,10 +96,9 @@ using TakeProblem = std::function<void(const Problem& bad, std::size_t rowStart)
 ReadResult ReadEntries(std::string_view data, std::optional<Format> format,
                        const ReadOptions& options, const TakeEntry& take, const TakeProblem& bad);
 
-// The entries to write, visited in order; a source may be run more than once
-// (formats that need a first look at every entry). False when reading failed.
-using EntryVisitor = std::function<void(const Entry&)>;
-using EntrySource = std::function<bool(const EntryVisitor&)>;
+// EntrySource: the entries to write, visited in order; a source may be run
+// more than once (formats that need a first look at every entry). False when
+// reading failed.
 
 // What a writer says about an entry it could not write whole (a setting the
 // format refuses, an entry left out), one line of text each.
