@@ -36,6 +36,11 @@ std::unique_ptr<RowMapper> ChirpRows(const std::vector<std::string>& header, std
 std::unique_ptr<RowMapper> RadioReferenceRows(const std::vector<std::string>& header,
                                               const ReadOptions& options, std::string* why);
 
+// The gqrx bookmarks file, which is not CSV: recognised by its first line.
+bool GqrxFile(std::string_view data);
+ReadResult ReadGqrx(std::string_view data, const ReadOptions& options, const TakeEntry& take,
+                    const TakeProblem& bad);
+
 bool WriteNative(const EntrySource& source, Sink& out);
 bool WriteChirp(const EntrySource& source, Sink& out, const WriteOptions& options);
 bool WriteGqrx(const EntrySource& source, Sink& out, const WriteOptions& options);

@@ -46,7 +46,7 @@ const std::vector<FormatRow> kFormats = {
     {Format::RadioReference, "radioreference", "RadioReference", "RadioReference CSV",
      "the frequency database's CSV export", RadioReferenceHeader, RadioReferenceRows, nullptr},
     {Format::Gqrx, "gqrx", "gqrx", "gqrx bookmarks", "the receiver's bookmarks", nullptr, nullptr,
-     WriteGqrx},
+     WriteGqrx, GqrxFile, ReadGqrx},
 };
 
 // The recognisable formats that are read, as the message of a header that
@@ -54,7 +54,7 @@ const std::vector<FormatRow> kFormats = {
 std::string Recognised() {
   std::vector<const char*> titles;
   for (const FormatRow& f : kFormats)
-    if (f.recognise && f.rows) titles.push_back(f.title);
+    if ((f.recognise && f.rows) || (f.recogniseFile && f.read)) titles.push_back(f.title);
   std::string s;
   for (std::size_t i = 0; i < titles.size(); ++i)
     s += std::string(i == 0 ? "" : i + 1 == titles.size() ? " or " : ", ") + titles[i];
@@ -72,7 +72,7 @@ const FormatRow& RowOf(Format f) {
 }
 
 bool Can(const FormatRow& row, Way way) {
-  return way == Way::Import ? row.rows != nullptr : row.write != nullptr;
+  return way == Way::Import ? row.rows != nullptr || row.read != nullptr : row.write != nullptr;
 }
 
 std::optional<Format> FormatNamed(std::string_view name) {
@@ -122,6 +122,14 @@ ReadResult ReadEntries(std::string_view data, std::optional<Format> format,
 
 ReadResult ReadEntries(std::string_view data, std::optional<Format> format,
                        const ReadOptions& options, const TakeEntry& take, const TakeProblem& bad) {
+  if (!format)
+    for (const FormatRow& f : kFormats)
+      if (f.recogniseFile && f.read && f.recogniseFile(data)) format = f.format;
+  if (format && RowOf(*format).read) {
+    ReadResult result = RowOf(*format).read(data, options, take, bad);
+    result.format = format;
+    return result;
+  }
   ReadResult result;
   CsvReader csv(data);
   std::vector<std::string> header, fields;
@@ -149,7 +157,7 @@ ReadResult ReadEntries(std::string_view data, std::optional<Format> format,
   if (row.rows)
     mapper = row.rows(header, options, &why);
   else
-    why = std::string("bookmarks of ") + row.title + " can be exported, not imported";
+    why = std::string(row.kind) + " can be exported, not imported";
   if (!mapper) {
     result.fatal = Problem{headerLine, 0, why};
     return result;

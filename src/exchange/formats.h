@@ -24,45 +24,6 @@ namespace skelmar::exchange {
 enum class Format { Native, Chirp, RadioReference, Gqrx };
 
 class RowMapper;
-struct ReadOptions;
-struct WriteOptions;
-using EntryVisitor = std::function<void(const Entry&)>;
-using EntrySource = std::function<bool(const EntryVisitor&)>;
-
-// One row of the table of formats.
-struct FormatRow {
-  Format format;
-  const char* name;   // as --format takes it: "chirp"
-  const char* title;  // as a sentence names it: "CHIRP"
-  const char* kind;   // what an export writes: "CHIRP CSV"
-  const char* what;   // for --help: "the radio programmer's CSV"
-  // Whether a CSV header line is this format's; nullptr for a format that
-  // is never recognised.
-  bool (*recognise)(const std::vector<std::string>& header);
-  // The reader of a CSV format: a mapper for the header, or nullptr with
-  // *why set; nullptr for a format that is not imported.
-  std::unique_ptr<RowMapper> (*rows)(const std::vector<std::string>& header,
-                                     const ReadOptions& options, std::string* why);
-  // The writer; nullptr for a format that is not exported.
-  bool (*write)(const EntrySource& source, Sink& out, const WriteOptions& options);
-};
-
-// Every format, in the order the verbs list them.
-const std::vector<FormatRow>& Formats();
-const FormatRow& RowOf(Format f);
-
-enum class Way { Import, Export };
-bool Can(const FormatRow& row, Way way);
-
-// The name (any case) of a format; nullopt otherwise.
-std::optional<Format> FormatNamed(std::string_view name);
-const char* FormatName(Format f);
-
-// The names of the formats that go the way, for the usage texts: with sep
-// between them ("native|chirp"), or as a sentence lists them ("native,
-// chirp or gqrx"); of is name, title or kind.
-std::string FormatNames(Way way, const char* FormatRow::*of, const char* sep);
-std::string FormatChoice(Way way, const char* FormatRow::*of);
 
 // The format a header line belongs to, recognised by its column names.
 std::optional<Format> DetectFormat(const std::vector<std::string>& header);
@@ -96,9 +57,10 @@ using TakeProblem = std::function<void(const Problem& bad, std::size_t rowStart)
 ReadResult ReadEntries(std::string_view data, std::optional<Format> format,
                        const ReadOptions& options, const TakeEntry& take, const TakeProblem& bad);
 
-// EntrySource: the entries to write, visited in order; a source may be run
-// more than once (formats that need a first look at every entry). False when
-// reading failed.
+// The entries to write, visited in order; a source may be run more than once
+// (formats that need a first look at every entry). False when reading failed.
+using EntryVisitor = std::function<void(const Entry&)>;
+using EntrySource = std::function<bool(const EntryVisitor&)>;
 
 // What a writer says about an entry it could not write whole (a setting the
 // format refuses, an entry left out), one line of text each.
@@ -126,6 +88,47 @@ struct WriteOptions {
 // Writes every entry of source in the format. False when the source failed.
 bool WriteEntries(Format format, const EntrySource& source, Sink& out,
                   const WriteOptions& options = {});
+
+// One row of the table of formats.
+struct FormatRow {
+  Format format;
+  const char* name;   // as --format takes it: "chirp"
+  const char* title;  // as a sentence names it: "CHIRP"
+  const char* kind;   // what an export writes: "CHIRP CSV"
+  const char* what;   // for --help: "the radio programmer's CSV"
+  // Whether a CSV header line is this format's; nullptr for a format that
+  // is never recognised.
+  bool (*recognise)(const std::vector<std::string>& header);
+  // The reader of a CSV format: a mapper for the header, or nullptr with
+  // *why set; nullptr for a format that is not imported.
+  std::unique_ptr<RowMapper> (*rows)(const std::vector<std::string>& header,
+                                     const ReadOptions& options, std::string* why);
+  // The writer; nullptr for a format that is not exported.
+  bool (*write)(const EntrySource& source, Sink& out, const WriteOptions& options);
+  // A format whose file is not CSV: whether the data is its file (nullptr:
+  // never recognised), and its reader, which reads the whole file as
+  // ReadEntries does (nullptr with rows for a CSV format).
+  bool (*recogniseFile)(std::string_view data) = nullptr;
+  ReadResult (*read)(std::string_view data, const ReadOptions& options, const TakeEntry& take,
+                     const TakeProblem& bad) = nullptr;
+};
+
+// Every format, in the order the verbs list them.
+const std::vector<FormatRow>& Formats();
+const FormatRow& RowOf(Format f);
+
+enum class Way { Import, Export };
+bool Can(const FormatRow& row, Way way);
+
+// The name (any case) of a format; nullopt otherwise.
+std::optional<Format> FormatNamed(std::string_view name);
+const char* FormatName(Format f);
+
+// The names of the formats that go the way, for the usage texts: with sep
+// between them ("native|chirp"), or as a sentence lists them ("native,
+// chirp or gqrx"); of is name, title or kind.
+std::string FormatNames(Way way, const char* FormatRow::*of, const char* sep);
+std::string FormatChoice(Way way, const char* FormatRow::*of);
 
 // --- The service codes file: header SERV,ABVR ---
 inline constexpr std::string_view kServicesHeader = "SERV,ABVR";

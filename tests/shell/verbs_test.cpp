@@ -91,8 +91,9 @@ TEST_F(Verbs, HelpOfEachVerbAndOfTheProgram) {
       {{"--help"}, "Usage: skelmar [-C DIR] [VERB [ARGS]]\n"},
       {{"-h"}, "Usage: skelmar [-C DIR] [VERB [ARGS]]\n"},
       {{"-C", ".", "-h"}, "Usage: skelmar [-C DIR] [VERB [ARGS]]\n"},
-      {{"import", "-h"}, "Usage: skelmar import FILE [--format native|chirp|radioreference]"},
-      {{"import", "--help"}, "Usage: skelmar import FILE [--format native|chirp|radioreference]"},
+      {{"import", "-h"}, "Usage: skelmar import FILE [--format native|chirp|radioreference|gqrx]"},
+      {{"import", "--help"},
+       "Usage: skelmar import FILE [--format native|chirp|radioreference|gqrx]"},
       {{"export", "x.csv", "--help"}, "Usage: skelmar export FILE [--format native|chirp|gqrx]"},
       {{"report", "-h"}, "Usage: skelmar report NAME [--state ST | --service CODE"},
   };
@@ -112,9 +113,11 @@ TEST_F(Verbs, BadUsageIsStatusTwoWithAMessage) {
   } cases[] = {
       {{"import"}, "skelmar: import: no file to import (try skelmar import --help)\n"},
       {{"import", "a", "b"}, "skelmar: import: one file at a time (try skelmar import --help)\n"},
-      {{"import", "a", "--format", "gqrx"},
-       "skelmar: import: --format is native, chirp or radioreference (try skelmar import "
-       "--help)\n"},
+      {{"import", "a", "--format", "csv"},
+       "skelmar: import: --format is native, chirp, radioreference or gqrx (try skelmar "
+       "import --help)\n"},
+      {{"export", "a", "--format", "radioreference"},
+       "skelmar: export: --format is native, chirp or gqrx (try skelmar export --help)\n"},
       {{"export", "a", "--colour"},
        "skelmar: export: unknown option --colour (try skelmar export --help)\n"},
       {{"export", "a", "--format"},
