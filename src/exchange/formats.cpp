@@ -47,6 +47,9 @@ const std::vector<FormatRow> kFormats = {
      "the frequency database's CSV export", RadioReferenceHeader, RadioReferenceRows, nullptr},
     {Format::Gqrx, "gqrx", "gqrx", "gqrx bookmarks", "the receiver's bookmarks", nullptr, nullptr,
      WriteGqrx, GqrxFile, ReadGqrx},
+    {Format::Bc125at, "bc125at", "BC125AT", "BC125AT CSV",
+     "the channels of a BC125AT, UBC125XLT, UBC126AT or SR30C scanner", Bc125atHeader,
+     Bc125atRows, WriteBc125at},
 };
 
 // The recognisable formats that are read, as the message of a header that
@@ -163,7 +166,8 @@ ReadResult ReadEntries(std::string_view data, std::optional<Format> format,
     return result;
   }
   while (csv.Next(fields)) {
-    if (Blank(fields) || (mapper->commentRows() && CommentRow(fields))) continue;
+    if (Blank(fields) || (mapper->commentRows() && CommentRow(fields)) || mapper->passOver(fields))
+      continue;
     FieldReader f(csv, fields, header);
     Entry e = BlankEntry();
     e.line = csv.line();

@@ -109,8 +109,8 @@ TEST(NativeFormat, FilesThatAreNotAListAtAll) {
   } cases[] = {
       {"", std::nullopt, "1: the file is empty"},
       {"a,b,c\n1,2,3\n", std::nullopt,
-       "1: the header line is not that of a native, CHIRP, RadioReference or gqrx file (give "
-       "--format)"},
+       "1: the header line is not that of a native, CHIRP, RadioReference, gqrx or BC125AT file "
+       "(give --format)"},
       {"NAME,FREQ\n", Format::Native,
        "1: the header of a native list is " + std::string(kNativeHeader)},
       {kHeader + "\"open,,1,,,,,,,,,,\n", std::nullopt, "2:1: a quoted field is not closed"},

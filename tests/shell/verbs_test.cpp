@@ -91,10 +91,11 @@ TEST_F(Verbs, HelpOfEachVerbAndOfTheProgram) {
       {{"--help"}, "Usage: skelmar [-C DIR] [VERB [ARGS]]\n"},
       {{"-h"}, "Usage: skelmar [-C DIR] [VERB [ARGS]]\n"},
       {{"-C", ".", "-h"}, "Usage: skelmar [-C DIR] [VERB [ARGS]]\n"},
-      {{"import", "-h"}, "Usage: skelmar import FILE [--format native|chirp|radioreference|gqrx]"},
+      {{"import", "-h"},
+       "Usage: skelmar import FILE [--format native|chirp|radioreference|gqrx|bc125at]"},
       {{"import", "--help"},
-       "Usage: skelmar import FILE [--format native|chirp|radioreference|gqrx]"},
-      {{"export", "x.csv", "--help"}, "Usage: skelmar export FILE [--format native|chirp|gqrx]"},
+       "Usage: skelmar import FILE [--format native|chirp|radioreference|gqrx|bc125at]"},
+      {{"export", "x.csv", "--help"}, "Usage: skelmar export FILE [--format native|chirp|gqrx|bc125at]"},
       {{"report", "-h"}, "Usage: skelmar report NAME [--state ST | --service CODE"},
   };
   for (const Case& c : cases) {
@@ -114,10 +115,11 @@ TEST_F(Verbs, BadUsageIsStatusTwoWithAMessage) {
       {{"import"}, "skelmar: import: no file to import (try skelmar import --help)\n"},
       {{"import", "a", "b"}, "skelmar: import: one file at a time (try skelmar import --help)\n"},
       {{"import", "a", "--format", "csv"},
-       "skelmar: import: --format is native, chirp, radioreference or gqrx (try skelmar "
-       "import --help)\n"},
+       "skelmar: import: --format is native, chirp, radioreference, gqrx or bc125at (try "
+       "skelmar import --help)\n"},
       {{"export", "a", "--format", "radioreference"},
-       "skelmar: export: --format is native, chirp or gqrx (try skelmar export --help)\n"},
+       "skelmar: export: --format is native, chirp, gqrx or bc125at (try skelmar export "
+       "--help)\n"},
       {{"export", "a", "--colour"},
        "skelmar: export: unknown option --colour (try skelmar export --help)\n"},
       {{"export", "a", "--format"},
