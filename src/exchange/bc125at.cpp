@@ -160,7 +160,8 @@ class Bc125atMapper : public RowMapper {
     if (freq.empty()) return f.Fail(kFrequency, "a channel needs a frequency");
     if (!f.Frequency(kFrequency, freq, e.rec.FREQ)) return false;
 
-    std::vector<Setting> settings;
+    std::vector<Setting>& settings = settings_;
+    settings.clear();
     const std::string mode = text::UpperAscii(text::Trim(f.raw(kModulation)));
     if (mode == "FM" || mode == "AM" || mode == "NFM")
       settings.push_back({"Mode", mode});
@@ -181,8 +182,12 @@ class Bc125atMapper : public RowMapper {
       return f.Fail(kPriority, Quoted(f.raw(kPriority)) + " is neither yes nor no");
     if (lockout) settings.push_back({"Skip", "S"});
     if (priority) settings.push_back(lockout ? Setting{"Priority", "yes"} : Setting{"Skip", "P"});
+    if (settings.empty()) return true;
     return f.Text(kTone, WithSettings("", settings), e.remarks);
   }
+
+ private:
+  std::vector<Setting> settings_;
 };
 
 // The characters the scanner takes in a name.

@@ -77,6 +77,14 @@ const ReadModulation kReadModulations[] = {
     {"CW-L", "CW"},           {"Raw I/Q", nullptr},    {"Demod Off", nullptr},
 };
 
+// Equal without regard to the case of ASCII letters.
+bool SameFolded(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (text::UpperAscii(a[i]) != text::UpperAscii(b[i])) return false;
+  return true;
+}
+
 bool Digits(std::string_view s) {
   if (s.empty()) return false;
   for (char c : s)
@@ -201,7 +209,7 @@ bool Bookmark(const Line& line, const std::vector<Field>& f, Entry& e, Problem* 
   const long bandwidth = std::stol(std::string(f[3].text));
   const ReadModulation* m = nullptr;
   for (const ReadModulation& r : kReadModulations)
-    if (text::UpperAscii(r.name) == text::UpperAscii(f[2].text)) m = &r;
+    if (SameFolded(r.name, f[2].text)) m = &r;
   if (!m) return fail(2, "Modulation: " + Quoted(f[2].text) + " is not a modulation gqrx has");
   std::string remark;
   std::vector<Setting> settings;
