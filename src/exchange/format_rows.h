@@ -51,6 +51,7 @@ bool WriteNative(const EntrySource& source, Sink& out);
 bool WriteChirp(const EntrySource& source, Sink& out, const WriteOptions& options);
 bool WriteGqrx(const EntrySource& source, Sink& out, const WriteOptions& options);
 bool WriteBc125at(const EntrySource& source, Sink& out, const WriteOptions& options);
+bool WriteTrunkRecorder(const EntrySource& source, Sink& out, const WriteOptions& options);
 
 // Code page 437 field bytes as UTF-8, trailing blanks removed.
 template <int N>

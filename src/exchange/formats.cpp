@@ -50,6 +50,8 @@ const std::vector<FormatRow> kFormats = {
     {Format::Bc125at, "bc125at", "BC125AT", "BC125AT CSV",
      "the channels of a BC125AT, UBC125XLT, UBC126AT or SR30C scanner", Bc125atHeader,
      Bc125atRows, WriteBc125at},
+    {Format::TrunkRecorder, "trunk-recorder", "trunk-recorder", "trunk-recorder channels",
+     "the conventional channels file of trunk-recorder", nullptr, nullptr, WriteTrunkRecorder},
 };
 
 // The recognisable formats that are read, as the message of a header that
@@ -205,9 +207,14 @@ std::string WithSettings(std::string_view remark, const std::vector<Setting>& se
   if (settings.empty()) return s;
   if (!s.empty()) s += ' ';
   s += '{';
-  for (std::size_t i = 0; i < settings.size(); ++i)
-    s += (i ? "; " : "") + settings[i].key + "=" + settings[i].value;
-  return s + '}';
+  for (std::size_t i = 0; i < settings.size(); ++i) {
+    if (i) s += "; ";
+    s += settings[i].key;
+    s += '=';
+    s += settings[i].value;
+  }
+  s += '}';
+  return s;
 }
 
 std::optional<std::vector<Setting>> Settings(std::string_view remarks) {

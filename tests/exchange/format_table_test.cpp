@@ -53,8 +53,12 @@ TEST(FormatTable, TheManualPageAndTheReadmeListTheNamesOfTheTable) {
   const std::string readme = Flattened("README.md");
   for (Way way : {Way::Import, Way::Export}) {
     const char* verb = way == Way::Import ? "import" : "export";
-    const std::string inMan = std::string(".B ") + verb + " .I FILE .RB [ \\-\\-format .BR " +
-                              exchange::FormatNames(way, &FormatRow::name, " | ") + " ]";
+    // The manual page writes a hyphen as "\-".
+    std::string names;
+    for (char c : exchange::FormatNames(way, &FormatRow::name, " | "))
+      names += c == '-' ? std::string("\\-") : std::string(1, c);
+    const std::string inMan =
+        std::string(".B ") + verb + " .I FILE .RB [ \\-\\-format .BR " + names + " ]";
     EXPECT_NE(man.find(inMan), std::string::npos) << "man/skelmar.1 should read: " << inMan;
     const std::string inReadme = std::string("**") + verb + "** `FILE [--format " +
                                  exchange::FormatNames(way, &FormatRow::name, "|") + "]";

@@ -95,7 +95,7 @@ TEST_F(Verbs, HelpOfEachVerbAndOfTheProgram) {
        "Usage: skelmar import FILE [--format native|chirp|radioreference|gqrx|bc125at]"},
       {{"import", "--help"},
        "Usage: skelmar import FILE [--format native|chirp|radioreference|gqrx|bc125at]"},
-      {{"export", "x.csv", "--help"}, "Usage: skelmar export FILE [--format native|chirp|gqrx|bc125at]"},
+      {{"export", "x.csv", "--help"}, "Usage: skelmar export FILE [--format native|chirp|gqrx|bc125at|trunk-recorder]"},
       {{"report", "-h"}, "Usage: skelmar report NAME [--state ST | --service CODE"},
   };
   for (const Case& c : cases) {
@@ -118,8 +118,8 @@ TEST_F(Verbs, BadUsageIsStatusTwoWithAMessage) {
        "skelmar: import: --format is native, chirp, radioreference, gqrx or bc125at (try "
        "skelmar import --help)\n"},
       {{"export", "a", "--format", "radioreference"},
-       "skelmar: export: --format is native, chirp, gqrx or bc125at (try skelmar export "
-       "--help)\n"},
+       "skelmar: export: --format is native, chirp, gqrx, bc125at or trunk-recorder (try "
+       "skelmar export --help)\n"},
       {{"export", "a", "--colour"},
        "skelmar: export: unknown option --colour (try skelmar export --help)\n"},
       {{"export", "a", "--format"},
