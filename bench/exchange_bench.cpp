@@ -3,8 +3,9 @@
 // readers and writers of the other formats against the native one, in
 // memory, on the same entries: the BC125AT and gqrx readers on 10^4 to N rows
 // (a BC125AT file holds 500 channels; the rows here repeat its channels, so
-// the figure is the reader's cost a row), and the BC125AT and gqrx writers
-// on N entries (the BC125AT's leaves out all but 500, each named).
+// the figure is the reader's cost a row), and the BC125AT, gqrx and
+// trunk-recorder writers on N entries (the BC125AT's leaves out all but
+// 500, each named).
 //
 //   exchange_bench [--records=N] [benchmark options]
 //   SKELMAR_BENCH_RECORDS=N exchange_bench
@@ -393,6 +394,12 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMillisecond)
         ->Iterations(3);
   }
+  benchmark::RegisterBenchmark("Writer/trunk-recorder_vs_native", [](benchmark::State& s) {
+    BM_WriterVsNative(s, exchange::Format::TrunkRecorder);
+  })
+      ->UseManualTime()
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(3);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   for (const auto& [what, ratio] : g_readerRatio)

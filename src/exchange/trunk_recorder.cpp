@@ -92,7 +92,9 @@ bool WriteTrunkRecorder(const EntrySource& source, Sink& out, const WriteOptions
     row[1] = hz;
     row[2] = tone;
     row[3] = name;
-    row[4] = std::string(settings ? Comment(remarks) : text::Trim(remarks));
+    // The words before the settings' group (found once, above).
+    const std::string_view words = text::Trim(remarks);
+    row[4] = std::string(settings ? text::Trim(words.substr(0, words.rfind('{'))) : words);
     row[5] = Utf8(e.rec.SERVABVR);
     row[6] = e.rec.CITY.blank() ? Utf8(e.rec.COUNTY) : Utf8(e.rec.CITY);
     AppendCsvRecord(out.buffer(), row, "\n");
