@@ -1,5 +1,11 @@
 // Import and export of a list against the sqlite3 shell doing the same work,
-// in the same run, the two sides alternated; and a round trip.
+// in the same run, the two sides alternated; and a round trip. Then the
+// readers and writers of the other formats against the native one, in
+// memory, on the same entries: the BC125AT and gqrx readers on 10^4 to N rows
+// (a BC125AT file holds 500 channels; the rows here repeat its channels, so
+// the figure is the reader's cost a row), and the BC125AT, gqrx and
+// trunk-recorder writers on N entries (the BC125AT's leaves out all but
+// 500, each named).
 //
 //   exchange_bench [--records=N] [benchmark options]
 //   SKELMAR_BENCH_RECORDS=N exchange_bench
@@ -24,7 +30,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <cctype>
 #include <iterator>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -173,7 +181,8 @@ std::vector<std::string> ShellExport(exchange::Format format, const std::string&
               "SELECT printf('%-20s; #ff0000', SERVABVR) FROM (SELECT DISTINCT SERVABVR FROM t "
               "ORDER BY SERVABVR); SELECT printf('%12d; %-25s; %-20s; %10d; %s', "
               "CAST(round(FREQ * 1000000) AS INTEGER), NAME, CASE WHEN FREQ >= 108 AND FREQ < "
-              "137 THEN 'AM' ELSE 'Narrow FM' END, 10000, SERVABVR) FROM t ORDER BY NAME"};
+              "137 THEN 'AM' ELSE 'Narrow FM' END, CASE WHEN FREQ >= 108 AND FREQ < 137 THEN 10000 "
+              "ELSE 20000 END, SERVABVR) FROM t ORDER BY NAME"};
     default:
       return {"sqlite3", "-csv", "-header", db,
               std::string("SELECT ") + kColumns + " FROM t ORDER BY NAME"};
@@ -199,6 +208,126 @@ void BM_ExportVsShell(benchmark::State& state, exchange::Format format, double* 
       });
   *ratio = t.ratio();
   ShowCounters(state, t);
+}
+
+// Where a writer's bytes go in memory: counted, then dropped.
+class CountingSink : public exchange::Sink {
+ public:
+  std::size_t bytes = 0;
+
+ protected:
+  bool Put(std::string_view b) override {
+    bytes += b.size();
+    return true;
+  }
+};
+
+// Entries every format can hold whole: names of the scanner's characters and
+// 16 of them, banks 1-10 of 50 channels, the settings the scanner has.
+std::vector<exchange::Entry> ScannerEntries(std::size_t n) {
+  std::mt19937 rng(2027);
+  static const char* const kSettings[] = {"", "{Mode=NFM; Tone=TSQL; cToneFreq=100.0}",
+                                          "{Mode=FM; Tone=DTCS; DtcsCode=023; Skip=S}",
+                                          "{Mode=AM; Delay=3}"};
+  std::vector<exchange::Entry> out;
+  out.reserve(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    bench::FillScandata(rng, i);
+    exchange::Entry e = exchange::BlankEntry();
+    std::string name = SCA.NAME.str().substr(0, 16);
+    for (char& c : name)
+      if (!std::isalnum(static_cast<unsigned char>(c))) c = ' ';
+    e.rec.NAME = std::string(name.c_str());
+    e.rec.FREQ = SCA.FREQ;
+    e.rec.SERVABVR = SCA.SERVABVR;
+    e.rec.BANK = static_cast<std::uint8_t>(i / 50 % 10 + 1);
+    e.rec.CHANNEL = static_cast<std::uint8_t>(i % 50 + 1);
+    e.remarks = kSettings[i % 4];
+    out.push_back(e);
+  }
+  return out;
+}
+
+exchange::EntrySource Of(const std::vector<exchange::Entry>& entries, std::size_t times = 1) {
+  return [&entries, times](const exchange::EntryVisitor& visit) {
+    for (std::size_t t = 0; t < times; ++t)
+      for (const exchange::Entry& e : entries) visit(e);
+    return true;
+  };
+}
+
+// The same entries as a file of the format: a BC125AT file is written 500
+// channels at a time, its header once.
+std::string FileOf(exchange::Format format, const std::vector<exchange::Entry>& entries) {
+  exchange::StringSink out;
+  if (format != exchange::Format::Bc125at) {
+    exchange::WriteEntries(format, Of(entries), out);
+    return out.str();
+  }
+  std::string all;
+  for (std::size_t at = 0; at < entries.size(); at += 500) {
+    std::vector<exchange::Entry> part(entries.begin() + static_cast<std::ptrdiff_t>(at),
+                                      entries.begin() + static_cast<std::ptrdiff_t>(
+                                                            std::min(at + 500, entries.size())));
+    exchange::StringSink chunk;
+    exchange::WriteEntries(format, Of(part), chunk);
+    const std::string& text = chunk.str();
+    all += at == 0 ? text : text.substr(text.find('\n') + 1);
+  }
+  return all;
+}
+
+std::size_t ReadAll(const std::string& data, benchmark::State& state) {
+  std::size_t rows = 0;
+  exchange::ReadResult r = exchange::ReadEntries(
+      data, std::nullopt, {}, [&](exchange::Entry& e, std::size_t) { rows += e.rec.BANK > 0; },
+      [&](const exchange::Problem&, std::size_t) { state.SkipWithError("a bad row"); });
+  if (r.fatal) state.SkipWithError(r.fatal->why.c_str());
+  return rows;
+}
+
+std::map<std::string, double> g_readerRatio, g_writerRatio;
+
+void BM_ReaderVsNative(benchmark::State& state, exchange::Format format) {
+  const std::vector<exchange::Entry> entries = ScannerEntries(static_cast<std::size_t>(state.range(0)));
+  const std::string native = FileOf(exchange::Format::Native, entries);
+  const std::string other = FileOf(format, entries);
+  std::size_t a = 0, b = 0;
+  bench::Alternated t = bench::Alternate(
+      state, [&] { return bench::SecondsOf([&] { a = ReadAll(native, state); }); },
+      [&] { return bench::SecondsOf([&] { b = ReadAll(other, state); }); });
+  if (a != b && format == exchange::Format::Bc125at) state.SkipWithError("rows differ");
+  g_readerRatio[std::string(exchange::FormatName(format)) + " " + std::to_string(state.range(0))] =
+      t.ratio();
+  state.counters["native_s"] = t.baselineMean();
+  state.counters["ratio"] = t.ratio();
+}
+
+void BM_WriterVsNative(benchmark::State& state, exchange::Format format) {
+  // 10^5 entries visited over and over: N rows without N entries in memory.
+  const std::size_t unique = std::min<std::size_t>(g_records, 100000);
+  const std::vector<exchange::Entry> entries = ScannerEntries(unique);
+  const std::size_t times = std::max<std::size_t>(1, g_records / unique);
+  std::size_t notes = 0;
+  exchange::WriteOptions options;
+  options.note = [&notes](const std::string&) { ++notes; };
+  bench::Alternated t = bench::Alternate(
+      state,
+      [&] {
+        return bench::SecondsOf([&] {
+          CountingSink out;
+          exchange::WriteEntries(exchange::Format::Native, Of(entries, times), out, options);
+        });
+      },
+      [&] {
+        return bench::SecondsOf([&] {
+          CountingSink out;
+          exchange::WriteEntries(format, Of(entries, times), out, options);
+        });
+      });
+  g_writerRatio[exchange::FormatName(format)] = t.ratio();
+  state.counters["native_s"] = t.baselineMean();
+  state.counters["ratio"] = t.ratio();
 }
 
 std::string Contents(const std::string& path) {
@@ -253,8 +382,31 @@ int main(int argc, char** argv) {
       ->UseManualTime()
       ->Unit(benchmark::kMillisecond)
       ->Iterations(1);
+  for (exchange::Format f : {exchange::Format::Bc125at, exchange::Format::Gqrx}) {
+    const std::string name = exchange::FormatName(f);
+    auto* b = benchmark::RegisterBenchmark(("Reader/" + name + "_vs_native").c_str(),
+                                           [f](benchmark::State& s) { BM_ReaderVsNative(s, f); });
+    for (std::size_t n = 10000; n <= g_records; n *= 10) b->Arg(static_cast<long>(n));
+    b->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+    benchmark::RegisterBenchmark(("Writer/" + name + "_vs_native").c_str(),
+                                 [f](benchmark::State& s) { BM_WriterVsNative(s, f); })
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
+  }
+  benchmark::RegisterBenchmark("Writer/trunk-recorder_vs_native", [](benchmark::State& s) {
+    BM_WriterVsNative(s, exchange::Format::TrunkRecorder);
+  })
+      ->UseManualTime()
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(3);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  for (const auto& [what, ratio] : g_readerRatio)
+    std::printf("reader %s rows: %.2fx the native reader (goal 1.3)\n", what.c_str(), ratio);
+  for (const auto& [what, ratio] : g_writerRatio)
+    std::printf("writer %s, %zu entries: %.2fx the native writer (goal 1.3)\n", what.c_str(),
+                g_records, ratio);
   std::printf(
       "\n%zu rows: import %.2fx the sqlite3 shell's .import (goal 1.1), peak memory %.1f MiB "
       "(the shell %.1f MiB; goal 64); export %.2fx native, %.2fx CHIRP, %.2fx gqrx the shell "

@@ -235,6 +235,11 @@ int NaturalLocation(const ScandataRecord& r) { return NaturalLocation(r.BANK, r.
 
 }  // namespace
 
+bool ChirpHeader(const std::vector<std::string>& header) {
+  return ColumnOf(header, "Location") >= 0 && ColumnOf(header, "Frequency") >= 0 &&
+         ColumnOf(header, "Name") >= 0;
+}
+
 std::unique_ptr<RowMapper> ChirpRows(const std::vector<std::string>& header, std::string* why) {
   if (ColumnOf(header, "Name") < 0 || ColumnOf(header, "Frequency") < 0) {
     *why = "a CHIRP file needs the columns Name and Frequency";

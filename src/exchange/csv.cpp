@@ -142,12 +142,13 @@ void AppendCsvField(std::string& out, std::string_view field) {
   out.push_back('"');
 }
 
-void AppendCsvRecord(std::string& out, const std::vector<std::string>& fields) {
+void AppendCsvRecord(std::string& out, const std::vector<std::string>& fields,
+                     std::string_view end) {
   for (std::size_t i = 0; i < fields.size(); ++i) {
     if (i) out.push_back(',');
     AppendCsvField(out, fields[i]);
   }
-  out.append("\r\n");
+  out.append(end);
 }
 
 }  // namespace skelmar::exchange

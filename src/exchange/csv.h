@@ -66,7 +66,9 @@ class CsvReader {
 
 // Appends one field, quoted where it must be.
 void AppendCsvField(std::string& out, std::string_view field);
-// Appends a record: the fields with commas between, then CRLF.
-void AppendCsvRecord(std::string& out, const std::vector<std::string>& fields);
+// Appends a record: the fields with commas between, then CRLF (or the line
+// end given).
+void AppendCsvRecord(std::string& out, const std::vector<std::string>& fields,
+                     std::string_view end = "\r\n");
 
 }  // namespace skelmar::exchange

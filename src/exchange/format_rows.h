@@ -22,7 +22,16 @@ class RowMapper {
   virtual bool exactWidth() const { return false; }
   // Rows whose first field starts with '#' are comments, passed over.
   virtual bool commentRows() const { return false; }
+  // Other rows the format passes over (an empty channel).
+  virtual bool passOver(const std::vector<std::string>&) const { return false; }
 };
+
+// Each format's own pieces, which its row in the table of formats names.
+// Whether a header line is the format's:
+bool NativeHeader(const std::vector<std::string>& header);
+bool ChirpHeader(const std::vector<std::string>& header);
+bool RadioReferenceHeader(const std::vector<std::string>& header);
+bool Bc125atHeader(const std::vector<std::string>& header);
 
 // A mapper for the header, or nullptr with *why set (column 0 of line 1).
 std::unique_ptr<RowMapper> NativeRows(const std::vector<std::string>& header, std::string* why);
@@ -30,9 +39,19 @@ std::unique_ptr<RowMapper> ChirpRows(const std::vector<std::string>& header, std
 std::unique_ptr<RowMapper> RadioReferenceRows(const std::vector<std::string>& header,
                                               const ReadOptions& options, std::string* why);
 
+std::unique_ptr<RowMapper> Bc125atRows(const std::vector<std::string>& header,
+                                       const ReadOptions& options, std::string* why);
+
+// The gqrx bookmarks file, which is not CSV: recognised by its first line.
+bool GqrxFile(std::string_view data);
+ReadResult ReadGqrx(std::string_view data, const ReadOptions& options, const TakeEntry& take,
+                    const TakeProblem& bad);
+
 bool WriteNative(const EntrySource& source, Sink& out);
 bool WriteChirp(const EntrySource& source, Sink& out, const WriteOptions& options);
 bool WriteGqrx(const EntrySource& source, Sink& out, const WriteOptions& options);
+bool WriteBc125at(const EntrySource& source, Sink& out, const WriteOptions& options);
+bool WriteTrunkRecorder(const EntrySource& source, Sink& out, const WriteOptions& options);
 
 // Code page 437 field bytes as UTF-8, trailing blanks removed.
 template <int N>

@@ -9,15 +9,6 @@ namespace skelmar::exchange {
 
 namespace {
 
-struct Named {
-  const char* name;
-  Format format;
-};
-const Named kFormats[] = {{"native", Format::Native},
-                          {"chirp", Format::Chirp},
-                          {"radioreference", Format::RadioReference},
-                          {"gqrx", Format::Gqrx}};
-
 bool Blank(const std::vector<std::string>& fields) {
   for (const std::string& f : fields)
     if (!text::Trim(f).empty()) return false;
@@ -36,28 +27,88 @@ bool KeyWord(std::string_view k) {
   return true;
 }
 
+// The table of formats. A new format is a file of its own (its reader, its
+// writer) and a row here.
+const std::vector<FormatRow> kFormats = {
+    {Format::Native, "native", "native", "native CSV", "the default: every field, UTF-8",
+     NativeHeader,
+     [](const std::vector<std::string>& header, const ReadOptions&, std::string* why) {
+       return NativeRows(header, why);
+     },
+     [](const EntrySource& source, Sink& out, const WriteOptions&) {
+       return WriteNative(source, out);
+     }},
+    {Format::Chirp, "chirp", "CHIRP", "CHIRP CSV", "the radio programmer's CSV", ChirpHeader,
+     [](const std::vector<std::string>& header, const ReadOptions&, std::string* why) {
+       return ChirpRows(header, why);
+     },
+     WriteChirp},
+    {Format::RadioReference, "radioreference", "RadioReference", "RadioReference CSV",
+     "the frequency database's CSV export", RadioReferenceHeader, RadioReferenceRows, nullptr},
+    {Format::Gqrx, "gqrx", "gqrx", "gqrx bookmarks", "the receiver's bookmarks", nullptr, nullptr,
+     WriteGqrx, GqrxFile, ReadGqrx},
+    {Format::Bc125at, "bc125at", "BC125AT", "BC125AT CSV",
+     "the channels of a BC125AT, UBC125XLT, UBC126AT or SR30C scanner", Bc125atHeader,
+     Bc125atRows, WriteBc125at},
+    {Format::TrunkRecorder, "trunk-recorder", "trunk-recorder", "trunk-recorder channels",
+     "the conventional channels file of trunk-recorder", nullptr, nullptr, WriteTrunkRecorder},
+};
+
+// The recognisable formats that are read, as the message of a header that
+// is none of them lists them.
+std::string Recognised() {
+  std::vector<const char*> titles;
+  for (const FormatRow& f : kFormats)
+    if ((f.recognise && f.rows) || (f.recogniseFile && f.read)) titles.push_back(f.title);
+  std::string s;
+  for (std::size_t i = 0; i < titles.size(); ++i)
+    s += std::string(i == 0 ? "" : i + 1 == titles.size() ? " or " : ", ") + titles[i];
+  return s;
+}
+
 }  // namespace
+
+const std::vector<FormatRow>& Formats() { return kFormats; }
+
+const FormatRow& RowOf(Format f) {
+  for (const FormatRow& r : kFormats)
+    if (r.format == f) return r;
+  return kFormats.front();
+}
+
+bool Can(const FormatRow& row, Way way) {
+  return way == Way::Import ? row.rows != nullptr || row.read != nullptr : row.write != nullptr;
+}
 
 std::optional<Format> FormatNamed(std::string_view name) {
   std::string n = text::UpperAscii(name);
-  for (const Named& f : kFormats)
+  for (const FormatRow& f : kFormats)
     if (n == text::UpperAscii(f.name)) return f.format;
   return std::nullopt;
 }
 
-const char* FormatName(Format f) {
-  for (const Named& n : kFormats)
-    if (n.format == f) return n.name;
-  return "?";
+const char* FormatName(Format f) { return RowOf(f).name; }
+
+std::string FormatNames(Way way, const char* FormatRow::*of, const char* sep) {
+  std::string s;
+  for (const FormatRow& f : kFormats)
+    if (Can(f, way)) s += (s.empty() ? "" : sep) + std::string(f.*of);
+  return s;
+}
+
+std::string FormatChoice(Way way, const char* FormatRow::*of) {
+  std::vector<const char*> names;
+  for (const FormatRow& f : kFormats)
+    if (Can(f, way)) names.push_back(f.*of);
+  std::string s;
+  for (std::size_t i = 0; i < names.size(); ++i)
+    s += std::string(i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + names[i];
+  return s;
 }
 
 std::optional<Format> DetectFormat(const std::vector<std::string>& header) {
-  if (!header.empty() && text::Trim(header[0]) == "NAME" && ColumnOf(header, "SERVABVR") >= 0)
-    return Format::Native;
-  if (ColumnOf(header, "Frequency Output") >= 0) return Format::RadioReference;
-  if (ColumnOf(header, "Location") >= 0 && ColumnOf(header, "Frequency") >= 0 &&
-      ColumnOf(header, "Name") >= 0)
-    return Format::Chirp;
+  for (const FormatRow& f : kFormats)
+    if (f.recognise && f.recognise(header)) return f.format;
   return std::nullopt;
 }
 
@@ -76,6 +127,14 @@ ReadResult ReadEntries(std::string_view data, std::optional<Format> format,
 
 ReadResult ReadEntries(std::string_view data, std::optional<Format> format,
                        const ReadOptions& options, const TakeEntry& take, const TakeProblem& bad) {
+  if (!format)
+    for (const FormatRow& f : kFormats)
+      if (f.recogniseFile && f.read && f.recogniseFile(data)) format = f.format;
+  if (format && RowOf(*format).read) {
+    ReadResult result = RowOf(*format).read(data, options, take, bad);
+    result.format = format;
+    return result;
+  }
   ReadResult result;
   CsvReader csv(data);
   std::vector<std::string> header, fields;
@@ -92,33 +151,25 @@ ReadResult ReadEntries(std::string_view data, std::optional<Format> format,
   if (!format) format = DetectFormat(header);
   if (!format) {
     result.fatal = Problem{headerLine, 0,
-                           "the header line is not that of a native, CHIRP or RadioReference "
-                           "file (give --format)"};
+                           "the header line is not that of a " + Recognised() +
+                               " file (give --format)"};
     return result;
   }
   result.format = format;
   std::string why;
+  const FormatRow& row = RowOf(*format);
   std::unique_ptr<RowMapper> mapper;
-  switch (*format) {
-    case Format::Native:
-      mapper = NativeRows(header, &why);
-      break;
-    case Format::Chirp:
-      mapper = ChirpRows(header, &why);
-      break;
-    case Format::RadioReference:
-      mapper = RadioReferenceRows(header, options, &why);
-      break;
-    case Format::Gqrx:
-      why = "bookmarks of gqrx can be exported, not imported";
-      break;
-  }
+  if (row.rows)
+    mapper = row.rows(header, options, &why);
+  else
+    why = std::string(row.kind) + " can be exported, not imported";
   if (!mapper) {
     result.fatal = Problem{headerLine, 0, why};
     return result;
   }
   while (csv.Next(fields)) {
-    if (Blank(fields) || (mapper->commentRows() && CommentRow(fields))) continue;
+    if (Blank(fields) || (mapper->commentRows() && CommentRow(fields)) || mapper->passOver(fields))
+      continue;
     FieldReader f(csv, fields, header);
     Entry e = BlankEntry();
     e.line = csv.line();
@@ -144,20 +195,9 @@ ReadResult ReadEntries(std::string_view data, std::optional<Format> format,
 
 bool WriteEntries(Format format, const EntrySource& source, Sink& out,
                   const WriteOptions& options) {
-  bool ok = false;
-  switch (format) {
-    case Format::Native:
-      ok = WriteNative(source, out);
-      break;
-    case Format::Chirp:
-      ok = WriteChirp(source, out, options);
-      break;
-    case Format::Gqrx:
-      ok = WriteGqrx(source, out, options);
-      break;
-    case Format::RadioReference:
-      return false;  // read only
-  }
+  const FormatRow& row = RowOf(format);
+  if (!row.write) return false;  // read only
+  const bool ok = row.write(source, out, options);
   out.Flush();
   return ok && !out.failed();
 }
@@ -167,9 +207,14 @@ std::string WithSettings(std::string_view remark, const std::vector<Setting>& se
   if (settings.empty()) return s;
   if (!s.empty()) s += ' ';
   s += '{';
-  for (std::size_t i = 0; i < settings.size(); ++i)
-    s += (i ? "; " : "") + settings[i].key + "=" + settings[i].value;
-  return s + '}';
+  for (std::size_t i = 0; i < settings.size(); ++i) {
+    if (i) s += "; ";
+    s += settings[i].key;
+    s += '=';
+    s += settings[i].value;
+  }
+  s += '}';
+  return s;
 }
 
 std::optional<std::vector<Setting>> Settings(std::string_view remarks) {

@@ -1,15 +1,16 @@
 // The file formats Skelmar exchanges lists in, read into entries and written
 // from them. No screen: the command-line verbs and the tests use these.
 //
-//   native          NAME,SERVABVR,FREQ,... : every field, lossless (native.cpp)
-//   chirp           the radio programmer's generic CSV (chirp.cpp)
-//   radioreference  the frequency database's CSV export, read only
-//                   (radioreference.cpp)
-//   gqrx            the receiver's bookmarks file, written only (gqrx.cpp)
+// The formats are one table (Formats(), in formats.cpp): each row names a
+// format, says how its file is recognised, and gives its reader and its
+// writer (either may be absent), so the verbs, their usage texts and the
+// messages that list formats all come from the table. Each format is one
+// file: native.cpp, chirp.cpp, radioreference.cpp, gqrx.cpp.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,11 +21,9 @@
 
 namespace skelmar::exchange {
 
-enum class Format { Native, Chirp, RadioReference, Gqrx };
+enum class Format { Native, Chirp, RadioReference, Gqrx, Bc125at, TrunkRecorder };
 
-// "native", "chirp", "radioreference", "gqrx" (any case); nullopt otherwise.
-std::optional<Format> FormatNamed(std::string_view name);
-const char* FormatName(Format f);
+class RowMapper;
 
 // The format a header line belongs to, recognised by its column names.
 std::optional<Format> DetectFormat(const std::vector<std::string>& header);
@@ -89,6 +88,47 @@ struct WriteOptions {
 // Writes every entry of source in the format. False when the source failed.
 bool WriteEntries(Format format, const EntrySource& source, Sink& out,
                   const WriteOptions& options = {});
+
+// One row of the table of formats.
+struct FormatRow {
+  Format format;
+  const char* name;   // as --format takes it: "chirp"
+  const char* title;  // as a sentence names it: "CHIRP"
+  const char* kind;   // what an export writes: "CHIRP CSV"
+  const char* what;   // for --help: "the radio programmer's CSV"
+  // Whether a CSV header line is this format's; nullptr for a format that
+  // is never recognised.
+  bool (*recognise)(const std::vector<std::string>& header);
+  // The reader of a CSV format: a mapper for the header, or nullptr with
+  // *why set; nullptr for a format that is not imported.
+  std::unique_ptr<RowMapper> (*rows)(const std::vector<std::string>& header,
+                                     const ReadOptions& options, std::string* why);
+  // The writer; nullptr for a format that is not exported.
+  bool (*write)(const EntrySource& source, Sink& out, const WriteOptions& options);
+  // A format whose file is not CSV: whether the data is its file (nullptr:
+  // never recognised), and its reader, which reads the whole file as
+  // ReadEntries does (nullptr with rows for a CSV format).
+  bool (*recogniseFile)(std::string_view data) = nullptr;
+  ReadResult (*read)(std::string_view data, const ReadOptions& options, const TakeEntry& take,
+                     const TakeProblem& bad) = nullptr;
+};
+
+// Every format, in the order the verbs list them.
+const std::vector<FormatRow>& Formats();
+const FormatRow& RowOf(Format f);
+
+enum class Way { Import, Export };
+bool Can(const FormatRow& row, Way way);
+
+// The name (any case) of a format; nullopt otherwise.
+std::optional<Format> FormatNamed(std::string_view name);
+const char* FormatName(Format f);
+
+// The names of the formats that go the way, for the usage texts: with sep
+// between them ("native|chirp"), or as a sentence lists them ("native,
+// chirp or gqrx"); of is name, title or kind.
+std::string FormatNames(Way way, const char* FormatRow::*of, const char* sep);
+std::string FormatChoice(Way way, const char* FormatRow::*of);
 
 // --- The service codes file: header SERV,ABVR ---
 inline constexpr std::string_view kServicesHeader = "SERV,ABVR";

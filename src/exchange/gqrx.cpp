@@ -3,6 +3,14 @@
 // tags. The service code, in capitals (codes are the same code whatever their
 // case), is the tag; an entry without one is "Untagged". The tags are listed
 // in order, each with the colour of its place in that order.
+//
+// As the receiver reads the file: every line trimmed; the tag section runs to
+// the first empty line, a tag line being "name; colour"; after it each line
+// that is neither empty nor a '#' comment is a bookmark of five fields
+// separated by ';', the tags separated by ','. Its "Narrow FM" is the FM of
+// both widths: an export writes FM (5 kHz deviation) with the receiver's
+// wide filter, 20 kHz, and narrow FM with its normal one, 10 kHz, and an
+// import reads a filter of 20 kHz or more as FM.
 #include <cinttypes>
 #include <cstdio>
 #include <map>
@@ -22,8 +30,9 @@ struct Modulation {
   const char* name;  // as the receiver names it
   int bandwidth;     // Hz
 };
+constexpr int kWideFm = 20000;  // Hz: a filter this wide or wider is FM's
 const Modulation kModulations[] = {
-    {"AM", "AM", 10000},           {"FM", "Narrow FM", 10000}, {"NFM", "Narrow FM", 10000},
+    {"AM", "AM", 10000},           {"FM", "Narrow FM", kWideFm}, {"NFM", "Narrow FM", 10000},
     {"WFM", "WFM (mono)", 160000}, {"USB", "USB", 2800},       {"LSB", "LSB", 2800},
     {"CW", "CW-U", 500},
 };
@@ -54,7 +63,226 @@ std::string TagOf(std::string_view code) {
 const char* const kColours[] = {"#ff0000", "#00aa00", "#0055ff", "#ff8800", "#aa00ff",
                                 "#00aaaa", "#aaaa00", "#ff00aa", "#808080"};
 
+// The receiver's modulations (compared without regard to case, as it
+// compares them) as the remarks' settings name them; nullptr for one that
+// demodulates nothing a list keeps a mode for.
+struct ReadModulation {
+  const char* name;
+  const char* mode;
+};
+const ReadModulation kReadModulations[] = {
+    {"Narrow FM", "NFM"},     {"AM", "AM"},            {"AM-Sync", "AM"},
+    {"WFM (mono)", "WFM"},    {"WFM (stereo)", "WFM"}, {"WFM (oirt)", "WFM"},
+    {"USB", "USB"},           {"LSB", "LSB"},          {"CW-U", "CW"},
+    {"CW-L", "CW"},           {"Raw I/Q", nullptr},    {"Demod Off", nullptr},
+};
+
+// Equal without regard to the case of ASCII letters.
+bool SameFolded(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (text::UpperAscii(a[i]) != text::UpperAscii(b[i])) return false;
+  return true;
+}
+
+bool Digits(std::string_view s) {
+  if (s.empty()) return false;
+  for (char c : s)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+// The characters (of UTF-8) in bytes.
+int Chars(std::string_view bytes) {
+  int n = 0;
+  for (char c : bytes) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return n;
+}
+
+// One line of the file: its bytes without the line break, and where it
+// starts.
+struct Line {
+  std::string_view text;
+  std::size_t start = 0;
+  int number = 0;
+};
+
+class Lines {
+ public:
+  explicit Lines(std::string_view data) : data_(data) {
+    if (data_.substr(0, 3) == "\xEF\xBB\xBF") at_ = 3;
+  }
+  bool Next(Line* line) {
+    if (at_ >= data_.size()) return false;
+    std::size_t end = data_.find('\n', at_);
+    if (end == std::string_view::npos) end = data_.size();
+    line->start = at_;
+    line->text = data_.substr(at_, end - at_);
+    if (!line->text.empty() && line->text.back() == '\r') line->text.remove_suffix(1);
+    line->number = ++number_;
+    at_ = end + 1;
+    return true;
+  }
+
+ private:
+  std::string_view data_;
+  std::size_t at_ = 0;
+  int number_ = 0;
+};
+
+// The fields of a line separated by sep, each with its column (from 1).
+struct Field {
+  std::string_view text;  // trimmed
+  int column = 0;
+};
+void Split(std::string_view line, char sep, std::vector<Field>* fields) {
+  fields->clear();
+  std::size_t at = 0;
+  for (;;) {
+    const std::size_t end = std::min(line.find(sep, at), line.size());
+    std::string_view raw = line.substr(at, end - at);
+    const std::string_view trimmed = text::Trim(raw);
+    const std::size_t lead = trimmed.empty() ? 0 : static_cast<std::size_t>(trimmed.data() - raw.data());
+    fields->push_back({trimmed, 1 + Chars(line.substr(0, at + lead))});
+    if (end >= line.size()) break;
+    at = end + 1;
+  }
+}
+
+// Code page 437 of a field, at most width characters (cut to them when cut
+// is set); false with the problem set.
+bool Cp437(const Line& line, const Field& f, const char* label, int width, std::string* out,
+           Problem* problem, bool* cut = nullptr) {
+  std::size_t bad = 0;
+  std::string why;
+  if (!Utf8ToCp437(f.text, *out, &bad, &why)) {
+    *problem = {line.number, f.column + Chars(f.text.substr(0, bad)), std::string(label) + ": " + why};
+    return false;
+  }
+  if (static_cast<int>(out->size()) <= width) return true;
+  if (cut) {
+    out->resize(static_cast<std::size_t>(width));
+    *out = std::string(text::TrimRight(*out));
+    *cut = true;
+    return true;
+  }
+  *problem = {line.number, f.column,
+              std::string(label) + ": " + Quoted(f.text) + " is longer than the " +
+                  std::to_string(width) + " characters the field holds"};
+  return false;
+}
+
+// One bookmark into e; false with the problem set.
+bool Bookmark(const Line& line, const std::vector<Field>& f, Entry& e, Problem* problem,
+              Problem* note) {
+  auto fail = [&](int i, std::string why) {
+    *problem = {line.number, f[static_cast<std::size_t>(i)].column, std::move(why)};
+    return false;
+  };
+  if (f.size() != 5)
+    return fail(0, std::to_string(f.size()) +
+                       " fields where a bookmark has 5 (frequency; name; modulation; bandwidth; "
+                       "tags)");
+  // The frequency, in Hz: whole hundreds, as the list keeps four decimals of MHz.
+  std::string_view hz = f[0].text;
+  if (!Digits(hz)) return fail(0, "Frequency: " + Quoted(hz) + " is not a frequency in Hz");
+  while (hz.size() > 1 && hz.front() == '0') hz.remove_prefix(1);
+  if (hz.size() > 11)
+    return fail(0, "Frequency: " + Quoted(f[0].text) +
+                       " Hz is larger than the frequency field holds (99999.9999 MHz)");
+  if (hz.back() != '0' || (hz.size() > 1 && hz[hz.size() - 2] != '0'))
+    return fail(0, "Frequency: " + Quoted(f[0].text) +
+                       " Hz needs more than four decimals of MHz; the frequency field keeps four");
+  e.rec.FREQ.setUnits(std::stoll(std::string(hz)) / 100);
+
+  std::string bytes;
+  bool cut = false;
+  if (!Cp437(line, f[1], "Name", e.rec.NAME.width, &bytes, problem, &cut)) return false;
+  e.rec.NAME = bytes;
+  if (cut)
+    *note = {line.number, 0,
+             "the name is cut to the " + std::to_string(e.rec.NAME.width) +
+                 " characters the field holds: " + Quoted(Cp437ToUtf8Trimmed(bytes))};
+
+  if (!Digits(f[3].text) || f[3].text.size() > 9)
+    return fail(3, "Bandwidth: " + Quoted(f[3].text) + " is not a bandwidth in Hz");
+  const long bandwidth = std::stol(std::string(f[3].text));
+  const ReadModulation* m = nullptr;
+  for (const ReadModulation& r : kReadModulations)
+    if (SameFolded(r.name, f[2].text)) m = &r;
+  if (!m) return fail(2, "Modulation: " + Quoted(f[2].text) + " is not a modulation gqrx has");
+  std::string remark;
+  std::vector<Setting> settings;
+  if (m->mode) {
+    std::string mode = m->mode;
+    if (mode == "NFM" && bandwidth >= kWideFm) mode = "FM";
+    if (mode != (IsAirband(e.rec.FREQ.units()) ? "AM" : "FM")) settings.push_back({"Mode", mode});
+  } else {
+    remark = m->name;  // demodulates nothing a list keeps a mode for: words
+  }
+
+  // The first tag (other than "Untagged") is the service code; the tag's
+  // whole name describes a code the list lacks.
+  std::vector<Field> tags;
+  Split(f[4].text, ',', &tags);
+  for (Field& t : tags) {
+    t.column += f[4].column - 1;
+    if (t.text.empty() || t.text == "Untagged") continue;
+    std::string tag;
+    if (!Cp437(line, t, "Tags", 0x7fffffff, &tag, problem)) return false;
+    e.rec.SERVABVR = tag.substr(0, static_cast<std::size_t>(e.rec.SERVABVR.width));
+    if (tag.size() > static_cast<std::size_t>(e.rec.SERVABVR.width))
+      e.category = tag.substr(0, 20);
+    break;
+  }
+  e.remarks = WithSettings(remark, settings);  // ASCII
+  return true;
+}
+
 }  // namespace
+
+bool GqrxFile(std::string_view data) {
+  Lines lines(data);
+  Line first;
+  return lines.Next(&first) && text::Trim(first.text).substr(0, 10) == "# Tag name";
+}
+
+ReadResult ReadGqrx(std::string_view data, const ReadOptions&, const TakeEntry& take,
+                    const TakeProblem& bad) {
+  ReadResult result;
+  Lines lines(data);
+  Line line;
+  std::vector<Field> fields;
+  bool tagSection = true, any = false;
+  while (lines.Next(&line)) {
+    any = true;
+    const std::string_view t = text::Trim(line.text);
+    if (tagSection && t.empty()) {
+      tagSection = false;
+      continue;
+    }
+    if (t.empty() || t.front() == '#') continue;
+    Split(line.text, ';', &fields);
+    Problem problem, note;
+    if (tagSection) {
+      if (fields.size() != 2)
+        bad({line.number, fields[0].column,
+             std::to_string(fields.size()) + " fields where a tag line has 2 (name; colour)"},
+            line.start);
+      continue;
+    }
+    Entry e = BlankEntry();
+    e.line = line.number;
+    if (Bookmark(line, fields, e, &problem, &note)) {
+      if (!note.why.empty()) result.notes.push_back(note);
+      take(e, line.start);
+    } else {
+      bad(problem, line.start);
+    }
+  }
+  if (!any) result.fatal = Problem{1, 0, "the file is empty"};
+  return result;
+}
 
 bool WriteGqrx(const EntrySource& source, Sink& out, const WriteOptions& options) {
   std::map<std::string, int> tags;  // tag -> colour

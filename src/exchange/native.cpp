@@ -5,6 +5,7 @@
 #include "exchange/csv.h"
 #include "exchange/format_rows.h"
 #include "exchange/text.h"
+#include "platform/text/ascii.h"
 
 namespace skelmar::exchange {
 
@@ -71,6 +72,10 @@ std::string JoinedHeader(const std::vector<std::string>& header) {
 }
 
 }  // namespace
+
+bool NativeHeader(const std::vector<std::string>& header) {
+  return !header.empty() && text::Trim(header[0]) == "NAME" && ColumnOf(header, "SERVABVR") >= 0;
+}
 
 std::unique_ptr<RowMapper> NativeRows(const std::vector<std::string>& header, std::string* why) {
   if (JoinedHeader(header) != kNativeHeader) {

@@ -375,6 +375,10 @@ class RadioReferenceMapper : public RowMapper {
 
 }  // namespace
 
+bool RadioReferenceHeader(const std::vector<std::string>& header) {
+  return ColumnOf(header, "Frequency Output") >= 0;
+}
+
 std::unique_ptr<RowMapper> RadioReferenceRows(const std::vector<std::string>& header,
                                               const ReadOptions& options, std::string* why) {
   if (ColumnOf(header, "Frequency Output") < 0 ||

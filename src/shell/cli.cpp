@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "exchange/formats.h"
 #include "platform/term/signals.h"
 #include "reports/report_plans.h"
 #include "shell/verbs.h"
@@ -20,9 +21,18 @@ std::string UsageText() {
   return "Usage: skelmar [-C DIR] [VERB [ARGS]]\n"
          "Without a verb, starts Skelmar on the frequency list in the current directory.\n"
          "\n"
-         "Verbs:\n"
-         "  import FILE   add the entries of a native, CHIRP or RadioReference CSV file\n"
-         "  export FILE   write every entry as native CSV, CHIRP CSV or gqrx bookmarks\n" +
+         "Verbs:\n" +
+         verbs::WrapWords("  import FILE   ",
+                          "add the entries of a " +
+                              exchange::FormatChoice(exchange::Way::Import,
+                                                     &exchange::FormatRow::title) +
+                              " file",
+                          16) +
+         verbs::WrapWords("  export FILE   ",
+                          "write every entry as " +
+                              exchange::FormatChoice(exchange::Way::Export,
+                                                     &exchange::FormatRow::kind),
+                          16) +
          verbs::WrapWords(
              "  report NAME   ",
              "write a report (" + reports::ReportNameList() + ") to standard output or a file",

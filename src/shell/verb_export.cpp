@@ -13,20 +13,38 @@ namespace skelmar::verbs {
 
 namespace {
 
-const VerbDef kVerb = {
-    "export",
-    "Usage: skelmar export FILE [--format native|chirp|gqrx] [--services FILE]\n"
-    "Writes every entry of the frequency list, in the Name order, to FILE (- for\n"
-    "standard output). The output appears only once it is complete: a file is\n"
-    "replaced then, a FIFO or a device (never replaced) is written then.\n"
-    "\n"
-    "  --format F       native (the default: every field, UTF-8), chirp (the radio\n"
-    "                   programmer's CSV) or gqrx (the receiver's bookmarks)\n"
-    "  --services FILE  also write the service codes (SERV,ABVR) to FILE\n",
-    {{"--format", true}, {"--services", true}},
-    "no file to write",
-    "one file at a time",
-};
+// The formats come from the table of formats.
+const VerbDef& Verb() {
+  using exchange::FormatRow;
+  using exchange::Way;
+  // "native (the default: ...), chirp (...) or gqrx (...)"
+  std::string formats;
+  std::vector<const FormatRow*> rows;
+  for (const FormatRow& f : exchange::Formats())
+    if (exchange::Can(f, Way::Export)) rows.push_back(&f);
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    formats += std::string(i == 0 ? "" : i + 1 == rows.size() ? " or " : ", ") + rows[i]->name +
+               " (" + rows[i]->what + ")";
+  static const std::string help =
+      WrapUsage("Usage: skelmar export FILE ",
+                "[--format " + exchange::FormatNames(Way::Export, &FormatRow::name, "|") +
+                    "] [--services FILE]",
+                22) +
+      "Writes every entry of the frequency list, in the Name order, to FILE (- for\n"
+      "standard output). The output appears only once it is complete: a file is\n"
+      "replaced then, a FIFO or a device (never replaced) is written then.\n"
+      "\n" +
+      WrapWords("  --format F       ", formats, 19) +
+      "  --services FILE  also write the service codes (SERV,ABVR) to FILE\n";
+  static const VerbDef verb = {
+      "export",
+      help.c_str(),
+      {{"--format", true}, {"--services", true}},
+      "no file to write",
+      "one file at a time",
+  };
+  return verb;
+}
 
 // The keyed-file service's error, with what the system said.
 std::string ServiceError() {
@@ -41,13 +59,14 @@ const std::string* FileOrStdout(const std::string& path) { return path == "-" ? 
 
 int Export(const Args& args) {
   ParsedArgs p;
-  if (std::optional<int> over = ReadVerbArgs(kVerb, args, &p)) return *over;
+  if (std::optional<int> over = ReadVerbArgs(Verb(), args, &p)) return *over;
   const std::string& path = p.operands[0];
   exchange::Format format = exchange::Format::Native;
   if (const std::string* f = p.value("--format")) {
     auto named = exchange::FormatNamed(*f);
-    if (!named || *named == exchange::Format::RadioReference)
-      return Usage("export", "--format is native, chirp or gqrx");
+    if (!named || !exchange::Can(exchange::RowOf(*named), exchange::Way::Export))
+      return Usage("export", "--format is " + exchange::FormatChoice(exchange::Way::Export,
+                                                                     &exchange::FormatRow::name));
     format = *named;
   }
 

@@ -28,38 +28,48 @@ namespace skelmar::verbs {
 
 namespace {
 
-const VerbDef kVerb = {
-    "import",
-    "Usage: skelmar import FILE [--format native|chirp|radioreference] [--dry-run]\n"
-    "                      [--allow-duplicates] [--skip-bad] [--services FILE]\n"
-    "                      [--county NAME] [--state ST] [--no-clash]\n"
-    "Adds the entries of FILE (- for standard input) to the frequency list, all or\n"
-    "nothing: a bad row is reported with its line and column and nothing is stored.\n"
-    "\n"
-    "  --format F          the kind of file; recognised from its header line when\n"
-    "                      not given\n"
-    "  --dry-run           print what would be added and store nothing\n"
-    "  --allow-duplicates  add entries whose name and frequency are already in the\n"
-    "                      list (or earlier in the file); otherwise they are skipped\n"
-    "  --skip-bad          skip bad rows (listing each) instead of storing nothing\n"
-    "  --services FILE     service codes (SERV,ABVR) to add with their descriptions\n"
-    "  --county NAME       county of a RadioReference file's entries\n"
-    "  --state ST          state of a RadioReference file's entries\n"
-    "  --no-clash          skip entries whose bank and channel an entry of the list\n"
-    "                      (or one earlier in the file) holds; otherwise each such\n"
-    "                      clash is said and the entry is added\n"
-    "Service codes the entries name that the service list lacks are added.\n",
-    {{"--format", true},
-     {"--dry-run", false},
-     {"--allow-duplicates", false},
-     {"--skip-bad", false},
-     {"--services", true},
-     {"--county", true},
-     {"--state", true},
-     {"--no-clash", false}},
-    "no file to import",
-    "one file at a time",
-};
+// The formats come from the table of formats.
+const VerbDef& Verb() {
+  using exchange::FormatRow;
+  using exchange::Way;
+  static const std::string help =
+      WrapUsage("Usage: skelmar import FILE ",
+                "[--format " + exchange::FormatNames(Way::Import, &FormatRow::name, "|") +
+                    "] [--dry-run] [--allow-duplicates] [--skip-bad] [--services FILE] "
+                    "[--county NAME] [--state ST] [--no-clash]",
+                22) +
+      "Adds the entries of FILE (- for standard input) to the frequency list, all or\n"
+      "nothing: a bad row is reported with its line and column and nothing is stored.\n"
+      "\n"
+      "  --format F          the kind of file; recognised from its header line when\n"
+      "                      not given\n"
+      "  --dry-run           print what would be added and store nothing\n"
+      "  --allow-duplicates  add entries whose name and frequency are already in the\n"
+      "                      list (or earlier in the file); otherwise they are skipped\n"
+      "  --skip-bad          skip bad rows (listing each) instead of storing nothing\n"
+      "  --services FILE     service codes (SERV,ABVR) to add with their descriptions\n"
+      "  --county NAME       county of a RadioReference file's entries\n"
+      "  --state ST          state of a RadioReference file's entries\n"
+      "  --no-clash          skip entries whose bank and channel an entry of the list\n"
+      "                      (or one earlier in the file) holds; otherwise each such\n"
+      "                      clash is said and the entry is added\n"
+      "Service codes the entries name that the service list lacks are added.\n";
+  static const VerbDef verb = {
+      "import",
+      help.c_str(),
+      {{"--format", true},
+       {"--dry-run", false},
+       {"--allow-duplicates", false},
+       {"--skip-bad", false},
+       {"--services", true},
+       {"--county", true},
+       {"--state", true},
+       {"--no-clash", false}},
+      "no file to import",
+      "one file at a time",
+  };
+  return verb;
+}
 
 using exchange::Problem;
 
@@ -297,13 +307,14 @@ class ClashCheck {
 
 int Import(const Args& args) {
   ParsedArgs p;
-  if (std::optional<int> over = ReadVerbArgs(kVerb, args, &p)) return *over;
+  if (std::optional<int> over = ReadVerbArgs(Verb(), args, &p)) return *over;
   const std::string& path = p.operands[0];
   std::optional<exchange::Format> format;
   if (const std::string* f = p.value("--format")) {
     format = exchange::FormatNamed(*f);
-    if (!format || *format == exchange::Format::Gqrx)
-      return Usage("import", "--format is native, chirp or radioreference");
+    if (!format || !exchange::Can(exchange::RowOf(*format), exchange::Way::Import))
+      return Usage("import", "--format is " + exchange::FormatChoice(exchange::Way::Import,
+                                                                     &exchange::FormatRow::name));
   }
   exchange::ReadOptions read;
   if (const std::string* c = p.value("--county")) read.county = *c;

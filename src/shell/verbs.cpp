@@ -119,6 +119,23 @@ std::string WrapWords(const std::string& first, const std::string& text, std::si
   return out + line + "\n";
 }
 
+std::string WrapUsage(const std::string& first, const std::string& text, std::size_t indent,
+                      std::size_t width) {
+  // The blanks inside brackets stand as a byte no usage text holds while
+  // the words are wrapped.
+  constexpr char kInside = '\x1f';
+  std::string joined = text;
+  int depth = 0;
+  for (char& c : joined) {
+    depth += c == '[' ? 1 : c == ']' ? -1 : 0;
+    if (c == ' ' && depth > 0) c = kInside;
+  }
+  std::string out = WrapWords(first, joined, indent, width);
+  for (char& c : out)
+    if (c == kInside) c = ' ';
+  return out;
+}
+
 bool ToField(const std::string& text, std::size_t most, std::string* bytes) {
   std::size_t bad = 0;
   std::string why;

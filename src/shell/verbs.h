@@ -72,6 +72,11 @@ std::optional<int> ReadVerbArgs(const VerbDef& verb, const Args& args, ParsedArg
 std::string WrapWords(const std::string& first, const std::string& text, std::size_t indent,
                       std::size_t width = 79);
 
+// A usage line: as WrapWords, but an option in brackets ("[--state ST]") is
+// one word, never broken.
+std::string WrapUsage(const std::string& first, const std::string& text, std::size_t indent,
+                      std::size_t width = 79);
+
 // UTF-8 text as the code page 437 bytes of a record field: false when it has
 // a character the code page lacks or needs more than `most` bytes.
 bool ToField(const std::string& text, std::size_t most, std::string* bytes);

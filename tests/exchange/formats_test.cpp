@@ -109,11 +109,12 @@ TEST(NativeFormat, FilesThatAreNotAListAtAll) {
   } cases[] = {
       {"", std::nullopt, "1: the file is empty"},
       {"a,b,c\n1,2,3\n", std::nullopt,
-       "1: the header line is not that of a native, CHIRP or RadioReference file (give --format)"},
+       "1: the header line is not that of a native, CHIRP, RadioReference, gqrx or BC125AT file "
+       "(give --format)"},
       {"NAME,FREQ\n", Format::Native,
        "1: the header of a native list is " + std::string(kNativeHeader)},
       {kHeader + "\"open,,1,,,,,,,,,,\n", std::nullopt, "2:1: a quoted field is not closed"},
-      {kHeader, Format::Gqrx, "1: bookmarks of gqrx can be exported, not imported"},
+      {"", Format::Gqrx, "1: the file is empty"},
   };
   for (const Case& c : cases) {
     ReadResult r = ReadEntries(c.data, c.format);
@@ -285,7 +286,7 @@ TEST(GqrxFormat, TagSectionThenOneLinePerEntry) {
             "# Frequency ; Name                     ; Modulation          ;  Bandwidth; Tags\n"
             "   121500000; Guard, air               ; AM                  ;      10000; AIR\n"
             "   146520000; Net                      ; WFM (mono)          ;     160000; Untagged\n"
-            "   162400000; WX1                      ; Narrow FM           ;      10000; AIR\n");
+            "   162400000; WX1                      ; Narrow FM           ;      20000; AIR\n");
 }
 
 TEST(ServicesFile, ReadAndWritten) {

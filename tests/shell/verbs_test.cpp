@@ -91,9 +91,11 @@ TEST_F(Verbs, HelpOfEachVerbAndOfTheProgram) {
       {{"--help"}, "Usage: skelmar [-C DIR] [VERB [ARGS]]\n"},
       {{"-h"}, "Usage: skelmar [-C DIR] [VERB [ARGS]]\n"},
       {{"-C", ".", "-h"}, "Usage: skelmar [-C DIR] [VERB [ARGS]]\n"},
-      {{"import", "-h"}, "Usage: skelmar import FILE [--format native|chirp|radioreference]"},
-      {{"import", "--help"}, "Usage: skelmar import FILE [--format native|chirp|radioreference]"},
-      {{"export", "x.csv", "--help"}, "Usage: skelmar export FILE [--format native|chirp|gqrx]"},
+      {{"import", "-h"},
+       "Usage: skelmar import FILE [--format native|chirp|radioreference|gqrx|bc125at]"},
+      {{"import", "--help"},
+       "Usage: skelmar import FILE [--format native|chirp|radioreference|gqrx|bc125at]"},
+      {{"export", "x.csv", "--help"}, "Usage: skelmar export FILE [--format native|chirp|gqrx|bc125at|trunk-recorder]"},
       {{"report", "-h"}, "Usage: skelmar report NAME [--state ST | --service CODE"},
   };
   for (const Case& c : cases) {
@@ -112,9 +114,12 @@ TEST_F(Verbs, BadUsageIsStatusTwoWithAMessage) {
   } cases[] = {
       {{"import"}, "skelmar: import: no file to import (try skelmar import --help)\n"},
       {{"import", "a", "b"}, "skelmar: import: one file at a time (try skelmar import --help)\n"},
-      {{"import", "a", "--format", "gqrx"},
-       "skelmar: import: --format is native, chirp or radioreference (try skelmar import "
-       "--help)\n"},
+      {{"import", "a", "--format", "csv"},
+       "skelmar: import: --format is native, chirp, radioreference, gqrx or bc125at (try "
+       "skelmar import --help)\n"},
+      {{"export", "a", "--format", "radioreference"},
+       "skelmar: export: --format is native, chirp, gqrx, bc125at or trunk-recorder (try "
+       "skelmar export --help)\n"},
       {{"export", "a", "--colour"},
        "skelmar: export: unknown option --colour (try skelmar export --help)\n"},
       {{"export", "a", "--format"},

@@ -1,0 +1,228 @@
+// The BC125AT family's channel CSV: a file as its tools write it, every field
+// checked; rows they would refuse; an export held to the file's rules (the
+// tools' own checks, written out below); the round trip.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "exchange/csv.h"
+#include "exchange/formats.h"
+#include "exchange/text.h"
+
+namespace skelmar::exchange {
+namespace {
+
+std::string FileText(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::ostringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+const std::string kFixture = std::string(SKELMAR_SOURCE_DIR) + "/tests/exchange/data/bc125at_channels.csv";
+
+std::string Written(const std::vector<Entry>& entries, std::vector<std::string>* notes) {
+  StringSink out;
+  WriteOptions o;
+  o.note = [notes](const std::string& n) { notes->push_back(n); };
+  EXPECT_TRUE(WriteEntries(Format::Bc125at,
+                           [&](const EntryVisitor& visit) {
+                             for (const Entry& e : entries) visit(e);
+                             return true;
+                           },
+                           out, o));
+  return out.str();
+}
+
+TEST(Bc125atImport, TheToolsOwnFileEveryField) {
+  ReadResult r = ReadEntries(FileText(kFixture), std::nullopt);
+  ASSERT_FALSE(r.fatal) << Describe(*r.fatal);
+  ASSERT_EQ(r.format, Format::Bc125at);
+  ASSERT_TRUE(r.bad.empty()) << Describe(r.bad[0]);
+  struct Want {
+    int line, bank, channel;
+    const char* name;
+    const char* freq;
+    const char* remarks;
+  } want[] = {
+      {4, 1, 1, "NOAA WX1", "162.5500", ""},
+      {5, 1, 2, "Fire Dispatch", "154.2800", "{Mode=NFM; Tone=TSQL; cToneFreq=151.4; Skip=P}"},
+      {6, 1, 3, "Sheriff", "155.4750", "{Mode=FM; Tone=DTCS; DtcsCode=023; Delay=-10; Skip=S}"},
+      {7, 1, 4, "Tone search", "462.5625", "{Mode=FM; Squelch=search; Delay=5; Skip=S; Priority=yes}"},
+      {8, 1, 5, "Quiet", "467.5625", "{Mode=NFM; Squelch=no tone; Delay=0}"},
+      {12, 2, 1, "Tower", "118.1000", "{Mode=AM}"},
+      {15, 10, 50, "Last", "460.0250", ""},
+  };
+  ASSERT_EQ(r.entries.size(), std::size(want));  // channel 6 is empty: passed over
+  for (std::size_t i = 0; i < std::size(want); ++i) {
+    const Entry& e = r.entries[i];
+    EXPECT_EQ(e.line, want[i].line);
+    EXPECT_EQ(e.rec.BANK, want[i].bank);
+    EXPECT_EQ(e.rec.CHANNEL, want[i].channel);
+    EXPECT_EQ(Cp437ToUtf8Trimmed(e.rec.NAME.view()), want[i].name);
+    EXPECT_EQ(FormatFrequency(e.rec.FREQ.units()), want[i].freq);
+    EXPECT_EQ(Cp437ToUtf8Trimmed(e.remarks.view()), want[i].remarks) << want[i].name;
+    EXPECT_TRUE(e.rec.SERVABVR.blank() && e.rec.CITY.blank());
+  }
+}
+
+TEST(Bc125atImport, ARowTheToolsWouldRefuseIsNamedByLineAndColumn) {
+  const std::string head = "Channel,Name,Frequency,Modulation,CTCSS/DCS,Delay,Lockout,Priority\n";
+  struct Case {
+    std::string row, why;
+  } cases[] = {
+      {"0,A,146.5200,FM,none,2,no,no", "2:1: Channel: \"0\" is not a channel from 1 to 500"},
+      {"501,A,146.5200,FM,none,2,no,no", "2:1: Channel: \"501\" is not a channel from 1 to 500"},
+      {"7,A,146.52005,FM,none,2,no,no",
+       "2:5: Frequency: \"146.52005\" needs more than four decimals; the frequency field keeps "
+       "four"},
+      {"7,A,,FM,none,2,no,no", "2:5: Frequency: a channel needs a frequency"},
+      {"7,A,146.5200,USB,none,2,no,no",
+       "2:14: Modulation: \"USB\" is not a modulation: AUTO, AM, FM or NFM"},
+      {"7,A,146.5200,FM,100.1 Hz,2,no,no",
+       "2:17: CTCSS/DCS: \"100.1 Hz\" is not none, search, no tone, a CTCSS tone of the scanner "
+       "(114.8 Hz) or a DCS code of it (DCS 023)"},
+      {"7,A,146.5200,FM,DCS 024,2,no,no",
+       "2:17: CTCSS/DCS: \"DCS 024\" is not none, search, no tone, a CTCSS tone of the scanner "
+       "(114.8 Hz) or a DCS code of it (DCS 023)"},
+      {"7,A,146.5200,FM,none,7,no,no", "2:22: Delay: \"7\" is not a delay: -10, -5 or 0 to 5"},
+      {"7,A,146.5200,FM,none,2,maybe,no", "2:24: Lockout: \"maybe\" is neither yes nor no"},
+  };
+  for (const Case& c : cases) {
+    ReadResult r = ReadEntries(head + c.row + "\n8,B,146.5200,FM,none,2,no,no\n", std::nullopt);
+    ASSERT_FALSE(r.fatal);
+    ASSERT_EQ(r.bad.size(), 1u) << c.row;
+    EXPECT_EQ(Describe(r.bad[0]), c.why);
+    EXPECT_EQ(r.entries.size(), 1u);
+  }
+  // The tools' forgiving spellings.
+  ReadResult r = ReadEntries(head + "9,A,146.52 MHz,fm,CTCSS 100.0 Hz,,,\n10,B,146.5,,dcs26,,1,true\n",
+                             std::nullopt);
+  ASSERT_EQ(r.entries.size(), 2u) << (r.bad.empty() ? "" : Describe(r.bad[0]));
+  EXPECT_EQ(r.entries[0].remarks.str(), "{Mode=FM; Tone=TSQL; cToneFreq=100.0}");
+  EXPECT_EQ(r.entries[1].remarks.str(), "{Tone=DTCS; DtcsCode=026; Skip=S; Priority=yes}");
+}
+
+// The rules of the tools' reader and of the scanner, as a check of every
+// line of an export.
+void CheckAgainstTheFormat(const std::string& file) {
+  std::istringstream in(file);
+  std::string line;
+  ASSERT_TRUE(std::getline(in, line));
+  EXPECT_EQ(line, "Channel,Name,Frequency,Modulation,CTCSS/DCS,Delay,Lockout,Priority");
+  EXPECT_EQ(file.find('\r'), std::string::npos) << "lines end in a line feed alone";
+  const std::regex name("[A-Za-z0-9!@#$%&*()/<>.? -]{0,16}"), freq("[1-9][0-9]{0,3}\\.[0-9]{4}"),
+      mode("AUTO|AM|FM|NFM"), delay("-10|-5|[0-5]"), flag("yes|no"),
+      tone("none|search|no tone|[0-9]{2,3}\\.[0-9] Hz|DCS [0-7]{3}");
+  int lastChannel = 0, bankHeading = 0;
+  std::string previous = line;
+  while (std::getline(in, line)) {
+    if (line.empty()) {
+      previous = line;
+      continue;
+    }
+    if (line.rfind("# Bank ", 0) == 0) {
+      EXPECT_TRUE(previous.empty()) << "a blank line before " << line;
+      bankHeading = std::stoi(line.substr(7));
+      previous = line;
+      continue;
+    }
+    std::vector<std::string> f;
+    CsvReader csv(line);
+    ASSERT_TRUE(csv.Next(f));
+    ASSERT_EQ(f.size(), 8u) << line;
+    const int channel = std::stoi(f[0]);
+    EXPECT_GT(channel, lastChannel) << "channels in order, each once: " << line;
+    EXPECT_LE(channel, 500);
+    EXPECT_EQ((channel - 1) / 50 + 1, bankHeading) << line;
+    lastChannel = channel;
+    EXPECT_TRUE(std::regex_match(f[1], name)) << line;
+    EXPECT_TRUE(std::regex_match(f[2], freq)) << line;
+    EXPECT_TRUE(std::regex_match(f[3], mode)) << line;
+    EXPECT_TRUE(std::regex_match(f[4], tone)) << line;
+    EXPECT_TRUE(std::regex_match(f[5], delay)) << line;
+    EXPECT_TRUE(std::regex_match(f[6], flag) && std::regex_match(f[7], flag)) << line;
+    previous = line;
+  }
+}
+
+TEST(Bc125atExport, EveryRowAsTheToolsReadItAndWhatCouldNotGoSaid) {
+  std::vector<Entry> entries;
+  auto add = [&](const char* name, std::int64_t units, int bank, int channel,
+                 const char* remarks) {
+    Entry e = BlankEntry();
+    e.rec.NAME = name;
+    e.rec.FREQ.setUnits(units);
+    e.rec.BANK = static_cast<std::uint8_t>(bank);
+    e.rec.CHANNEL = static_cast<std::uint8_t>(channel);
+    e.remarks = remarks;
+    entries.push_back(e);
+  };
+  add("Greene County Sheriff", 1554750, 1, 1, "Troop D {Mode=nfm; Tone=TSQL; cToneFreq=100}");
+  add("O'Hare, Tower", 1181000, 3, 50, "{Mode=USB; Duplex=+; Offset=0.600000}");
+  add("Repeater", 1469400, 3, 7, "{Tone=Tone; rToneFreq=88.5}");
+  add("Reversed", 1469400, 3, 8, "{Tone=DTCS; DtcsCode=023; DtcsPolarity=RN}");
+  add("No bank", 1465200, 0, 4, "");
+  add("Channel 0", 1465200, 2, 0, "");
+  add("Bank 11", 1465200, 11, 1, "");
+  add("Second", 1465200, 1, 1, "");
+  add("Zero", 0, 4, 4, "");
+  std::vector<std::string> notes;
+  const std::string file = Written(entries, &notes);
+  CheckAgainstTheFormat(file);
+  EXPECT_EQ(file,
+            "Channel,Name,Frequency,Modulation,CTCSS/DCS,Delay,Lockout,Priority\n"
+            "\n# Bank 1\n"
+            "1,Greene County Sh,155.4750,NFM,100.0 Hz,2,no,no\n"
+            "\n# Bank 3\n"
+            "107,Repeater,146.9400,AUTO,none,2,no,no\n"
+            "108,Reversed,146.9400,AUTO,none,2,no,no\n"
+            "150,O-Hare- Tower,118.1000,AUTO,none,2,no,no\n");
+  const std::vector<std::string> said = {
+      "\"Greene County Sheriff\" on 155.4750: written as \"Greene County Sh\" (the scanner's "
+      "names hold 16 characters)",
+      "\"O'Hare, Tower\" on 118.1000: written as \"O-Hare- Tower\" (letters, digits, blanks and "
+      "!@#$%&*()-/<>.? only); Mode=USB, Duplex=+, Offset=0.600000 left out: the BC125AT CSV has "
+      "no place for them",
+      "\"Repeater\" on 146.9400: rToneFreq=88.5, Tone=Tone left out: the BC125AT CSV has no "
+      "place for them",
+      "\"Reversed\" on 146.9400: Tone=DTCS; DtcsCode=023; DtcsPolarity=RN (not a code the "
+      "scanner has) left out: the BC125AT CSV has no place for it",
+      "\"No bank\" on 146.5200: not placed: bank 0 channel 4 is none of the scanner's (banks "
+      "1-10 of channels 1-50); left out",
+      "\"Channel 0\" on 146.5200: not placed: bank 2 channel 0 is none of the scanner's (banks "
+      "1-10 of channels 1-50); left out",
+      "\"Bank 11\" on 146.5200: not placed: bank 11 channel 1 is none of the scanner's (banks "
+      "1-10 of channels 1-50); left out",
+      "\"Second\" on 146.5200: not placed: bank 1 channel 1 is \"Greene County Sheriff\"'s; left "
+      "out",
+      "\"Zero\" on 0.0000: left out: the scanner takes a frequency above 0 and below 10000 MHz",
+  };
+  EXPECT_EQ(notes, said);
+}
+
+TEST(Bc125atExport, TheToolsFileReadAndWrittenBackGivesTheSameFileAndEntries) {
+  const std::string original = FileText(kFixture);
+  ReadResult first = ReadEntries(original, std::nullopt);
+  ASSERT_TRUE(first.bad.empty() && !first.fatal);
+  std::vector<std::string> notes;
+  const std::string again = Written(first.entries, &notes);
+  EXPECT_TRUE(notes.empty());
+  std::string withoutEmpty = original;
+  withoutEmpty.erase(withoutEmpty.find("6\n\n# Bank 2"), 2);  // the empty channel
+  EXPECT_EQ(again, withoutEmpty);
+  ReadResult second = ReadEntries(again, std::nullopt);
+  ASSERT_EQ(second.entries.size(), first.entries.size());
+  for (std::size_t i = 0; i < first.entries.size(); ++i) {
+    EXPECT_EQ(std::memcmp(&second.entries[i].rec, &first.entries[i].rec, sizeof(ScandataRecord)), 0);
+    EXPECT_EQ(second.entries[i].remarks.str(), first.entries[i].remarks.str());
+  }
+}
+
+}  // namespace
+}  // namespace skelmar::exchange

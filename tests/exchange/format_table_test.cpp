@@ -1,0 +1,70 @@
+// The table of formats as the verbs and their documents read it: every name
+// --format takes finds its row, each way lists the formats that can go it,
+// and the manual page's and the README's synopses list the names of the
+// table, so neither can go stale when a format is added.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "exchange/formats.h"
+
+namespace skelmar::testing {
+namespace {
+
+using exchange::Format;
+using exchange::FormatRow;
+using exchange::Way;
+
+// The file's text with every run of white space one blank.
+std::string Flattened(const std::string& relative) {
+  std::ifstream in(std::string(SKELMAR_SOURCE_DIR) + "/" + relative);
+  std::ostringstream all;
+  all << in.rdbuf();
+  std::string flat;
+  for (char c : all.str()) {
+    const bool blank = c == ' ' || c == '\n' || c == '\t';
+    if (!blank)
+      flat += c;
+    else if (!flat.empty() && flat.back() != ' ')
+      flat += ' ';
+  }
+  return flat;
+}
+
+TEST(FormatTable, EveryNameFindsItsRowAndEachWayListsItsFormats) {
+  for (const FormatRow& row : exchange::Formats()) {
+    EXPECT_EQ(exchange::FormatNamed(row.name), row.format) << row.name;
+    EXPECT_EQ(&exchange::RowOf(row.format), &row) << row.name;
+    EXPECT_TRUE(row.rows || row.write) << row.name << " goes neither way";
+    EXPECT_TRUE(!row.recognise || row.rows) << row.name << " is recognised but not read";
+  }
+  EXPECT_EQ(exchange::FormatNamed("CHIRP"), Format::Chirp);
+  EXPECT_EQ(exchange::FormatNamed("csv"), std::nullopt);
+  EXPECT_EQ(exchange::FormatNames(Way::Export, &FormatRow::name, "|").find("radioreference"),
+            std::string::npos);
+  EXPECT_EQ(exchange::FormatChoice(Way::Import, &FormatRow::name).find("gqrx, "),
+            std::string::npos);
+}
+
+TEST(FormatTable, TheManualPageAndTheReadmeListTheNamesOfTheTable) {
+  const std::string man = Flattened("man/skelmar.1");
+  const std::string readme = Flattened("README.md");
+  for (Way way : {Way::Import, Way::Export}) {
+    const char* verb = way == Way::Import ? "import" : "export";
+    // The manual page writes a hyphen as "\-".
+    std::string names;
+    for (char c : exchange::FormatNames(way, &FormatRow::name, " | "))
+      names += c == '-' ? std::string("\\-") : std::string(1, c);
+    const std::string inMan =
+        std::string(".B ") + verb + " .I FILE .RB [ \\-\\-format .BR " + names + " ]";
+    EXPECT_NE(man.find(inMan), std::string::npos) << "man/skelmar.1 should read: " << inMan;
+    const std::string inReadme = std::string("**") + verb + "** `FILE [--format " +
+                                 exchange::FormatNames(way, &FormatRow::name, "|") + "]";
+    EXPECT_NE(readme.find(inReadme), std::string::npos) << "README.md should read: " << inReadme;
+  }
+}
+
+}  // namespace
+}  // namespace skelmar::testing
