@@ -140,13 +140,16 @@ exchange::Entry ToEntry(const Channel& c) {
     s.push_back({"Tone", "DTCS"});
     s.push_back({"DtcsCode", *d});
   } else if (c.tone == kToneSearch) {
-    s.push_back({"ToneSearch", "Yes"});
+    s.push_back({"Squelch", "search"});
   } else if (c.tone == kNoTone) {
-    s.push_back({"NoTone", "Yes"});
+    s.push_back({"Squelch", "no tone"});
   }
   if (c.delay != 2) s.push_back({"Delay", std::to_string(c.delay)});
-  if (c.lockout) s.push_back({"Lockout", "Yes"});
-  if (c.priority) s.push_back({"Priority", "Yes"});
+  // As the channel CSV names them: a locked-out channel is skipped (S), a
+  // priority one is P, both S with Priority.
+  if (c.lockout) s.push_back({"Skip", "S"});
+  if (c.priority) s.push_back(c.lockout ? exchange::Setting{"Priority", "yes"}
+                                        : exchange::Setting{"Skip", "P"});
   e.remarks = exchange::WithSettings("", s);
   return e;
 }
@@ -195,8 +198,8 @@ Placed FromEntry(const exchange::Entry& e, Channel* out, std::string* why) {
     } else if (s.key == "Tone") tone = v;
     else if (s.key == "cToneFreq") ctcss = v;
     else if (s.key == "DtcsCode") dcs = v;
-    else if (s.key == "ToneSearch" && v == "Yes") c.tone = kToneSearch;
-    else if (s.key == "NoTone" && v == "Yes") c.tone = kNoTone;
+    else if (s.key == "Squelch" && v == "search") c.tone = kToneSearch;
+    else if (s.key == "Squelch" && v == "no tone") c.tone = kNoTone;
     else if (s.key == "Delay") {
       std::int64_t d;
       if (!Number(v, true, &d) || !(d == -10 || d == -5 || (d >= 0 && d <= 5))) {
@@ -204,8 +207,10 @@ Placed FromEntry(const exchange::Entry& e, Channel* out, std::string* why) {
         return Placed::Refused;
       }
       c.delay = int(d);
-    } else if (s.key == "Lockout") c.lockout = v == "Yes";
-    else if (s.key == "Priority") c.priority = v == "Yes";
+    } else if (s.key == "Skip") {
+      c.lockout = v == "S";
+      c.priority = c.priority || v == "P";
+    } else if (s.key == "Priority") c.priority = v == "yes";
   }
   auto codeOf = [](const char* const* table, int size, int first, const std::string& v) {
     for (int i = 0; i < size; ++i)

@@ -51,7 +51,7 @@ std::optional<std::string> DcsCode(int code);
 
 // The entry a channel becomes: bank (n - 1) / 50 + 1, channel (n - 1) % 50 + 1,
 // the modulation, tone, delay, lockout and priority as settings in the
-// remarks ({Mode=NFM; Tone=TSQL; cToneFreq=100.0; Delay=5; Lockout=Yes}).
+// remarks ({Mode=NFM; Tone=TSQL; cToneFreq=100.0; Delay=5; Skip=S}).
 exchange::Entry ToEntry(const Channel& c);
 
 // The channel an entry becomes, the other way round: its bank and channel

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <tuple>
 #include <string>
 #include <vector>
 
 #include "exchange/formats.h"
+#include "exchange/sink.h"
 #include "platform/host/serial_port.h"
 #include "scanner/sim_scanner.h"
 #include "test_dir.h"
@@ -78,8 +80,8 @@ TEST(ScannerChannel, BecomesAnEntryInItsBankWithItsSettings) {
       {51, 113, 2, "AUTO", 2, 1, "{Tone=TSQL; cToneFreq=254.1}"},
       {120, 128, 0, "NFM", 3, 20, "{Mode=NFM; Tone=DTCS; DtcsCode=023; Delay=0}"},
       {451, 231, -5, "AM", 10, 1, "{Mode=AM; Tone=DTCS; DtcsCode=754; Delay=-5}"},
-      {499, 127, 2, "AUTO", 10, 49, "{ToneSearch=Yes}"},
-      {500, 240, 2, "AUTO", 10, 50, "{NoTone=Yes}"},
+      {499, 127, 2, "AUTO", 10, 49, "{Squelch=search}"},
+      {500, 240, 2, "AUTO", 10, 50, "{Squelch=no tone}"},
   };
   for (const Case& c : cases) {
     Channel ch;
@@ -100,7 +102,44 @@ TEST(ScannerChannel, BecomesAnEntryInItsBankWithItsSettings) {
   ch.units = 1;
   ch.modulation = "AUTO";
   ch.lockout = ch.priority = true;
-  EXPECT_EQ(ToEntry(ch).remarks.str(), "{Lockout=Yes; Priority=Yes}");
+  EXPECT_EQ(ToEntry(ch).remarks.str(), "{Skip=S; Priority=yes}");
+}
+
+// What a read of the scanner keeps, the channel CSV of the same scanners
+// writes whole: the two speak of tone search, lockout and priority alike.
+TEST(ScannerChannel, WhatAReadKeepsTheChannelCsvWritesWhole) {
+  std::vector<exchange::Entry> entries;
+  for (auto [index, tone, lockout, priority] :
+       std::vector<std::tuple<int, int, bool, bool>>{
+           {1, 127, true, false}, {2, 240, false, true}, {3, 67, true, true}}) {
+    Channel ch;
+    ch.index = index;
+    ch.name = "Ch " + std::to_string(index);
+    ch.units = 1545500;
+    ch.modulation = "NFM";
+    ch.tone = tone;
+    ch.lockout = lockout;
+    ch.priority = priority;
+    entries.push_back(ToEntry(ch));
+    Channel back;
+    std::string why;
+    ASSERT_EQ(FromEntry(entries.back(), &back, &why), Placed::Yes) << why;
+    EXPECT_EQ(back.tone, tone);
+    EXPECT_EQ(back.lockout, lockout);
+    EXPECT_EQ(back.priority, priority);
+  }
+  exchange::StringSink out;
+  exchange::WriteOptions o;
+  std::vector<std::string> notes;
+  o.note = [&notes](const std::string& n) { notes.push_back(n); };
+  ASSERT_TRUE(exchange::WriteEntries(exchange::Format::Bc125at,
+                                     [&](const exchange::EntryVisitor& visit) {
+                                       for (const exchange::Entry& e : entries) visit(e);
+                                       return true;
+                                     },
+                                     out, o));
+  EXPECT_TRUE(notes.empty()) << notes.front();
+  EXPECT_NE(out.str().find("1,Ch 1,154.5500,NFM,search,2,yes,no"), std::string::npos) << out.str();
 }
 
 TEST(ScannerChannel, AnEntryBecomesTheChannelItCameFrom) {

@@ -31,10 +31,10 @@ const std::vector<std::string> kChannels = {
 const char* const kCsv =
     "NAME,SERVABVR,FREQ,CITY,COUNTY,STATE,MONITOR,DATE,BANK,CHANNEL,USER1,USER2,REMARKS\n"
     "Fire Dispatch,,154.5500,,,,,,1,1,,,{Mode=FM; Tone=TSQL; cToneFreq=100.0}\n"
-    "Air Tower,,119.1000,,,,,,2,2,,,{Mode=AM; Delay=-5; Lockout=Yes}\n"
-    "Sheriff,,460.5000,,,,,,3,20,,,{Mode=NFM; Tone=DTCS; DtcsCode=132; Delay=0; Priority=Yes}\n"
-    "Weather,,162.5500,,,,,,10,49,,,{ToneSearch=Yes}\n"
-    "Marine 16,,156.8000,,,,,,10,50,,,{Mode=FM; NoTone=Yes; Delay=5}\n";
+    "Air Tower,,119.1000,,,,,,2,2,,,{Mode=AM; Delay=-5; Skip=S}\n"
+    "Sheriff,,460.5000,,,,,,3,20,,,{Mode=NFM; Tone=DTCS; DtcsCode=132; Delay=0; Skip=P}\n"
+    "Weather,,162.5500,,,,,,10,49,,,{Squelch=search}\n"
+    "Marine 16,,156.8000,,,,,,10,50,,,{Mode=FM; Squelch=no tone; Delay=5}\n";
 
 class ScannerVerb : public ::testing::Test {
  protected:
@@ -185,7 +185,7 @@ TEST_F(ScannerVerb, AWriteDryRunSaysWhatWouldChangeAndWritesNothing) {
     std::ofstream csv(Here() + "/list.csv");
     csv << "NAME,SERVABVR,FREQ,CITY,COUNTY,STATE,MONITOR,DATE,BANK,CHANNEL,USER1,USER2,REMARKS\n"
            "Fire Dispatch,,154.5500,,,,,,1,1,,,{Mode=FM; Tone=TSQL; cToneFreq=100.0}\n"
-           "Air Tower North,,119.1000,,,,,,2,2,,,{Mode=AM; Delay=-5; Lockout=Yes}\n"
+           "Air Tower North,,119.1000,,,,,,2,2,,,{Mode=AM; Delay=-5; Skip=S}\n"
            "Seventeen letters,,460.5000,,,,,,3,21,,,\n"
            "Gap,,200.0000,,,,,,3,22,,,\n"
            "Bank eleven,,154.1000,,,,,,11,1,,,\n"
