@@ -15,6 +15,7 @@
 #include "exchange/text.h"
 #include "platform/host/serial_port.h"
 #include "platform/term/signals.h"
+#include "scanner/ports.h"
 #include "scanner/scanner.h"
 #include "shell/verb_files.h"
 #include "shell/verbs.h"
@@ -32,7 +33,8 @@ const VerbDef kVerb = {
     "becomes bank (n - 1) / 50 + 1, channel (n - 1) % 50 + 1; the modulation,\n"
     "tone, delay, lockout and priority are kept in the remarks as settings.\n"
     "\n"
-    "  --port DEVICE  the scanner's serial port (default: $SKELMAR_SCANNER_PORT)\n"
+    "  --port DEVICE  the scanner's serial port (default: $SKELMAR_SCANNER_PORT,\n"
+    "                 else the one scanner attached by USB)\n"
     "  -o FILE        write the CSV to FILE\n"
     "  --import       add the channels to the frequency list instead, as\n"
     "                 skelmar import does (duplicates skipped)\n"
@@ -97,11 +99,11 @@ class HeldSignals {
   }
 };
 
-// Opens the port and asks the model, at the Uniden models' 9600 baud and
-// then at the SR30C's 57600. False with *why.
-bool Connect(host::SerialPort& port, const std::string& path, std::string* model,
+// Opens the port and asks the model, at first's baud (the Uniden models'
+// 9600 or the SR30C's 57600) and then at the other. False with *why.
+bool Connect(host::SerialPort& port, const std::string& path, int first, std::string* model,
              std::string* why) {
-  for (int baud : {9600, 57600}) {
+  for (int baud : {first, first == 9600 ? 57600 : 9600}) {
     if (!port.Open(path, baud, why)) return false;
     scanner::Client client(port);
     if (client.Model(model, why)) {
@@ -188,7 +190,7 @@ std::string Describe(const scanner::Channel& c) {
 }
 
 // scanner write --dry-run: what a write of the list would change.
-int PlanWrite(const ParsedArgs& p, const std::string& path) {
+int PlanWrite(const ParsedArgs& p, const std::string& path, int baud) {
   if (!p.has("--dry-run"))
     return Usage("scanner", "write only plans for now: give --dry-run");
   int from = 1, to = scanner::kChannels / scanner::kChannelsPerBank;
@@ -228,7 +230,7 @@ int PlanWrite(const ParsedArgs& p, const std::string& path) {
 
   host::SerialPort port;
   std::string model, why;
-  if (!Connect(port, path, &model, &why)) return Fail(path, why);
+  if (!Connect(port, path, baud, &model, &why)) return Fail(path, why);
   scanner::Client client(port);
   std::vector<scanner::Channel> current;
   {
@@ -252,6 +254,29 @@ int PlanWrite(const ParsedArgs& p, const std::string& path) {
   return refused ? kFailed : kDone;
 }
 
+// The port of the one scanner attached, when neither --port nor the
+// environment names one (SKELMAR_SYS_ROOT: another /sys tree, for tests).
+std::optional<int> FindPort(std::string* path, int* baud) {
+  const char* root = std::getenv("SKELMAR_SYS_ROOT");
+  const std::vector<scanner::FoundPort> found =
+      scanner::FindScannerPorts(root && *root ? root : "/sys");
+  auto named = [](const scanner::FoundPort& f) {
+    return f.device + (f.product.empty() ? "" : " (" + f.product + ")");
+  };
+  if (found.empty()) {
+    Say("no scanner found: connect it, or name its port with --port");
+    return kFailed;
+  }
+  if (found.size() > 1) {
+    for (const scanner::FoundPort& f : found) Say("a scanner on " + named(f));
+    return Usage("scanner", std::to_string(found.size()) + " scanners found: name one with --port");
+  }
+  Say("using the scanner on " + named(found[0]));
+  *path = found[0].device;
+  *baud = found[0].baud;
+  return std::nullopt;
+}
+
 }  // namespace
 
 int Scanner(const Args& args) {
@@ -262,8 +287,10 @@ int Scanner(const Args& args) {
   std::string path;
   if (const std::string* port = p.value("--port")) path = *port;
   else if (const char* env = std::getenv("SKELMAR_SCANNER_PORT")) path = env;
-  if (path.empty()) return Usage("scanner", "no port: name it with --port DEVICE");
-  if (action == "write") return PlanWrite(p, path);
+  int baud = 9600;
+  if (path.empty())
+    if (std::optional<int> over = FindPort(&path, &baud)) return *over;
+  if (action == "write") return PlanWrite(p, path, baud);
   const std::string* out = p.value("-o");
   const bool import = p.has("--import");
   if (out && import) return Usage("scanner", "-o and --import do not go together");
@@ -278,7 +305,7 @@ int Scanner(const Args& args) {
 
   host::SerialPort port;
   std::string model;
-  if (!Connect(port, path, &model, &why)) return Fail(path, why);
+  if (!Connect(port, path, baud, &model, &why)) return Fail(path, why);
   scanner::Client client(port);
   std::vector<scanner::Channel> current;
   {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "scanner/fake_sys.h"
 #include "scanner/sim_scanner.h"
 #include "shell/run_binary.h"
 #include "test_dir.h"
@@ -36,10 +37,17 @@ const char* const kCsv =
     "Weather,,162.5500,,,,,,10,49,,,{Squelch=search}\n"
     "Marine 16,,156.8000,,,,,,10,50,,,{Mode=FM; Squelch=no tone; Delay=5}\n";
 
+// No test looks for the scanners of the machine it runs on: the port is
+// named, or found in a /sys tree of the test's own.
 class ScannerVerb : public ::testing::Test {
  protected:
+  ScannerVerb() : sys_(dir_.path() + "/sys") {
+    ::setenv("SKELMAR_SYS_ROOT", sys_.root().c_str(), 1);
+  }
+  ~ScannerVerb() override { ::unsetenv("SKELMAR_SYS_ROOT"); }
   std::string Here() const { return dir_.path(); }
   TempDir dir_;
+  FakeSys sys_;
 };
 
 TEST_F(ScannerVerb, ReadsEveryChannelIntoNativeCsvAndLeavesProgrammingMode) {
@@ -216,7 +224,6 @@ TEST_F(ScannerVerb, AWriteDryRunSaysWhatWouldChangeAndWritesNothing) {
 TEST_F(ScannerVerb, BadUsageExitsWith2) {
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
            {"scanner"},
-           {"scanner", "read"},  // no port named
            {"scanner", "erase", "--port", "/dev/null"},
            {"scanner", "read", "--port", "/dev/null", "-o", "x.csv", "--import"},
        }) {
@@ -227,6 +234,38 @@ TEST_F(ScannerVerb, BadUsageExitsWith2) {
   RunResult r = RunSkelmar(Here(), {"scanner", "read", "--port", Here() + "/none"});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("No such file"), std::string::npos) << r.err;
+}
+
+TEST_F(ScannerVerb, WithoutAPortNamedTheOneScannerAttachedIsUsed) {
+  sys_.Plain("ttyS0");
+  sys_.Usb("ttyUSB0", FakeSys::UsbSerial, "1-2", "0403", "6001", "FT232R USB UART");
+  RunResult r = RunSkelmar(Here(), {"scanner", "read"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "skelmar: no scanner found: connect it, or name its port with --port\n");
+
+  // The one found is opened (a device this machine lacks).
+  sys_.Usb("ttyACM97", FakeSys::Acm, "1-1", "1965", "0017", "BC125AT");
+  r = RunSkelmar(Here(), {"scanner", "read"});
+  EXPECT_EQ(r.status, 1);
+  const std::string opened =
+      "skelmar: using the scanner on /dev/ttyACM97 (BC125AT)\nskelmar: /dev/ttyACM97: ";
+  EXPECT_EQ(r.err.substr(0, opened.size()), opened) << r.err;
+
+  sys_.Usb("ttyUSB1", FakeSys::UsbSerial, "1-3", "10c4", "ea60", "");
+  r = RunSkelmar(Here(), {"scanner", "read"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err,
+            "skelmar: a scanner on /dev/ttyACM97 (BC125AT)\n"
+            "skelmar: a scanner on /dev/ttyUSB1\n"
+            "skelmar: scanner: 2 scanners found: name one with --port (try skelmar scanner --help)\n");
+
+  // A port named passes the search by.
+  SimScanner sim(Here(), kChannels);
+  ::setenv("SKELMAR_SCANNER_PORT", sim.port().c_str(), 1);
+  r = RunSkelmar(Here(), {"scanner", "read"});
+  ::unsetenv("SKELMAR_SCANNER_PORT");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
 }
 
 }  // namespace
