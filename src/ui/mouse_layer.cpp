@@ -145,7 +145,7 @@ struct Layer {
 
   bool marksDrawn = false;
   int marksRow = 1, marksCol = 1;
-  int marksDepth = -1;  // the open windows when BULLET drew the marks: theirs is the top one
+  std::uint32_t marksWindow = 0;  // the window on top when BULLET drew the marks: theirs
 
   std::array<bool, kNamedCount> named{};
 
@@ -875,7 +875,7 @@ void BULLET(int row, int col, int) {
   l.marksDrawn = true;
   l.marksRow = row;
   l.marksCol = col;
-  l.marksDepth = screen::OpenWindows();
+  l.marksWindow = screen::TopWindowId();
   MouseLayerState.marksShown = 1;
   DrawMarks(row, col);
 }
@@ -883,10 +883,15 @@ void BULLET(int row, int col, int) {
 void REBULLET() {
   Layer& l = L();
   if (!l.marksDrawn) return;
-  const int open = screen::OpenWindows();
-  if (open < l.marksDepth) l.marksDrawn = false;  // their window has closed
+  // Their window has closed: the regions and the screen are another window's
+  // now, even when as many windows are open again (a pull-down in its place).
+  // Marks drawn with no window open belong to the bare screen, which stays.
+  if (l.marksWindow != 0 && !screen::WindowIdOpen(l.marksWindow)) {
+    l.marksDrawn = false;
+    return;
+  }
   // A window opened over theirs covers them: they are not drawn through it.
-  if (open != l.marksDepth) return;
+  if (screen::TopWindowId() != l.marksWindow) return;
   DrawMarks(l.marksRow, l.marksCol);
 }
 

@@ -456,6 +456,39 @@ TEST_F(MouseLayerTest, BulletDrawsCheckBoxAndRadioMarks) {
   EXPECT_EQ(text(r0 + 2, c0 + 8, 3), "[ ]");
 }
 
+// A pull-down opened after a dialog with marks has closed: as many windows are
+// open as when the marks were drawn, but they are the dialog's and stay
+// forgotten, over the pull-down and after it.
+TEST_F(MouseLayerTest, MarksOfAClosedWindowAreNotDrawnOverTheNextWindow) {
+  OpenBrowse();
+  {
+    Window dialog(MarksScreen());
+    HitMap map = {R(2, 9, 2, 1, 1, 1), R(4, 10, 3, 1, 1, 7), R(4, 24, 3, 2, 1, 8)};
+    SETCLMGROUP(map, dialog.rect().row, dialog.rect().col);
+    INITTOGGLE(map);
+    BULLET(dialog.rect().row, dialog.rect().col, 2);
+    ASSERT_EQ(text(dialog.rect().row + 3, dialog.rect().col + 5, 3), "(\x07)");
+  }
+  SETCLMGROUP(BrowseHits(), 1, 1);
+  auto screenText = [&] {
+    std::string all;
+    for (int r = 1; r <= kRows; ++r) all += text(r, 1, kCols) + "\n";
+    return all;
+  };
+  static const ScreenDef pullDown = Screen(4, 20).At(2, 22).Hue(0x70).Items(
+      {Text(2, 3, "Bank list"), Text(3, 3, "Channel list")});
+  Window menu(pullDown);
+  // Its entries are one field's: the kind of regions radio marks are drawn for.
+  SETCLMGROUP({R(2, 3, 5, 1, 1, 12), R(3, 3, 5, 2, 1, 12)}, menu.rect().row, menu.rect().col);
+  const std::string shown = screenText();
+  REBULLET();
+  EXPECT_EQ(screenText(), shown);
+  menu.Close();
+  const std::string list = screenText();
+  REBULLET();
+  EXPECT_EQ(screenText(), list);
+}
+
 // ------------------------------------------------------ start and end ---
 
 TEST_F(MouseLayerTest, ResetSetsSkipFileOpeningFromTheDebugFile) {

@@ -588,6 +588,18 @@ const ScreenDef* Window::def() const {
 
 int OpenWindows() { return static_cast<int>(Svc().stack.size()); }
 
+std::uint32_t TopWindowId() {
+  const WindowState* w = Top();
+  return w ? w->id : 0;
+}
+
+bool WindowIdOpen(std::uint32_t id) {
+  if (id == 0) return false;
+  for (const auto& w : Svc().stack)
+    if (w->id == id) return true;
+  return false;
+}
+
 void AbandonWindows() { Svc().stack.clear(); }
 
 void ResetService() {

@@ -91,6 +91,10 @@ class Window {
 
 // Number of open windows.
 int OpenWindows();
+// The id of the window on top (0: none). Ids are never given twice, so a
+// window opened where another closed has an id of its own.
+std::uint32_t TopWindowId();
+bool WindowIdOpen(std::uint32_t id);
 
 // Closes every window without restoring anything (the restart that abandons
 // all running procedures); the open Window handles become empty.
