@@ -18,8 +18,9 @@
 //     range;
 //   - the memory of the filter per matching entry, with its lookup built;
 //   - one page (16 rows) of the filtered list, positioned on a row by its
-//     record number and read as the browse reads it, against one page of the
-//     whole list read along the key.
+//     record number and read as the browse reads it (the page's numbers
+//     read ahead in one go), against one page of the whole list read along
+//     the key; and the same page read record by record.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -134,7 +135,7 @@ void BM_Filter(benchmark::State& state) {
 
 // --- A page of the filtered list and of the whole list ---
 
-double g_pageFiltered = 0, g_pageWhole = 0, g_bytesPerEntry = 0;
+double g_pageFiltered = 0, g_pageWhole = 0, g_pageOneByOne = 0, g_bytesPerEntry = 0;
 std::size_t g_memoryMatched = 0;
 
 void BM_Pages(benchmark::State& state) {
@@ -142,24 +143,49 @@ void BM_Pages(benchmark::State& state) {
   ApplyFilter(g_cases[0].match, 1);
   KeyOrderList& list = *FilterFor(1);
   std::mt19937 rng(7);
-  double filtered = 0, whole = 0;
+  double filtered = 0, whole = 0, oneByOne = 0;
+  unsigned round = 0;
   for (auto _ : state) {
     // Filtered: position on a row by its number, read the page by number.
     const std::size_t at = rng() % (list.Size() > kPageRows ? list.Size() - kPageRows : 1);
     const std::uint32_t first = list.At(at);
-    auto t0 = Clock::now();
-    const std::size_t i = *list.IndexOf(first);
-    for (std::size_t r = i; r < i + kPageRows && r < list.Size(); ++r) SCANDATA.Get(list.At(r));
-    filtered += SecondsSince(t0);
+    // Read ahead in one go, and the same page record by record as before the
+    // read-ahead: each first in every other round (the second finds the
+    // records warm).
+    auto readAhead = [&] {
+      const auto t = Clock::now();
+      const std::size_t i = *list.IndexOf(first);
+      std::uint32_t page[kPageRows];
+      std::size_t n = 0;
+      for (std::size_t r = i; r < i + kPageRows && r < list.Size(); ++r) page[n++] = list.At(r);
+      SCANDATA.ReadAhead(page, n);
+      for (std::size_t r = 0; r < n; ++r) SCANDATA.Get(page[r]);
+      filtered += SecondsSince(t);
+      SCANDATA.ReadAhead(nullptr, 0);
+    };
+    auto byRecord = [&] {
+      const auto t = Clock::now();
+      const std::size_t i = *list.IndexOf(first);
+      for (std::size_t r = i; r < i + kPageRows && r < list.Size(); ++r) SCANDATA.Get(list.At(r));
+      oneByOne += SecondsSince(t);
+    };
+    if (++round % 2) {
+      readAhead();
+      byRecord();
+    } else {
+      byRecord();
+      readAhead();
+    }
     // Whole: position on the same record along the key, read on.
     SCANDATA.Get(first);
-    t0 = Clock::now();
+    const auto t0 = Clock::now();
     SCANDATA.Set(SCA.BY_NAME, SCA.BY_NAME, first);
     for (int r = 0; r < kPageRows && !SCANDATA.Eof(); ++r) SCANDATA.Next();
     whole += SecondsSince(t0);
   }
   g_pageFiltered = filtered / static_cast<double>(state.iterations());
   g_pageWhole = whole / static_cast<double>(state.iterations());
+  g_pageOneByOne = oneByOne / static_cast<double>(state.iterations());
   g_memoryMatched = list.Live();
   g_bytesPerEntry = static_cast<double>(list.MemoryBytes()) / static_cast<double>(list.Live());
   ClearFilter();
@@ -200,6 +226,8 @@ int main(int argc, char** argv) {
   std::printf("  memory per matching entry: %.2f bytes (%zu entries, lookup built)\n",
               g_bytesPerEntry, g_memoryMatched);
   Ratio("one page of the filtered list", g_pageFiltered, g_pageWhole, "one page of the whole list");
+  Ratio("  the same read record by record", g_pageOneByOne, g_pageWhole,
+        "one page of the whole list");
   SCANDATA.Close();
   return 0;
 }

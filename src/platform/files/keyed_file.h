@@ -29,6 +29,7 @@
 // Callers test 2, 40 and 46 by number and otherwise only whether it is 0.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -159,6 +160,15 @@ class KeyedFile {
   // --- Direct reads ---
   void Get(std::uint32_t recno);  // 35 when there is none; Get(0): no current record
   void Get(const Key& key);       // first record whose key equals the buffer's value
+
+  // Read-ahead by number: the records numbered in `recnos` (up to
+  // kReadAhead) are read in one statement and kept, so that a Get of one of
+  // them that follows while the file is not written fills the buffers, the
+  // current record and the error code exactly as it would, without a read of
+  // its own. A hint: the error code, the buffers and the position stay as
+  // they were; each call replaces what the last one kept.
+  static constexpr std::size_t kReadAhead = 16;
+  void ReadAhead(const std::uint32_t* recnos, std::size_t n);
 
   std::uint32_t Pointer() const;          // record last read or written, 0 none
   std::uint32_t Pointer(const Key& key);  // position (from 1) of the current record in key order

@@ -203,6 +203,7 @@ struct KeyedFile::Impl {
     kInsertFree,
     kSetMeta,
     kGetMeta,
+    kReadAheadRows,
     kFixedCount
   };
   struct KeyStatements {
@@ -231,6 +232,20 @@ struct KeyedFile::Impl {
   Bound next, prev;
   Cursor fwd, bwd;
 
+  // What ReadAhead kept: the numbers asked for, and for each whether it was
+  // found and its record and memo; valid while the connection and its count
+  // of changed rows are those it was read under (dropped with the statements
+  // and by a rollback).
+  struct Ahead {
+    std::vector<std::uint32_t> recnos;
+    std::vector<bool> found;
+    std::vector<char> records, memos;
+    sqlite3* db = nullptr;
+    sqlite3_int64 changes = -1;
+  } ahead;
+  void dropAhead() { ahead.recnos.clear(); }
+  bool fromAhead(std::uint32_t recno);
+
   bool isOpen() const { return db.get() != nullptr; }
 
   // --- Errors ---
@@ -243,6 +258,12 @@ struct KeyedFile::Impl {
   const std::vector<int>& parts(int key) const { return key < 0 ? noParts : def.keys[key].parts; }
 
   std::string getSql() const { return "SELECT " + selectList() + " FROM records WHERE recno = ?1"; }
+  std::string readAheadSql() const {
+    std::string s = "SELECT " + selectList() + " FROM records WHERE recno IN (";
+    for (std::size_t i = 0; i < KeyedFile::kReadAhead; ++i)
+      s += (i ? ", ?" : "?") + std::to_string(i + 1);
+    return s + ")";
+  }
 
   // The statement of a slot, prepared from sql() the first time.
   template <typename Sql>

@@ -354,7 +354,68 @@ void KeyedFile::Get(std::uint32_t recno) {
     SetError(kRecordNotFound, "record number 0");
     return;
   }
+  if (m.fromAhead(recno)) return;
   m.get(-1, recno);
+}
+
+// A record ReadAhead kept, into the buffers as the current record: false when
+// it holds none for that number (or what it holds may be out of date), and a
+// number it did not find is read again, so that the error is the read's own.
+bool KeyedFile::Impl::fromAhead(std::uint32_t recno) {
+  if (ahead.recnos.empty()) return false;
+  if (ahead.db != db.get() || ahead.changes != sqlite3_total_changes64(db.get())) {
+    dropAhead();
+    return false;
+  }
+  const auto it = std::find(ahead.recnos.begin(), ahead.recnos.end(), recno);
+  if (it == ahead.recnos.end()) return false;
+  const auto i = static_cast<std::size_t>(it - ahead.recnos.begin());
+  if (!ahead.found[i]) return false;
+  // Field by field, as a read fills them: bytes of the buffer outside the
+  // fields stay as they are.
+  const char* r = ahead.records.data() + i * def.recordSize;
+  for (const FieldDef& f : def.fields) std::memcpy(rec + f.offset, r + f.offset, f.width);
+  if (def.memoSize && memo) std::memcpy(memo, ahead.memos.data() + i * def.memoSize, def.memoSize);
+  current = recno;
+  return true;
+}
+
+void KeyedFile::ReadAhead(const std::uint32_t* recnos, std::size_t n) {
+  Impl& m = *impl_;
+  m.dropAhead();
+  n = std::min(n, kReadAhead);
+  if (n == 0 || !m.isOpen() || m.needsBuild) return;
+  const int savedCode = ErrorCode();
+  const std::string savedDetail = ErrorDetailText();
+  sqlite3_stmt* s = m.fixedStatement(Impl::kReadAheadRows);
+  if (s) {
+    ResetOnExit guard(s);
+    Impl::Ahead& a = m.ahead;
+    a.recnos.assign(recnos, recnos + n);
+    a.found.assign(n, false);
+    a.records.resize(n * def_.recordSize);
+    if (def_.memoSize) a.memos.resize(n * def_.memoSize);
+    // The numbers not asked for are bound as 0, which no record has.
+    for (std::size_t k = 0; k < kReadAhead; ++k)
+      sqlite3_bind_int64(s, static_cast<int>(k) + 1, k < n ? recnos[k] : 0);
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+      const auto r = static_cast<std::uint32_t>(sqlite3_column_int64(s, 0));
+      for (std::size_t k = 0; k < n; ++k) {
+        if (a.recnos[k] != r) continue;
+        m.readRow(s, a.records.data() + k * def_.recordSize,
+                  def_.memoSize ? a.memos.data() + k * def_.memoSize : nullptr);
+        a.found[k] = true;
+      }
+    }
+    if (rc == SQLITE_DONE) {
+      a.db = m.db.get();
+      a.changes = sqlite3_total_changes64(m.db.get());
+    } else {
+      m.dropAhead();  // a failing read: each Get reads for itself and meets it
+    }
+  }
+  SetError(savedCode, savedDetail);
 }
 
 void KeyedFile::Get(const Key& key) {

@@ -155,6 +155,7 @@ sqlite3_stmt* KeyedFile::Impl::prepare(const std::string& sql) {
 }
 
 void KeyedFile::Impl::dropStatements() {
+  dropAhead();
   invalidate(fwd);
   invalidate(bwd);
   for (sqlite3_stmt*& f : fixed) f = nullptr;
@@ -178,6 +179,7 @@ sqlite3_stmt* KeyedFile::Impl::fixedStatement(Fixed which) {
       case kInsertFree:  return kInsertFreeSql;
       case kSetMeta:     return kSetMetaSql;
       case kGetMeta:     return kGetMetaSql;
+      case kReadAheadRows: return readAheadSql();
       case kFixedCount:  break;
     }
     // clang-format on
@@ -383,7 +385,8 @@ std::vector<KeyedFile::Plan> KeyedFile::QueryPlans() {
   std::vector<Plan> out;
   if (!m.isOpen()) return out;
   std::vector<std::string> sqls = {m.getSql(),    m.insertSql(),  m.updateSql(), kMaxRecnoSql,
-                                   kDeleteRowSql, kInsertFreeSql, kSetMetaSql,   kGetMetaSql};
+                                   kDeleteRowSql, kInsertFreeSql, kSetMetaSql,   kGetMetaSql,
+                                   m.readAheadSql()};
   for (int k = -1; k < static_cast<int>(def_.keys.size()); ++k) {
     int n = static_cast<int>(m.parts(k).size());
     for (bool forward : {true, false})

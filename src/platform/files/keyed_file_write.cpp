@@ -45,6 +45,7 @@ bool KeyedFile::Impl::commit() {
 }
 
 void KeyedFile::Impl::rollback() {
+  dropAhead();
   if (!db.get() || sqlite3_get_autocommit(db.get())) return;
   if (batch)
     sqlite3_exec(db.get(), "ROLLBACK TO op; RELEASE op", nullptr, nullptr, nullptr);
@@ -326,6 +327,7 @@ void KeyedFile::EndBatch() {
 void KeyedFile::AbandonBatch() {
   Impl& m = *impl_;
   if (!m.isOpen() || !m.batch) return;
+  m.dropAhead();
   m.batch = false;
   m.keysAtEnd = false;  // the rollback brings the keys back
   SetError(0);

@@ -19,8 +19,9 @@
 // and `recno`, the record number of its record.
 //
 // A subset (a filter) puts a list of record numbers in key order in place of
-// the key: the steps read the same way, each record by its number, so a page
-// of a filtered list costs what a page of the whole list costs.
+// the key: the steps read the same way, each record by its number (the
+// numbers of a page read ahead in one go), so a page of a filtered list costs
+// what a page of the whole list costs.
 //
 // Reads: a page comes from sequential reads in key order (at most R + 1, and
 // R more when a fill runs into the end of the key); a one-line scroll
@@ -241,6 +242,10 @@ class Browse {
   bool AtEof();
   bool AtBof();
   void SkipBack(int n);
+  // Before a subset's step reads entry i: unless the last read-ahead holds it,
+  // the next kReadAhead live entries from i in the step's direction are read
+  // in one go, so that a page costs one read of the file and not one a row.
+  void ReadAhead(KeyOrderList& s, std::size_t i, bool forward);
   // After the locator found a record of the whole key: the subset's first
   // entry at or after it becomes the target, the position five entries
   // before it.
@@ -259,6 +264,7 @@ class Browse {
   std::optional<ScrollBar> bar_;
   std::size_t subNext_ = 0;
   std::ptrdiff_t subPrev_ = -1;
+  std::vector<std::uint32_t> ahead_;  // the record numbers of the last read-ahead
 };
 
 // ------------------------------------------------------------ the subset ---
@@ -305,6 +311,7 @@ void Browse<Entry>::StepNext() {
     files::SetError(files::kEndOfFile);
     return;
   }
+  ReadAhead(*s, i, true);
   io::Get(file(), s->At(i));
   subNext_ = i + 1;
   subPrev_ = static_cast<std::ptrdiff_t>(i) - 1;
@@ -324,9 +331,22 @@ void Browse<Entry>::StepPrevious() {
     files::SetError(files::kEndOfFile);
     return;
   }
+  ReadAhead(*s, static_cast<std::size_t>(i), false);
   io::Get(file(), s->At(static_cast<std::size_t>(i)));
   subPrev_ = i - 1;
   subNext_ = static_cast<std::size_t>(i) + 1;
+}
+
+template <typename Entry>
+void Browse<Entry>::ReadAhead(KeyOrderList& s, std::size_t i, bool forward) {
+  const std::uint32_t recno = s.At(i);
+  if (std::find(ahead_.begin(), ahead_.end(), recno) != ahead_.end()) return;
+  ahead_.clear();
+  for (std::size_t k = i; ahead_.size() < files::KeyedFile::kReadAhead;) {
+    if (!s.Gone(k)) ahead_.push_back(s.At(k));
+    if (forward ? ++k >= s.Size() : k-- == 0) break;
+  }
+  file().ReadAhead(ahead_.data(), ahead_.size());
 }
 
 template <typename Entry>

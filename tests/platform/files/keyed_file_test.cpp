@@ -360,6 +360,54 @@ TEST_F(KeyedFileTest, ReadsWithoutRecord) {
   EXPECT_EQ(t.rec.NAME.str(), "BB");
 }
 
+// A Get after ReadAhead gives what a Get gives, and never a copy older than
+// the file.
+TEST_F(KeyedFileTest, ReadAheadGetsAsGetDoes) {
+  ASSERT_EQ(t.Add("Alpha", 10000, 1, "abc", "first memo"), 1u);
+  ASSERT_EQ(t.Add("Beta", 20000, 2, "", ""), 2u);
+  ASSERT_EQ(t.Add("Gamma", 30000, 3, "x", "third"), 3u);
+  const std::uint32_t ahead[] = {3, 9, 1};
+  t.file.Get(9);
+  const int code = ErrorCode();
+  t.file.ReadAhead(ahead, 3);
+  EXPECT_EQ(ErrorCode(), code);  // a hint: the error code as it was
+  t.file.Get(1);
+  EXPECT_EQ(ErrorCode(), 0);
+  EXPECT_EQ(t.file.Pointer(), 1u);
+  EXPECT_EQ(t.rec.NAME.str(), "Alpha");
+  EXPECT_EQ(t.memo.str(), "first memo");
+  t.file.Get(3);
+  EXPECT_EQ(t.rec.NUM.units(), 30000);
+  EXPECT_EQ(t.memo.str(), "third");
+  t.rec.NAME = "keep";
+  t.file.Get(9);
+  EXPECT_EQ(ErrorCode(), 35);
+  EXPECT_EQ(t.rec.NAME.str(), "keep");
+
+  // A write in between: the record as written, and one deleted is gone.
+  t.file.ReadAhead(ahead, 3);
+  t.file.Get(3);
+  t.rec.NAME = "Changed";
+  t.file.Put();
+  t.file.Get(1);
+  t.file.Delete();
+  t.file.Get(3);
+  EXPECT_EQ(t.rec.NAME.str(), "Changed");
+  t.file.Get(1);
+  EXPECT_EQ(ErrorCode(), 35);
+
+  // Read inside a batch that is then given up: the record as it is after.
+  t.file.BeginBatch();
+  t.file.Get(2);
+  t.rec.NAME = "InBatch";
+  t.file.Put();
+  const std::uint32_t two[] = {2};
+  t.file.ReadAhead(two, 1);
+  t.file.AbandonBatch();
+  t.file.Get(2);
+  EXPECT_EQ(t.rec.NAME.str(), "Beta");
+}
+
 TEST_F(KeyedFileTest, UniqueKey) {
   ASSERT_EQ(t.Add("one", 0, 0, "abc"), 1u);
   ASSERT_EQ(t.Add("two", 0, 0, ""), 2u);
