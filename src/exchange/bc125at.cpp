@@ -22,6 +22,7 @@
 
 #include "exchange/csv.h"
 #include "exchange/format_rows.h"
+#include "exchange/scanner_tones.h"
 #include "exchange/text.h"
 #include "platform/text/ascii.h"
 
@@ -34,22 +35,6 @@ constexpr int kPerBank = 50;
 constexpr int kChannels = kBanks * kPerBank;
 constexpr std::size_t kNameWidth = 16;
 
-// The tones and codes the scanner has.
-const char* const kCtcss[] = {
-    "67.0",  "69.3",  "71.9",  "74.4",  "77.0",  "79.7",  "82.5",  "85.4",  "88.5",  "91.5",
-    "94.8",  "97.4",  "100.0", "103.5", "107.2", "110.9", "114.8", "118.8", "123.0", "127.3",
-    "131.8", "136.5", "141.3", "146.2", "151.4", "156.7", "159.8", "162.2", "165.5", "167.9",
-    "171.3", "173.8", "177.3", "179.9", "183.5", "186.2", "189.9", "192.8", "196.6", "199.5",
-    "203.5", "206.5", "210.7", "218.1", "225.7", "229.1", "233.6", "241.8", "250.3", "254.1"};
-const char* const kDcs[] = {
-    "023", "025", "026", "031", "032", "036", "043", "047", "051", "053", "054", "065", "071",
-    "072", "073", "074", "114", "115", "116", "122", "125", "131", "132", "134", "143", "145",
-    "152", "155", "156", "162", "165", "172", "174", "205", "212", "223", "225", "226", "243",
-    "244", "245", "246", "251", "252", "255", "261", "263", "265", "266", "271", "274", "306",
-    "311", "315", "325", "331", "332", "343", "346", "351", "356", "364", "365", "371", "411",
-    "412", "413", "423", "431", "432", "445", "446", "452", "454", "455", "462", "464", "465",
-    "466", "503", "506", "516", "523", "526", "532", "546", "565", "606", "612", "624", "627",
-    "631", "632", "654", "662", "664", "703", "712", "723", "731", "732", "734", "743", "754"};
 
 // A tone as the list of tones writes it ("100.0"), or "" when it has none.
 std::string Ctcss(std::string_view hz) {
@@ -58,7 +43,7 @@ std::string Ctcss(std::string_view hz) {
   while (whole.size() > 1 && whole.front() == '0') whole.remove_prefix(1);
   while (frac.size() > 1 && frac.back() == '0') frac.remove_suffix(1);
   std::string t = std::string(whole) + "." + (frac.empty() ? "0" : std::string(frac));
-  for (const char* c : kCtcss)
+  for (const char* c : kBc125Ctcss)
     if (t == c) return t;
   return {};
 }
@@ -66,7 +51,7 @@ std::string Ctcss(std::string_view hz) {
 std::string Dcs(std::string_view code) {
   if (code.empty() || code.size() > 3) return {};
   std::string c = std::string(3 - code.size(), '0') + std::string(code);
-  for (const char* d : kDcs)
+  for (const char* d : kBc125Dcs)
     if (c == d) return c;
   return {};
 }

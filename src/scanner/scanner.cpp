@@ -4,30 +4,15 @@
 #include <vector>
 
 #include "exchange/formats.h"
+#include "exchange/scanner_tones.h"
 #include "exchange/text.h"
 
 namespace skelmar::scanner {
 
 namespace {
 
-// The CTCSS tones of codes 64 to 113, and the DCS codes of 128 to 231.
-const char* const kCtcss[] = {
-    "67.0",  "69.3",  "71.9",  "74.4",  "77.0",  "79.7",  "82.5",  "85.4",  "88.5",  "91.5",
-    "94.8",  "97.4",  "100.0", "103.5", "107.2", "110.9", "114.8", "118.8", "123.0", "127.3",
-    "131.8", "136.5", "141.3", "146.2", "151.4", "156.7", "159.8", "162.2", "165.5", "167.9",
-    "171.3", "173.8", "177.3", "179.9", "183.5", "186.2", "189.9", "192.8", "196.6", "199.5",
-    "203.5", "206.5", "210.7", "218.1", "225.7", "229.1", "233.6", "241.8", "250.3", "254.1"};
-const char* const kDcs[] = {
-    "023", "025", "026", "031", "032", "036", "043", "047", "051", "053", "054", "065", "071",
-    "072", "073", "074", "114", "115", "116", "122", "125", "131", "132", "134", "143", "145",
-    "152", "155", "156", "162", "165", "172", "174", "205", "212", "223", "225", "226", "243",
-    "244", "245", "246", "251", "252", "255", "261", "263", "265", "266", "271", "274", "306",
-    "311", "315", "325", "331", "332", "343", "346", "351", "356", "364", "365", "371", "411",
-    "412", "413", "423", "431", "432", "445", "446", "452", "454", "455", "462", "464", "465",
-    "466", "503", "506", "516", "523", "526", "532", "546", "565", "606", "612", "624", "627",
-    "631", "632", "654", "662", "664", "703", "712", "723", "731", "732", "734", "743", "754"};
-static_assert(sizeof kCtcss / sizeof kCtcss[0] == 50);
-static_assert(sizeof kDcs / sizeof kDcs[0] == 104);
+using exchange::kBc125Ctcss;
+using exchange::kBc125Dcs;
 
 constexpr int kToneSearch = 127;
 constexpr int kNoTone = 240;
@@ -68,11 +53,11 @@ bool Refused(std::string_view answer) {
 int BaudOf(std::string_view model) { return model == "SR30C" ? 57600 : 9600; }
 
 std::optional<std::string> CtcssTone(int code) {
-  if (code >= 64 && code <= 113) return kCtcss[code - 64];
+  if (code >= 64 && code <= 113) return kBc125Ctcss[code - 64];
   return std::nullopt;
 }
 std::optional<std::string> DcsCode(int code) {
-  if (code >= 128 && code <= 231) return kDcs[code - 128];
+  if (code >= 128 && code <= 231) return kBc125Dcs[code - 128];
   return std::nullopt;
 }
 
@@ -218,13 +203,13 @@ Placed FromEntry(const exchange::Entry& e, Channel* out, std::string* why) {
     return 0;
   };
   if (tone == "TSQL") {
-    c.tone = codeOf(kCtcss, 50, 64, ctcss.empty() ? "88.5" : ctcss);
+    c.tone = codeOf(kBc125Ctcss, 50, 64, ctcss.empty() ? "88.5" : ctcss);
     if (c.tone == 0) {
       *why = "the scanner has no CTCSS tone " + ctcss;
       return Placed::Refused;
     }
   } else if (tone == "DTCS") {
-    c.tone = codeOf(kDcs, 104, 128, dcs.empty() ? "023" : dcs);
+    c.tone = codeOf(kBc125Dcs, 104, 128, dcs.empty() ? "023" : dcs);
     if (c.tone == 0) {
       *why = "the scanner has no DCS code " + dcs;
       return Placed::Refused;
