@@ -4,11 +4,10 @@
 // table, so neither can go stale when a format is added.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "exchange/formats.h"
+#include "source_text.h"
 
 namespace skelmar::testing {
 namespace {
@@ -16,22 +15,6 @@ namespace {
 using exchange::Format;
 using exchange::FormatRow;
 using exchange::Way;
-
-// The file's text with every run of white space one blank.
-std::string Flattened(const std::string& relative) {
-  std::ifstream in(std::string(SKELMAR_SOURCE_DIR) + "/" + relative);
-  std::ostringstream all;
-  all << in.rdbuf();
-  std::string flat;
-  for (char c : all.str()) {
-    const bool blank = c == ' ' || c == '\n' || c == '\t';
-    if (!blank)
-      flat += c;
-    else if (!flat.empty() && flat.back() != ' ')
-      flat += ' ';
-  }
-  return flat;
-}
 
 TEST(FormatTable, EveryNameFindsItsRowAndEachWayListsItsFormats) {
   for (const FormatRow& row : exchange::Formats()) {

@@ -6,32 +6,14 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <string_view>
+#include "source_text.h"
 
 namespace skelmar::testing {
 namespace {
 
 using reports::On;
-
-// The file's text with every run of white space one blank, so a list read
-// across a line break is found as one line.
-std::string Flattened(const std::string& relative) {
-  std::ifstream in(std::string(SKELMAR_SOURCE_DIR) + "/" + relative);
-  std::ostringstream all;
-  all << in.rdbuf();
-  std::string flat;
-  for (char c : all.str()) {
-    const bool blank = c == ' ' || c == '\n' || c == '\t';
-    if (!blank)
-      flat += c;
-    else if (!flat.empty() && flat.back() != ' ')
-      flat += ' ';
-  }
-  return flat;
-}
 
 // Each name with the given mark around it, joined by sep.
 std::string Joined(const std::string& mark, const std::string& sep) {
