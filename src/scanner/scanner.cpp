@@ -249,17 +249,24 @@ WritePlan PlanWrite(const std::vector<Channel>& current, const std::vector<Chann
 }
 
 bool Client::Ask(const std::string& command, std::string* answer, std::string* why) {
+  return Ask(command, command, answer, why);
+}
+
+bool Client::Ask(const std::string& command, const std::string& label, std::string* answer,
+                 std::string* why) {
   std::string sent;
   if (!port_.Send(command, &sent)) {
-    *why = command + ": " + sent;
+    *why = label + ": " + sent;
     return false;
   }
   const std::string word = command.substr(0, command.find(','));
   for (;;) {
     std::string got, whyNot;
-    if (!port_.ReadLine(kAnswerMs, &got, &whyNot)) {
-      *why = whyNot == "no answer" ? "no answer to " + command + " within a second"
-                                   : command + ": " + whyNot;
+    if (!port_.ReadLine(answerMs_, &got, &whyNot)) {
+      const std::string within =
+          answerMs_ == 1000 ? "a second" : std::to_string(answerMs_) + " ms";
+      *why = whyNot == "no answer" ? "no answer to " + label + " within " + within
+                                   : label + ": " + whyNot;
       return false;
     }
     if (got == "ERR" || got.compare(0, word.size() + 1, word + ",") == 0) {
@@ -314,6 +321,163 @@ bool Client::ReadChannel(int index, Channel* out, std::string* why) {
     return false;
   }
   return true;
+}
+
+std::string WriteCommand(const Channel& c) {
+  char freq[16];
+  std::snprintf(freq, sizeof freq, "%08lld", static_cast<long long>(c.units));
+  return "CIN," + std::to_string(c.index) + "," + c.name + "," + freq + "," + c.modulation + "," +
+         std::to_string(c.tone) + "," + std::to_string(c.delay) + "," +
+         (c.lockout ? "1" : "0") + "," + (c.priority ? "1" : "0");
+}
+
+namespace {
+
+// The answer to a write or a delete: word,OK; refused (the line works); or
+// something else, which the line has garbled.
+bool Done(const std::string& command, const std::string& answer, const std::string& word,
+          std::string* why, bool* refused) {
+  if (answer == word + ",OK") return true;
+  if (Refused(answer)) {
+    *why = "the scanner refused it (" + exchange::Quoted(answer) + ")";
+    if (refused) *refused = true;
+    return false;
+  }
+  *why = command.substr(0, command.find(',', 4)) + ": an answer that cannot be read: " +
+         exchange::Quoted(answer);
+  return false;
+}
+
+}  // namespace
+
+bool Client::WriteChannel(const Channel& c, std::string* why, bool* refused) {
+  if (refused) *refused = false;
+  const std::string command = WriteCommand(c);
+  const std::string label = "CIN," + std::to_string(c.index) + " (the write)";
+  std::string a;
+  return Ask(command, label, &a, why) && Done(command, a, "CIN", why, refused);
+}
+
+bool Client::DeleteChannel(int index, std::string* why, bool* refused) {
+  if (refused) *refused = false;
+  const std::string command = "DCH," + std::to_string(index);
+  std::string a;
+  return Ask(command, &a, why) && Done(command, a, "DCH", why, refused);
+}
+
+namespace {
+
+// Leaves programming mode after a failure: what leaving said is added to why,
+// unless the scanner is gone (then there is nothing to say).
+void LeaveAfter(ProgrammingMode& mode, std::string* why) {
+  std::string left;
+  if (!mode.Leave(&left) && left.find("went away") == std::string::npos)
+    *why += "; leaving programming mode failed too: " + left;
+}
+
+bool Stop(const ChannelRun& run) { return run.stop && run.stop(); }
+
+void Step(const ChannelRun& run, int n, int total) {
+  if (run.progress) run.progress(n, total);
+}
+
+}  // namespace
+
+ReadResult ReadChannels(Client& client, const ChannelRun& run, int first, int last) {
+  ReadResult r;
+  r.channels.assign(kChannels + 1, Channel{});
+  ProgrammingMode mode(client);
+  if (!mode.Enter(&r.why)) return r;
+  for (int n = first; n <= last; ++n) {
+    Step(run, n - first + 1, last - first + 1);
+    r.at = n;
+    r.stopped = Stop(run);
+    if (r.stopped) r.why = "stopped at channel " + std::to_string(n);
+    Channel c;
+    if (r.stopped || !client.ReadChannel(n, &c, &r.why)) {
+      LeaveAfter(mode, &r.why);
+      return r;
+    }
+    r.channels[n] = std::move(c);
+  }
+  r.at = 0;
+  r.ok = mode.Leave(&r.why);
+  return r;
+}
+
+WriteResult CarryOut(Client& client, const WritePlan& plan, const ChannelRun& run) {
+  WriteResult r;
+  r.unchanged = plan.unchanged;
+  if (plan.write.empty() && plan.erase.empty()) {
+    r.ok = true;
+    return r;
+  }
+  ProgrammingMode mode(client);
+  if (!mode.Enter(&r.why)) return r;
+  const int changes = int(plan.write.size() + plan.erase.size());
+  const int total = 2 * changes;
+  // The channels to read back, with what each should read as.
+  std::vector<Channel> expected;
+  std::vector<bool> refused(kChannels + 1, false);
+  int step = 0;
+  auto failed = [&](const std::string& why) {
+    r.why = why;
+    LeaveAfter(mode, &r.why);
+    return r;
+  };
+  auto stopped = [&](int n) {
+    r.stopped = true;
+    r.why = "stopped at channel " + std::to_string(n);
+    LeaveAfter(mode, &r.why);
+    return r;
+  };
+  for (const Channel& c : plan.write) {
+    Step(run, ++step, total);
+    if (Stop(run)) return stopped(c.index);
+    std::string why;
+    bool no = false;
+    if (client.WriteChannel(c, &why, &no)) {
+      ++r.written;
+      expected.push_back(c);
+    } else if (no) {
+      r.unverified.push_back({c.index, why});
+    } else {
+      return failed(why);
+    }
+  }
+  for (int n : plan.erase) {
+    Step(run, ++step, total);
+    if (Stop(run)) return stopped(n);
+    std::string why;
+    bool no = false;
+    if (client.DeleteChannel(n, &why, &no)) {
+      ++r.deleted;
+      Channel empty;
+      empty.index = n;
+      expected.push_back(empty);
+    } else if (no) {
+      r.unverified.push_back({n, why});
+    } else {
+      return failed(why);
+    }
+  }
+  step = changes;
+  for (const Channel& want : expected) {
+    Step(run, ++step, total);
+    if (Stop(run)) return stopped(want.index);
+    Channel got;
+    std::string why;
+    if (!client.ReadChannel(want.index, &got, &why)) return failed(why);
+    if (SameChannel(got, want)) {
+      ++r.verified;
+    } else {
+      r.unverified.push_back(
+          {want.index, got.empty() ? std::string("it reads back empty")
+                                   : "it reads back as " + WriteCommand(got)});
+    }
+  }
+  r.ok = mode.Leave(&r.why) && r.unverified.empty();
+  return r;
 }
 
 ProgrammingMode::~ProgrammingMode() {

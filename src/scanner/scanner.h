@@ -5,10 +5,13 @@
 // gives "MDL,BC125AT"; PRG and EPG enter and leave the programming mode
 // ("PRG,OK"); in it, CIN,n gives channel n (1 to 500) as
 // "CIN,n,NAME,FFFFFFFF,MOD,TQ,DLY,LOUT,PRI" (frequency in 100 Hz, 0 for an
-// empty channel). A command refused is answered "ERR" or "...,NG".
+// empty channel); CIN,n,NAME,FREQ,MOD,TQ,DLY,LOUT,PRI writes it and DCH,n
+// deletes it (each answered "CIN,OK", "DCH,OK"). A command refused is
+// answered "ERR" or "...,NG".
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -77,22 +80,35 @@ bool SameChannel(const Channel& a, const Channel& b);
 WritePlan PlanWrite(const std::vector<Channel>& current, const std::vector<Channel>& wanted,
                     int fromBank, int toBank);
 
-// The commands, each answer waited for kAnswerMs. Every failure gives a
-// sentence for a message in *why.
+// The command that writes a channel: "CIN,7,Fire,01545500,FM,76,2,0,0".
+std::string WriteCommand(const Channel& c);
+
+// The commands, each answer waited for answerMs (kAnswerMs unless a test
+// wants less). Every failure gives a sentence for a message in *why.
 class Client {
  public:
-  explicit Client(host::SerialPort& port) : port_(port) {}
+  explicit Client(host::SerialPort& port, int answerMs = kAnswerMs)
+      : port_(port), answerMs_(answerMs) {}
   // The model's name.
   bool Model(std::string* model, std::string* why);
   bool EnterProgramming(std::string* why);
   bool LeaveProgramming(std::string* why);
   bool ReadChannel(int index, Channel* out, std::string* why);
+  // Writes c into channel c.index; DeleteChannel empties one. False with
+  // *why; *refused is set when the scanner answered and said no (the line
+  // still works), cleared when no answer came at all.
+  bool WriteChannel(const Channel& c, std::string* why, bool* refused = nullptr);
+  bool DeleteChannel(int index, std::string* why, bool* refused = nullptr);
 
  private:
   // Sends command and reads answers until one for it (beginning with its
   // word, or ERR): late answers to earlier commands are passed over.
   bool Ask(const std::string& command, std::string* answer, std::string* why);
+  // The same, a failure naming the command as label.
+  bool Ask(const std::string& command, const std::string& label, std::string* answer,
+           std::string* why);
   host::SerialPort& port_;
+  int answerMs_;
 };
 
 // The programming mode while it lives: entered by Enter, always left, also
@@ -111,5 +127,51 @@ class ProgrammingMode {
   Client& client_;
   bool in_ = false;
 };
+
+// What a run over the channels is told and asked: progress(n, total) before
+// step n of total, and stop() between channels (true stops the run there,
+// the scanner out of programming mode). Either may be empty.
+struct ChannelRun {
+  std::function<void(int n, int total)> progress;
+  std::function<bool()> stop;
+};
+
+// A read of channels first..last.
+struct ReadResult {
+  bool ok = false;
+  bool stopped = false;           // stop() said so
+  int at = 0;                     // the channel it failed or stopped at
+  std::vector<Channel> channels;  // [n] as read, n 1..500 ([0] and those not read: index 0)
+  std::string why;                // the failure, a sentence ("" when ok)
+};
+// Enters programming mode, reads the channels and leaves it, whatever
+// happens (a failure to leave is added to why, unless the scanner went away).
+ReadResult ReadChannels(Client& client, const ChannelRun& run, int first = 1,
+                        int last = kChannels);
+
+// A channel that did not end as planned.
+struct Unverified {
+  int index = 0;
+  std::string why;  // "the scanner refused it (CIN,NG)", "it reads back as ..."
+};
+
+// What carrying out a plan did.
+struct WriteResult {
+  bool ok = false;       // every step done and every channel read back as planned
+  bool stopped = false;  // stop() said so
+  int written = 0;       // channels written (the scanner said OK)
+  int deleted = 0;       // channels deleted (the scanner said OK)
+  int unchanged = 0;     // the plan's
+  int verified = 0;      // channels read back as planned
+  std::vector<Unverified> unverified;  // refused, or read back otherwise
+  std::string why;  // why it ended before its end, a sentence ("" when it did not)
+};
+// Enters programming mode, writes plan.write, deletes plan.erase, then reads
+// every one of them back and compares; programming mode is left whatever
+// happens. Steps: written and deleted channels, then the read-back
+// (2 x their number). A channel the scanner refuses is listed and the rest
+// goes on; a line that fails ends the run (the read-back too: nothing is
+// claimed verified that was not read back). An empty plan asks nothing.
+WriteResult CarryOut(Client& client, const WritePlan& plan, const ChannelRun& run);
 
 }  // namespace skelmar::scanner

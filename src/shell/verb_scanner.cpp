@@ -116,26 +116,21 @@ bool Connect(host::SerialPort& port, const std::string& path, int first, std::st
   return false;
 }
 
-// Reads channels first to last into (*current)[n]; the programming mode is
-// left whatever happens.
+// Reads channels first to last into (*current)[n], the progress on standard
+// error; a signal that waits stops it between channels. The programming mode
+// is left whatever happens.
 bool ReadChannels(scanner::Client& client, int first, int last,
                   std::vector<scanner::Channel>* current, std::string* why) {
-  current->assign(scanner::kChannels + 1, scanner::Channel{});
-  scanner::ProgrammingMode mode(client);
-  if (!mode.Enter(why)) return false;
   Progress progress;
-  for (int n = first; n <= last; ++n) {
-    progress.At(n - first + 1, last - first + 1);
-    const bool stopped = HeldSignals::Waiting() != 0;
-    if (stopped || !client.ReadChannel(n, &(*current)[n], why)) {
-      if (stopped) *why = "stopped by a signal at channel " + std::to_string(n);
-      std::string left;
-      if (!mode.Leave(&left) && left.find("went away") == std::string::npos)
-        *why += "; leaving programming mode failed too: " + left;
-      return false;
-    }
-  }
-  return mode.Leave(why);
+  scanner::ChannelRun run;
+  run.progress = [&progress](int n, int total) { progress.At(n, total); };
+  run.stop = [] { return HeldSignals::Waiting() != 0; };
+  scanner::ReadResult r = scanner::ReadChannels(client, run, first, last);
+  *current = std::move(r.channels);
+  // "stopped at channel n": by a signal, here.
+  *why = r.stopped ? "stopped by a signal" + r.why.substr(std::string_view("stopped").size())
+                   : r.why;
+  return r.ok;
 }
 
 int Store(const std::vector<exchange::Entry>& entries, const std::string& from) {

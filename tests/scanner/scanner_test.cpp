@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <tuple>
 #include <string>
@@ -264,6 +265,154 @@ TEST_F(ScannerClient, ChannelsAreReadOnlyInProgrammingModeWhichIsLeftOnAnExcepti
   ASSERT_TRUE(port.Send("CIN,abc", &why));
   ASSERT_TRUE(port.ReadLine(kAnswerMs, &answer, &why)) << why;
   EXPECT_EQ(answer, "ERR");
+}
+
+// A channel of the simulator's file, and the same as a channel to write.
+Channel Memory(int n, const std::string& name, std::int64_t units = 1545500) {
+  Channel c;
+  c.index = n;
+  c.name = name;
+  c.units = units;
+  c.modulation = "NFM";
+  c.tone = 76;
+  return c;
+}
+
+// The commands of the log that write or delete.
+std::vector<std::string> Changes(const std::vector<std::string>& log) {
+  std::vector<std::string> out;
+  for (const std::string& c : log)
+    if (c.rfind("DCH,", 0) == 0 || std::count(c.begin(), c.end(), ',') == 8) out.push_back(c);
+  return out;
+}
+
+TEST_F(ScannerClient, APlanIsWrittenDeletedAndReadBackWithItsProgress) {
+  SimScanner sim(dir_.path(), {"1,Same,01545500,NFM,76,2,0,0", "2,Old,01545500,NFM,76,2,0,0",
+                               "3,Emptied,01545500,NFM,76,2,0,0"});
+  host::SerialPort port;
+  std::string why;
+  ASSERT_TRUE(port.Open(sim.port(), 9600, &why)) << why;
+  Client client(port);
+  std::vector<std::pair<int, int>> steps;
+  ChannelRun run;
+  run.progress = [&steps](int n, int total) { steps.emplace_back(n, total); };
+  ReadResult read = ReadChannels(client, run, 1, 50);
+  ASSERT_TRUE(read.ok) << read.why;
+  ASSERT_EQ(steps.size(), 50u);
+  EXPECT_EQ(steps.back(), std::make_pair(50, 50));
+  EXPECT_EQ(read.channels[2].name, "Old");
+
+  const WritePlan plan = PlanWrite(read.channels, {Memory(1, "Same"), Memory(2, "New"),
+                                                   Memory(50, "Added", 4605000)}, 1, 1);
+  steps.clear();
+  const WriteResult w = CarryOut(client, plan, run);
+  EXPECT_TRUE(w.ok) << w.why;
+  EXPECT_EQ(w.written, 2);
+  EXPECT_EQ(w.deleted, 1);
+  EXPECT_EQ(w.unchanged, 1);
+  EXPECT_EQ(w.verified, 3);
+  EXPECT_TRUE(w.unverified.empty());
+  ASSERT_EQ(steps.size(), 6u);
+  EXPECT_EQ(steps.back(), std::make_pair(6, 6));
+  EXPECT_EQ(sim.state(), "IDLE");
+  EXPECT_EQ(Changes(sim.commands()),
+            (std::vector<std::string>{"CIN,2,New,01545500,NFM,76,2,0,0",
+                                      "CIN,50,Added,04605000,NFM,76,2,0,0", "DCH,3"}));
+  read = ReadChannels(client, {}, 1, 50);
+  ASSERT_TRUE(read.ok) << read.why;
+  EXPECT_TRUE(SameChannel(read.channels[50], Memory(50, "Added", 4605000)));
+  EXPECT_TRUE(read.channels[3].empty());
+
+  // Nothing to change asks nothing.
+  const std::size_t asked = sim.commands().size();
+  EXPECT_TRUE(CarryOut(client, WritePlan{}, run).ok);
+  EXPECT_EQ(sim.commands().size(), asked);
+}
+
+TEST_F(ScannerClient, AStopBetweenChannelsLeavesProgrammingModeAndClaimsOnlyWhatWasDone) {
+  SimScanner sim(dir_.path(), {});
+  host::SerialPort port;
+  std::string why;
+  ASSERT_TRUE(port.Open(sim.port(), 9600, &why)) << why;
+  Client client(port);
+  WritePlan plan;
+  for (int n = 1; n <= 5; ++n) plan.write.push_back(Memory(n, "Ch"));
+  int asked = 0;
+  ChannelRun run;
+  run.stop = [&asked] { return ++asked == 3; };
+  const WriteResult w = CarryOut(client, plan, run);
+  EXPECT_FALSE(w.ok);
+  EXPECT_TRUE(w.stopped);
+  EXPECT_EQ(w.why, "stopped at channel 3");
+  EXPECT_EQ(w.written, 2);
+  EXPECT_EQ(w.verified, 0);
+  EXPECT_EQ(sim.state(), "IDLE");
+
+  asked = 0;
+  const ReadResult r = ReadChannels(client, run);
+  EXPECT_TRUE(r.stopped);
+  EXPECT_EQ(r.at, 3);
+  EXPECT_EQ(sim.state(), "IDLE");
+}
+
+// A scanner that fails during a write: the run ends with a sentence, the
+// scanner out of programming mode where it still answers, and only what
+// was done is counted; a channel it refuses or does not keep is listed and
+// the rest goes on.
+TEST_F(ScannerClient, AFaultDuringAWriteEndsItClearlyOrListsTheChannel) {
+  constexpr int kShortMs = 300;  // the answer timeout of these runs
+  struct Case {
+    std::vector<std::string> fault;
+    bool ends;           // the run ends there
+    const char* said;    // in why, or in the channel's reason
+    const char* state;   // as the scanner is left
+    int written, deleted;
+  };
+  const Case cases[] = {
+      {{"--fault", "drop", "--at", "3"}, true, "no answer to CIN,3 (the write) within 300 ms",
+       "IDLE", 1, 0},
+      {{"--fault", "slow", "--at", "3", "--ms", "450"}, true, "no answer to CIN,3 (the write)",
+       "IDLE", 1, 0},
+      {{"--fault", "garble", "--at", "3"}, true, "CIN,3: an answer that cannot be read", "IDLE", 1,
+       0},
+      {{"--fault", "garble", "--at", "9"}, true, "DCH,9: an answer that cannot be read", "IDLE", 2,
+       0},
+      {{"--fault", "vanish", "--at", "3"}, true, "the device went away", "PRG", 1, 0},
+      {{"--fault", "ng", "--at", "3"}, false, "the scanner refused it (\"CIN,NG\")", "IDLE", 1, 1},
+      {{"--fault", "ng", "--at", "9"}, false, "the scanner refused it (\"DCH,NG\")", "IDLE", 2, 0},
+      {{"--fault", "forget", "--at", "3"}, false, "it reads back empty", "IDLE", 2, 1},
+      {{"--fault", "forget", "--at", "9"}, false, "it reads back as CIN,9,Old", "IDLE", 2, 1},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.fault;
+    args.insert(args.end(), {"--on", "write"});
+    SimScanner sim(dir_.path(), {"9,Old,01545500,NFM,76,2,0,0"}, args);
+    const std::string what = c.fault[1] + " " + c.fault[3];
+    host::SerialPort port;
+    std::string why;
+    ASSERT_TRUE(port.Open(sim.port(), 9600, &why)) << why;
+    Client client(port, kShortMs);
+    WritePlan plan;
+    plan.write = {Memory(2, "Two"), Memory(3, "Three")};
+    plan.erase = {9};
+    const WriteResult w = CarryOut(client, plan, {});
+    EXPECT_FALSE(w.ok) << what;
+    EXPECT_EQ(w.written, c.written) << what;
+    EXPECT_EQ(w.deleted, c.deleted) << what;
+    EXPECT_EQ(sim.state(), c.state) << what;
+    if (c.ends) {
+      EXPECT_NE(w.why.find(c.said), std::string::npos) << what << ": " << w.why;
+      EXPECT_EQ(w.verified, 0) << what;  // nothing read back
+      EXPECT_TRUE(w.unverified.empty()) << what;
+    } else {
+      EXPECT_EQ(w.why, "") << what;
+      ASSERT_EQ(w.unverified.size(), 1u) << what;
+      EXPECT_EQ(w.unverified[0].index, std::stoi(c.fault[3])) << what;
+      EXPECT_NE(w.unverified[0].why.find(c.said), std::string::npos)
+          << what << ": " << w.unverified[0].why;
+      EXPECT_EQ(w.verified, 2) << what;
+    }
+  }
 }
 
 TEST_F(ScannerClient, ThePortIsHeldByOneRunAtATime) {

@@ -4,6 +4,7 @@
 //   SimScanner sim(dir, {"1,Fire,01545500,FM,76,2,0,0"}, {"--fault", "drop", "--at", "3"});
 //   sim.port();   // the terminal's path
 //   sim.state();  // "PRG" or "IDLE"
+//   sim.commands();  // every command it was sent, in order
 #pragma once
 
 #include <signal.h>
@@ -23,13 +24,13 @@ class SimScanner {
  public:
   SimScanner(const std::string& dir, const std::vector<std::string>& channels,
              std::vector<std::string> args = {})
-      : state_(dir + "/.sim-state") {
+      : state_(dir + "/.sim-state"), log_(dir + "/.sim-log") {
     const std::string file = dir + "/.sim-channels";
     {
       std::ofstream out(file);
       for (const std::string& c : channels) out << c << "\n";
     }
-    args.insert(args.begin(), {SKELMAR_SCANNER_SIM, "--channels", file, "--state", state_});
+    args.insert(args.begin(), {SKELMAR_SCANNER_SIM, "--channels", file, "--state", state_, "--log", log_});
     int fds[2];
     if (::pipe(fds) != 0) throw std::runtime_error("pipe failed");
     pid_ = ::fork();
@@ -67,9 +68,16 @@ class SimScanner {
     std::getline(in, s);
     return s;
   }
+  std::vector<std::string> commands() const {
+    std::ifstream in(log_);
+    std::vector<std::string> out;
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+  }
 
  private:
   std::string state_;
+  std::string log_;
   std::string port_;
   pid_t pid_ = -1;
 };
