@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <stdexcept>
 #include <tuple>
 #include <string>
@@ -278,14 +277,6 @@ Channel Memory(int n, const std::string& name, std::int64_t units = 1545500) {
   return c;
 }
 
-// The commands of the log that write or delete.
-std::vector<std::string> Changes(const std::vector<std::string>& log) {
-  std::vector<std::string> out;
-  for (const std::string& c : log)
-    if (c.rfind("DCH,", 0) == 0 || std::count(c.begin(), c.end(), ',') == 8) out.push_back(c);
-  return out;
-}
-
 TEST_F(ScannerClient, APlanIsWrittenDeletedAndReadBackWithItsProgress) {
   SimScanner sim(dir_.path(), {"1,Same,01545500,NFM,76,2,0,0", "2,Old,01545500,NFM,76,2,0,0",
                                "3,Emptied,01545500,NFM,76,2,0,0"});
@@ -315,7 +306,7 @@ TEST_F(ScannerClient, APlanIsWrittenDeletedAndReadBackWithItsProgress) {
   ASSERT_EQ(steps.size(), 6u);
   EXPECT_EQ(steps.back(), std::make_pair(6, 6));
   EXPECT_EQ(sim.state(), "IDLE");
-  EXPECT_EQ(Changes(sim.commands()),
+  EXPECT_EQ(sim.changes(),
             (std::vector<std::string>{"CIN,2,New,01545500,NFM,76,2,0,0",
                                       "CIN,50,Added,04605000,NFM,76,2,0,0", "DCH,3"}));
   read = ReadChannels(client, {}, 1, 50);
