@@ -297,8 +297,15 @@ bool WriteNewFile(const std::string& path, std::string_view bytes, std::string* 
     *why = std::strerror(errno);
     return false;
   }
-  // A hard link never replaces a file; it stays when the temporary name goes.
-  if (::link(staged.name().c_str(), path.c_str()) != 0) {
+  // Renamed only where no file is; a file system that cannot say so gets a
+  // hard link, which never replaces a file either (the temporary name goes).
+  int e = ::renameat2(AT_FDCWD, staged.name().c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE);
+  if (e == 0) {
+    staged.Placed();
+  } else if (errno == EINVAL || errno == ENOSYS) {
+    e = ::link(staged.name().c_str(), path.c_str());
+  }
+  if (e != 0) {
     *why = errno == EEXIST ? "a file of that name is there already" : std::strerror(errno);
     return false;
   }
