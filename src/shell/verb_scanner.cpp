@@ -124,23 +124,6 @@ class HeldSignals {
   }
 };
 
-// Opens the port and asks the model, at first's baud (the Uniden models'
-// 9600 or the SR30C's 57600) and then at the other. False with *why.
-bool Connect(host::SerialPort& port, const std::string& path, int first, std::string* model,
-             std::string* why) {
-  for (int baud : {first, first == 9600 ? 57600 : 9600}) {
-    if (!port.Open(path, baud, why)) return false;
-    scanner::Client client(port);
-    if (client.Model(model, why)) {
-      if (scanner::BaudOf(*model) == baud) return true;
-      return port.Open(path, scanner::BaudOf(*model), why);
-    }
-    if (why->rfind("no answer", 0) != 0) return false;
-  }
-  *why = "no answer to MDL within a second (is it a scanner, attached and switched on?)";
-  return false;
-}
-
 // Reads channels first to last into (*current)[n], the progress on standard
 // error; a signal that waits stops it between channels. The programming mode
 // is left whatever happens.
@@ -354,7 +337,7 @@ int WriteList(const ParsedArgs& p, const std::string& path, int baud) {
 
   host::SerialPort port;
   std::string model, why;
-  if (!Connect(port, path, baud, &model, &why)) return Fail(path, why);
+  if (!scanner::Connect(port, path, baud, &model, &why)) return Fail(path, why);
   scanner::Client client(port);
   HeldSignals held;
   std::vector<scanner::Channel> current;
@@ -466,7 +449,7 @@ int Scanner(const Args& args) {
 
   host::SerialPort port;
   std::string model;
-  if (!Connect(port, path, baud, &model, &why)) return Fail(path, why);
+  if (!scanner::Connect(port, path, baud, &model, &why)) return Fail(path, why);
   scanner::Client client(port);
   std::vector<scanner::Channel> current;
   {

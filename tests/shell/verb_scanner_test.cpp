@@ -374,7 +374,7 @@ TEST_F(ScannerWrite, AFaultDuringTheWriteEndsItWithAClearMessage) {
 // A signal during the write waits for the channel at hand; the scanner is
 // taken out of programming mode, and the signal then ends the program.
 TEST_F(ScannerWrite, ASignalStopsTheWriteWithTheScannerOutOfProgrammingMode) {
-  SimScanner sim(Here(), kChannels, {"--fault", "slow", "--at", "52", "--ms", "200", "--on", "write"});
+  SimScanner sim(Here(), kChannels, {"--fault", "slow", "--at", "52", "--ms", "600", "--on", "write"});
   const std::string errPath = Here() + "/.err";
   const pid_t pid = ::fork();
   if (pid == 0) {
