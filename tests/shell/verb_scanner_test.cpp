@@ -371,6 +371,23 @@ TEST_F(ScannerWrite, AFaultDuringTheWriteEndsItWithAClearMessage) {
   }
 }
 
+// A channel the scanner does not keep as written is named, and the rest goes on.
+TEST_F(ScannerWrite, AChannelThatDoesNotReadBackAsWrittenIsNamed) {
+  SimScanner sim(Here(), kChannels, {"--fault", "forget", "--at", "121", "--on", "write"});
+  RunResult r = RunSkelmar(Here(), {"scanner", "write", "--banks", "1-3", "--backup", "held.csv",
+                                    "--port", sim.port()});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("skelmar: channel 121 (bank 3, channel 21) did not verify: it reads back "
+                       "empty\n"),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(r.out.find(sim.port() + ": 2 written, 1 deleted, 1 unchanged; 1 did not verify; what "
+                                    "it held is in held.csv\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(sim.state(), "IDLE");
+}
+
 // A signal during the write waits for the channel at hand; the scanner is
 // taken out of programming mode, and the signal then ends the program.
 TEST_F(ScannerWrite, ASignalStopsTheWriteWithTheScannerOutOfProgrammingMode) {
