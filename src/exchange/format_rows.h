@@ -2,9 +2,11 @@
 // files onto entries, each writable one writes entries.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "exchange/fields.h"
@@ -41,6 +43,23 @@ std::unique_ptr<RowMapper> RadioReferenceRows(const std::vector<std::string>& he
 
 std::unique_ptr<RowMapper> Bc125atRows(const std::vector<std::string>& header,
                                        const ReadOptions& options, std::string* why);
+
+std::unique_ptr<RowMapper> RepeaterBookRows(const std::vector<std::string>& header,
+                                            const ReadOptions& options, std::string* why);
+bool RepeaterBookHeader(const std::vector<std::string>& header);
+
+// A repeater's tones as the radio programmer's settings (radioreference.cpp):
+// out is the tone the receiver hears (the repeater's output), in the one the
+// transmitter sends, each "114.8", "114.8 PL", "D023", "D023 N", "D754 I",
+// "023 DPL", "CSQ" or empty. IsToneText: whether a text is one of those; one
+// that is not counts as no tone.
+bool IsToneText(std::string_view text);
+void RepeaterToneSettings(std::string_view out, std::string_view in,
+                          std::vector<Setting>& settings);
+// A frequency in MHz of up to six decimals, in Hz; false for anything else.
+bool ParseMegahertz(std::string_view text, std::int64_t* hz);
+// Hz as MHz with six decimals, as the radio programmer's Offset column has it.
+std::string OffsetText(std::int64_t hz);
 
 // The gqrx bookmarks file, which is not CSV: recognised by its first line.
 bool GqrxFile(std::string_view data);

@@ -375,6 +375,20 @@ class RadioReferenceMapper : public RowMapper {
 
 }  // namespace
 
+bool IsToneText(std::string_view text) { return SquelchOf(text).kind != Squelch::Other; }
+
+void RepeaterToneSettings(std::string_view out, std::string_view in,
+                          std::vector<Setting>& settings) {
+  Squelch o = SquelchOf(out), i = SquelchOf(in);
+  if (o.kind == Squelch::Other) o = Squelch{};
+  if (i.kind == Squelch::Other) i = Squelch{};
+  ToneSettings(o, i, settings);
+}
+
+bool ParseMegahertz(std::string_view text, std::int64_t* hz) { return Hertz(text, hz); }
+
+std::string OffsetText(std::int64_t hz) { return Megahertz(hz); }
+
 bool RadioReferenceHeader(const std::vector<std::string>& header) {
   return ColumnOf(header, "Frequency Output") >= 0;
 }

@@ -161,6 +161,7 @@ TEST(ChirpExport, EveryRowOfRealListsLoadsAsTheRadioProgrammerReadsIt) {
       {"the demo list", FileText(source + "/demo/frequencies.csv")},
       {"a CHIRP file imported", FileText(source + "/tests/exchange/data/chirp_marinevhf.csv")},
       {"a RadioReference import", kRadioReference},
+      {"a RepeaterBook import", FileText(source + "/tests/exchange/data/repeaterbook_export.csv")},
   };
   for (const Case& c : cases) {
     ReadResult r = ReadClean(c.data);

@@ -92,9 +92,9 @@ TEST_F(Verbs, HelpOfEachVerbAndOfTheProgram) {
       {{"-h"}, "Usage: skelmar [-C DIR] [VERB [ARGS]]\n"},
       {{"-C", ".", "-h"}, "Usage: skelmar [-C DIR] [VERB [ARGS]]\n"},
       {{"import", "-h"},
-       "Usage: skelmar import FILE [--format native|chirp|radioreference|gqrx|bc125at]"},
+       "Usage: skelmar import FILE [--format native|chirp|radioreference|repeaterbook|gqrx|bc125at]"},
       {{"import", "--help"},
-       "Usage: skelmar import FILE [--format native|chirp|radioreference|gqrx|bc125at]"},
+       "Usage: skelmar import FILE [--format native|chirp|radioreference|repeaterbook|gqrx|bc125at]"},
       {{"export", "x.csv", "--help"}, "Usage: skelmar export FILE [--format native|chirp|gqrx|bc125at|trunk-recorder]"},
       {{"report", "-h"}, "Usage: skelmar report NAME [--state ST | --service CODE"},
   };
@@ -115,8 +115,8 @@ TEST_F(Verbs, BadUsageIsStatusTwoWithAMessage) {
       {{"import"}, "skelmar: import: no file to import (try skelmar import --help)\n"},
       {{"import", "a", "b"}, "skelmar: import: one file at a time (try skelmar import --help)\n"},
       {{"import", "a", "--format", "csv"},
-       "skelmar: import: --format is native, chirp, radioreference, gqrx or bc125at (try "
-       "skelmar import --help)\n"},
+       "skelmar: import: --format is native, chirp, radioreference, repeaterbook, gqrx or bc125at "
+       "(try skelmar import --help)\n"},
       {{"export", "a", "--format", "radioreference"},
        "skelmar: export: --format is native, chirp, gqrx, bc125at or trunk-recorder (try "
        "skelmar export --help)\n"},
@@ -290,6 +290,33 @@ TEST_F(Verbs, ServiceCodesTheListLacksAreAddedWithTheirDescriptions) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(Slurp(At("out-codes.csv")),
             "SERV,ABVR\r\nAmateur Radio,HAM\r\nLaw Enforcement,LAW\r\nNot used,XX\r\n");
+}
+
+TEST_F(Verbs, ARepeaterBookExportImportsAsAmateurRepeaters) {
+  const std::string file =
+      std::string(SKELMAR_SOURCE_DIR) + "/tests/exchange/data/repeaterbook_export.csv";
+  RunResult dry = Run({"import", file, "--dry-run"});
+  ASSERT_EQ(dry.status, 0) << dry.err;
+  EXPECT_EQ(dry.err,
+            "skelmar: " + file + ":2: service code HAM would be added as \"Amateur Radio\"\n");
+  EXPECT_NE(dry.out.find(file + ":6: would add \"N5JKL Round Rock\""), std::string::npos)
+      << dry.out;
+  EXPECT_NE(dry.out.find(
+                file + ": dry run: 9 entries, 1 service code would be added; nothing was stored\n"),
+            std::string::npos)
+      << dry.out;
+  EXPECT_TRUE(fs::is_empty(dir.path()));
+
+  // A services file describes the code its own way.
+  Write(At("codes.csv"), "SERV,ABVR\nHam repeaters,HAM\n");
+  RunResult r = Run({"import", file, "--services", "codes.csv"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, file + ": 9 entries, 1 service code added\n");
+  EXPECT_EQ(StoredCodes(dir.path()), std::vector<std::string>{"HAM=Ham repeaters"});
+  EXPECT_EQ(StoredIn(dir.path()).size(), 9u);
+  // Imported again, every repeater is a duplicate.
+  r = Run({"import", file});
+  EXPECT_EQ(r.out, file + ": 0 entries, 0 service codes added; 9 duplicates skipped\n");
 }
 
 TEST_F(Verbs, TheDemoListImportsWhole) {
