@@ -210,8 +210,9 @@ TEST_F(SmallReport, WriteFailureIsKeptAndNamesWhatTheSystemSaid) {
   Details(2);
   report.Close();  // buffered: the failure shows when the bytes go out
   EXPECT_TRUE(report.failed());
-  EXPECT_EQ(report.errorDetail(), "disk full");
-  EXPECT_NE(files::ErrorCode(), 0);
+  EXPECT_EQ(report.error(), files::kDiskFull);
+  EXPECT_EQ(files::Error(), "DISK FULL");
+  EXPECT_EQ(report.errorDetail(), "No space left on device");
 }
 
 TEST_F(SmallReport, DeviceNameLptIsThePrinterPort) {

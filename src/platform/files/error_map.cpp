@@ -7,10 +7,10 @@
 //   EMFILE, ENFILE                4  TOO MANY OPEN FILES
 //   EACCES, EPERM, EROFS, ETXTBSY 5  ACCESS DENIED
 //   ENOMEM                        8  INSUFFICIENT MEMORY
-//   ENOSPC, EDQUOT                5  ACCESS DENIED, detail "disk full": the table
-//                                    has no code for a full disk; the write is
-//                                    refused and nothing is stored, which is what
-//                                    callers of 5 already handle.
+//   ENOSPC, EDQUOT               39  DISK FULL, detail what the system said ("No
+//                                    space left on device"): the write is refused
+//                                    and nothing is stored; callers test only
+//                                    whether the code is 0.
 //   EIO and others                5  ACCESS DENIED, detail names the system error.
 //
 // SQLite result codes:
@@ -18,7 +18,8 @@
 //                                    a time: the first run keeps an exclusive lock)
 //   SQLITE_PERM, SQLITE_AUTH      5
 //   SQLITE_READONLY*              5  file or directory cannot be written
-//   SQLITE_FULL                   5  detail "disk full" (see ENOSPC above)
+//   SQLITE_FULL                  39  DISK FULL (see ENOSPC above); detail from
+//                                    errno, else what SQLite said
 //   SQLITE_IOERR*                 from errno as above; without errno 5
 //   SQLITE_CANTOPEN*              from errno as above; without errno 2
 //   SQLITE_NOMEM                  8
@@ -68,7 +69,7 @@ MappedError MapErrno(int err) {
 #ifdef EDQUOT
     case EDQUOT:
 #endif
-      return {kAccessDenied, "disk full"};
+      return {kDiskFull, what};
     default:
       return {kAccessDenied, what};
   }
@@ -86,7 +87,8 @@ MappedError MapSqliteError(int rc, int sysErrno, const char* message) {
     case SQLITE_READONLY:
       return {kAccessDenied, "the file or its directory cannot be written"};
     case SQLITE_FULL:
-      return {kAccessDenied, "disk full"};
+      if (sysErrno != 0) return {kDiskFull, std::strerror(sysErrno)};
+      return {kDiskFull, msg.empty() ? "the disk is full" : msg};
     case SQLITE_IOERR:
       if (sysErrno != 0) return MapErrno(sysErrno);
       return {kAccessDenied, msg};

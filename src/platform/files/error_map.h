@@ -18,6 +18,7 @@ inline constexpr int kEndOfFile = 34;
 inline constexpr int kRecordNotFound = 35;
 inline constexpr int kInvalidDataFile = 36;
 inline constexpr int kFileNotOpen = 37;
+inline constexpr int kDiskFull = 39;
 inline constexpr int kDuplicateKey = 40;
 inline constexpr int kKeysMustBeRebuilt = 46;
 
