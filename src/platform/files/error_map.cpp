@@ -23,7 +23,10 @@
 //   SQLITE_IOERR*                 from errno as above; without errno 5
 //   SQLITE_CANTOPEN*              from errno as above; without errno 2
 //   SQLITE_NOMEM                  8
-//   SQLITE_NOTADB                36  INVALID DATA FILE: not a database
+//   SQLITE_NOTADB                36  INVALID DATA FILE: not a database; a data
+//                                    file with the program's mark in its header
+//                                    but a wrong signature is said to have a
+//                                    damaged header (MapNotADatabase)
 //   SQLITE_CORRUPT*              36  a damaged page (detail: what SQLite said)
 //   SQLITE_FORMAT, SQLITE_SCHEMA, SQLITE_MISMATCH, SQLITE_ERROR
 //                                36  the file does not hold what the service
@@ -39,7 +42,9 @@
 // records, 33/35 for reads and writes without a record, 37 for a file not open.
 #include "platform/files/error_map.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -73,6 +78,20 @@ MappedError MapErrno(int err) {
     default:
       return {kAccessDenied, what};
   }
+}
+
+MappedError MapNotADatabase(const char* path, std::uint32_t applicationId) {
+  unsigned char h[72] = {};
+  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  const bool whole = fd >= 0 && ::pread(fd, h, sizeof h, 0) == static_cast<ssize_t>(sizeof h);
+  if (fd >= 0) ::close(fd);
+  const std::uint32_t id = static_cast<std::uint32_t>(h[68]) << 24 |
+                           static_cast<std::uint32_t>(h[69]) << 16 |
+                           static_cast<std::uint32_t>(h[70]) << 8 | h[71];
+  if (whole && id == applicationId && std::memcmp(h, "SQLite format 3", 16) != 0)
+    return {kInvalidDataFile,
+            "the file's header is damaged: its first bytes are not a data file's signature"};
+  return {kInvalidDataFile, "not a data file of this program"};
 }
 
 MappedError MapSqliteError(int rc, int sysErrno, const char* message) {
