@@ -285,7 +285,9 @@ class FileSink final : public Sink {
     if (::isatty(fd_) && ::tcgetattr(fd_, &saved_) == 0) {
       termios raw = saved_;
       ::cfmakeraw(&raw);
-      raw_ = ::tcsetattr(fd_, TCSADRAIN, &raw) == 0;
+      // At once: output a held terminal still queues would make a drain wait
+      // here for ever (what is queued was processed as it was written).
+      raw_ = ::tcsetattr(fd_, TCSANOW, &raw) == 0;
     }
   }
   ~FileSink() override { Close(); }
