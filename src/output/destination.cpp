@@ -41,6 +41,8 @@ std::string gRefusedWhy;
 
 std::function<int()> gTempNumber;
 
+void ResetGivenUp();  // below, with the wait for the printer
+
 int RandomTempNumber() {
   static std::mt19937 gen{std::random_device{}()};
   return std::uniform_int_distribution<int>(1000, 9999)(gen);
@@ -130,6 +132,31 @@ screen::ScreenDef MakeNotReady() {
       Text(5, 5, "Make sure it is connected and turned on,"),
       Text(6, 5, "and the \"Ready\" or \"On-Line\" light is on."),
       Display(7, 5, 42, gPrinterFound),                        // what the check found,
+      Display(8, 5, 42, gPrinterFoundMore),                    // on two lines
+      Text(9, 7, "Ignore error"),
+      Text(9, 27, "Ok"),
+      Text(9, 37, "Cancel"),
+      Entry(3, 21),                                            // 1
+      Pause(10, 2),                                            // 2
+      Entry(3, 21),                                            // 3
+      SeeThrough(1, 50, 12, 1),
+      SeeThrough(12, 1, 1, 50),
+  });
+  // clang-format on
+  return def;
+}
+
+// The same window for a FIFO or a device named as the report's file.
+screen::ScreenDef MakeOutputNotReady() {
+  using namespace screen;
+  ScreenDef def = Screen(12, 50).At(7, 17).Hue(kNotice);
+  // clang-format off
+  def.Items({
+      BlockFrame(1, 1, 11, 49),
+      Text(3, 5, "The output file is not ready."),
+      Text(5, 5, "Nothing sent to it was taken for a while."),
+      Text(6, 5, "Make sure the program reading it still runs."),
+      Display(7, 5, 42, gPrinterFound),                        // what was found,
       Display(8, 5, 42, gPrinterFoundMore),                    // on two lines
       Text(9, 7, "Ignore error"),
       Text(9, 27, "Ok"),
@@ -281,6 +308,10 @@ const screen::ScreenDef& NotReadyScreen() {
   static const screen::ScreenDef def = MakeNotReady();
   return def;
 }
+const screen::ScreenDef& OutputNotReadyScreen() {
+  static const screen::ScreenDef def = MakeOutputNotReady();
+  return def;
+}
 
 HitMap SendToHitMap() {
   // clang-format off
@@ -330,6 +361,7 @@ HitMap NotReadyHitMap() {
 }
 
 int MTVASK(bool fileOnly) {
+  ResetGivenUp();  // a new destination: nothing given up on it yet
   if (fileOnly) return FileNameDialog() ? 1 : 0;
   HitMap hitMap = SendToHitMap();
   screen::Window w = OPENSCREEN(SendToScreen(), kOptions, hitMap);
@@ -368,14 +400,16 @@ namespace {
 
 enum class NotReadyAnswer { Cancel, Ignore, Again };
 
-// The printer-not-ready window with what was found on its own lines.
-NotReadyAnswer NotReadyWindow(const std::string& found) {
+// The printer-not-ready window (or the output-not-ready window, which has
+// the same buttons) with what was found on its own lines.
+NotReadyAnswer NotReadyWindow(const std::string& found,
+                              const screen::ScreenDef& def = NotReadyScreen()) {
   const std::vector<std::string> lines = WrapWords(found, 42, 2);
   gPrinterFound = lines.empty() ? std::string() : lines[0];
   gPrinterFoundMore = lines.size() > 1 ? lines[1] : std::string();
   screen::Beep(150, 16);
   HitMap hitMap = NotReadyHitMap();
-  screen::Window w = OPENSCREEN(NotReadyScreen(), kOptions, hitMap);
+  screen::Window w = OPENSCREEN(def, kOptions, hitMap);
   screen::Display();
   CommandWord.clear();
   std::int16_t jump = 0;
@@ -396,17 +430,19 @@ NotReadyAnswer NotReadyWindow(const std::string& found) {
 constexpr std::uint32_t kPrinterPatienceCs = host::kPrinterPatienceMs / 10;
 constexpr int kPrinterSliceCs = 5;  // how long one wait watches the keyboard
 
-// The stretch of waiting WaitForPrinter is in.
+// The stretch of waiting WaitForPrinter or WaitForOutputFile is in.
 struct PrinterStall {
   std::uint32_t since = 0;  // time of day, hundredths
   bool ignored = false;     // "Ignore error": no time limit
 } gStall;
 
-// The user gave the printer up in the window (gGivenUp), during the probe
+// The user gave the output up in the window (gGivenUp), during the probe
 // (gGivenUpInProbe): the report's own opening, which follows at once, then
 // fails the same way without asking again.
 bool gGivenUp = false;
 bool gGivenUpInProbe = false;
+
+void ResetGivenUp() { gGivenUp = gGivenUpInProbe = false; }
 
 std::uint32_t CsSince(std::uint32_t then) {
   constexpr std::uint32_t kDay = 8640000;
@@ -431,14 +467,18 @@ int MTVRDY() {
   }
 }
 
-bool WaitForPrinter(const std::string& found, bool fresh) {
+namespace {
+
+// The wait of WaitForPrinter and WaitForOutputFile, the window being def.
+bool WaitForOutput(const screen::ScreenDef& def, std::uint32_t patienceCs, const std::string& found,
+                   bool fresh) {
   if (gGivenUpInProbe) return false;
   if (fresh) gStall = PrinterStall{host::CurrentClock().TimeOfDay(), false};
   if (!screen::KeyWaiting()) {
-    // The terminal is watched while the printer is waited for: a key (or an
+    // The terminal is watched while the output is waited for: a key (or an
     // ending signal) ends the wait at once.
     screen::PumpInput(kPrinterSliceCs);
-    if (!screen::KeyWaiting() && (gStall.ignored || CsSince(gStall.since) < kPrinterPatienceCs))
+    if (!screen::KeyWaiting() && (gStall.ignored || CsSince(gStall.since) < patienceCs))
       return true;
   }
   // A typed character (Enter, a letter) only asks for the window; it would
@@ -446,14 +486,25 @@ bool WaitForPrinter(const std::string& found, bool fresh) {
   // the window as in any window.
   const int key = screen::PeekKey();
   if (key > 0 && key < 256 && key != keys::Esc) screen::ReadKey();
-  const NotReadyAnswer answer = NotReadyWindow(found);
+  const NotReadyAnswer answer = NotReadyWindow(found, def);
   gStall.since = host::CurrentClock().TimeOfDay();
   if (answer == NotReadyAnswer::Ignore) gStall.ignored = true;
   gGivenUp = answer == NotReadyAnswer::Cancel;
   return !gGivenUp;
 }
 
+}  // namespace
+
+bool WaitForPrinter(const std::string& found, bool fresh) {
+  return WaitForOutput(NotReadyScreen(), kPrinterPatienceCs, found, fresh);
+}
+
+bool WaitForOutputFile(const std::string& found, bool fresh) {
+  return WaitForOutput(OutputNotReadyScreen(), kOutputPatienceMs / 10, found, fresh);
+}
+
 bool ProbeDestination(int bodyLength) {
+  ResetGivenUp();
   const int port = PrinterPortOf(ReportDevice);
   if (port != 0 && host::ChoosePrinter(port).queue()) return true;
   // A FIFO gets no probe either: its reader would take the probe's close for
@@ -461,7 +512,6 @@ bool ProbeDestination(int bodyLength) {
   struct stat st {};
   if (port == 0 && ::stat(std::string(text::Trim(ReportDevice)).c_str(), &st) == 0 && S_ISFIFO(st.st_mode))
     return true;
-  gGivenUp = gGivenUpInProbe = false;
   const bool probed = ProbeDevice(bodyLength, &ReportDevice);
   gGivenUpInProbe = !probed && gGivenUp;
   return probed;

@@ -57,6 +57,12 @@ int MTVRDY();
 // given up.
 bool WaitForPrinter(const std::string& found, bool fresh);
 
+// The same wait for a FIFO or a character device named as the report's file
+// (or the viewer's save) that takes nothing, with the output-not-ready
+// window, which has the same buttons (the interactive program hands it to
+// SetOutputWait, report_writer.h).
+bool WaitForOutputFile(const std::string& found, bool fresh);
+
 // The probe: the destination opened by a report without header or footer,
 // one CR printed, closed again. A printer that is a CUPS queue gets no job of
 // one CR (it could eject a blank page): the ready check stood in for it.
@@ -114,6 +120,7 @@ const screen::ScreenDef& FileNameScreen();
 const screen::ScreenDef& OverwriteScreen();
 const screen::ScreenDef& InvalidNameScreen();
 const screen::ScreenDef& NotReadyScreen();
+const screen::ScreenDef& OutputNotReadyScreen();
 HitMap SendToHitMap();
 HitMap FileNameHitMap();
 HitMap OverwriteHitMap();

@@ -2,11 +2,15 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 
@@ -151,6 +155,111 @@ std::string Structure::Fill() {
   return out;
 }
 
+// ------------------------------------------------ output in place ---
+
+namespace {
+
+OutputWait gOutputWait;
+
+// What an output written in place that takes nothing is found to be.
+std::string StalledText(int fd, const struct stat& st, const std::string& name) {
+  if (S_ISFIFO(st.st_mode)) return "the reader takes nothing: FIFO " + name;
+  if (::isatty(fd)) return "the terminal takes nothing: " + name;
+  return "the device takes nothing: " + name;
+}
+
+// One stretch of waiting for an output that takes nothing: through the wait
+// in use, or else up to kOutputPatienceMs of real time, each wait a poll()
+// of the output for room (forRoom) or a short pause.
+class OutputPatience {
+ public:
+  OutputPatience(int fd, bool forRoom) : fd_(fd), forRoom_(forRoom) {}
+  // True to try again.
+  bool Wait(const std::string& found) {
+    const bool fresh = !waiting_;
+    waiting_ = true;
+    if (gOutputWait) return gOutputWait(found, fresh);
+    using std::chrono::milliseconds;
+    const auto now = std::chrono::steady_clock::now();
+    if (fresh) since_ = now;
+    const auto waited = std::chrono::duration_cast<milliseconds>(now - since_).count();
+    if (waited >= kOutputPatienceMs) return false;
+    const int ms =
+        static_cast<int>(std::min<long long>(kOutputPatienceMs - waited, forRoom_ ? 100 : 10));
+    pollfd p{fd_, POLLOUT, 0};
+    ::poll(forRoom_ ? &p : nullptr, forRoom_ ? 1 : 0, ms);
+    return true;
+  }
+  // Something was taken: the next wait starts a new stretch.
+  void Progress() { waiting_ = false; }
+
+ private:
+  int fd_;
+  bool forRoom_;
+  bool waiting_ = false;
+  std::chrono::steady_clock::time_point since_{};
+};
+
+}  // namespace
+
+void SetOutputWait(OutputWait wait) { gOutputWait = std::move(wait); }
+
+int WriteOutput(int fd, std::string_view bytes, const std::string& name, std::string* detail) {
+  struct stat st{};
+  if (::fstat(fd, &st) != 0 || S_ISREG(st.st_mode)) {
+    // A file on a disk: the write takes what the disk can hold, or fails.
+    const int err = host::WriteAll(fd, bytes);
+    if (err != 0) *detail = files::MapErrno(err).detail;
+    return err;
+  }
+  // The descriptor does not block for these writes; its flags go back after
+  // them, also when a wait throws.
+  struct Flags {
+    int fd, flags;
+    ~Flags() {
+      if (flags >= 0) ::fcntl(fd, F_SETFL, flags);
+    }
+  } restore{fd, ::fcntl(fd, F_GETFL)};
+  if (restore.flags >= 0) ::fcntl(fd, F_SETFL, restore.flags | O_NONBLOCK);
+  OutputPatience patience(fd, true);
+  for (;;) {
+    const std::size_t before = bytes.size();
+    const int err = host::WriteAll(fd, bytes);
+    if (bytes.size() < before) patience.Progress();
+    if (err == 0) return 0;
+    if (err != EAGAIN && err != EWOULDBLOCK) {
+      *detail = files::MapErrno(err).detail;
+      return err;
+    }
+    pollfd p{fd, POLLOUT, 0};
+    if (::poll(&p, 1, 0) > 0 && (p.revents & POLLOUT) != 0) continue;  // room again
+    const std::string found = StalledText(fd, st, name);
+    if (!patience.Wait(found)) {
+      *detail = found;
+      return ETIMEDOUT;
+    }
+  }
+}
+
+bool DrainOutput(int fd, const std::string& name, std::string* detail) {
+  if (!::isatty(fd)) return true;
+  struct stat st{};
+  ::fstat(fd, &st);
+  OutputPatience patience(fd, false);
+  int queued = 0, before = -1;
+  while (::ioctl(fd, TIOCOUTQ, &queued) == 0 && queued > 0) {
+    if (before >= 0 && queued < before) patience.Progress();
+    before = queued;
+    const std::string found = StalledText(fd, st, name);
+    if (!patience.Wait(found)) {
+      *detail = found;
+      ::tcflush(fd, TCOFLUSH);
+      return false;
+    }
+  }
+  return true;
+}
+
 // -------------------------------------------------------------- sinks ---
 
 // Where an open report's bytes go.
@@ -167,15 +276,18 @@ class Sink {
 namespace {
 
 // A file (or a character device that is not the printer) written through a
-// buffer. A terminal is switched to raw mode while the report is open.
+// buffer. A terminal is switched to raw mode while the report is open, and
+// its output goes out before its modes go back.
 class FileSink final : public Sink {
  public:
-  explicit FileSink(int fd) : fd_(fd) {
+  FileSink(int fd, std::string name) : fd_(fd), name_(std::move(name)) {
     buf_.reserve(kBuffer);
     if (::isatty(fd_) && ::tcgetattr(fd_, &saved_) == 0) {
       termios raw = saved_;
       ::cfmakeraw(&raw);
-      raw_ = ::tcsetattr(fd_, TCSADRAIN, &raw) == 0;
+      // At once: output a held terminal still queues would make a drain wait
+      // here for ever (what is queued was processed as it was written).
+      raw_ = ::tcsetattr(fd_, TCSANOW, &raw) == 0;
     }
   }
   ~FileSink() override { Close(); }
@@ -189,7 +301,13 @@ class FileSink final : public Sink {
   bool Close() override {
     if (fd_ < 0) return code == 0;
     Flush();
-    if (raw_) ::tcsetattr(fd_, TCSADRAIN, &saved_);
+    if (raw_) {
+      std::string why;
+      if (code == 0 && !DrainOutput(fd_, name_, &why)) Failed(files::kAccessDenied, why);
+      // What a terminal given up on still holds is dropped, not waited for.
+      if (code != 0) ::tcflush(fd_, TCOFLUSH);
+      ::tcsetattr(fd_, code == 0 ? TCSADRAIN : TCSANOW, &saved_);
+    }
     if (::close(fd_) != 0 && code == 0) Failed(errno);
     fd_ = -1;
     return code == 0;
@@ -199,19 +317,27 @@ class FileSink final : public Sink {
   static constexpr std::size_t kBuffer = 64 * 1024;
 
   bool Flush() {
-    const int err = host::WriteAll(fd_, buf_);
+    std::string why;
+    const int err = WriteOutput(fd_, buf_, name_, &why);
     buf_.clear();
-    if (err != 0) Failed(err);
+    if (err == ETIMEDOUT)
+      Failed(files::kAccessDenied, why);
+    else if (err != 0)
+      Failed(err);
     return err == 0;
   }
 
   void Failed(int err) {
     const files::MappedError m = files::MapErrno(err);
-    code = m.code;
-    error = m.detail;
+    Failed(m.code, m.detail);
+  }
+  void Failed(int c, const std::string& why) {
+    code = c;
+    error = why;
   }
 
   int fd_;
+  std::string name_;
   std::string buf_;
   bool raw_ = false;
   termios saved_{};
@@ -366,7 +492,7 @@ void Report::OpenDevice() {
     struct stat st{};
     if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
                     (::ftruncate(fd, 0) == 0 && ::lseek(fd, 0, SEEK_SET) == 0))) {
-      sink_ = std::make_unique<FileSink>(fd);
+      sink_ = std::make_unique<FileSink>(fd, name);
       return;
     }
     const files::MappedError m = files::MapErrno(errno);
@@ -377,7 +503,7 @@ void Report::OpenDevice() {
     std::string detail;
     const int fd = OpenOutputFile(name, &code, &detail);
     if (fd >= 0) {
-      sink_ = std::make_unique<FileSink>(fd);
+      sink_ = std::make_unique<FileSink>(fd, name);
       return;
     }
     Fail(code, detail);

@@ -37,19 +37,22 @@
 // The device: its name without trailing blanks. "LPT" and a port number is
 // the printer port (host/printer_port.h); anything else is opened by
 // OpenOutputFile: a file created anew (emptied when it exists, but only after
-// the next test), or a FIFO or character device written in place. A file the
-// program already has open (a record file, another report, the file the viewer
-// shows) is refused with error 51 and left as it was. A terminal named as the
-// file is switched to raw mode while the report is open. Failures are kept, never
-// sent elsewhere (a report that could not be opened writes nowhere):
-// a device that cannot be opened, or a write that fails (a full disk, the file
-// size limit), sets the keyed-file service's error code with what the system
+// the next test), or a FIFO or character device written in place (one that
+// stops taking the bytes is waited for, never blocked on: WriteOutput). A file
+// the program already has open (a record file, another report, the file the
+// viewer shows) is refused with error 51 and left as it was. A terminal named
+// as the file is switched to raw mode while the report is open. Failures are
+// kept, never sent elsewhere (a report that could not be opened writes
+// nowhere): a device that cannot be opened, or a write that fails (a full
+// disk, the file size limit, a FIFO or terminal given up while it took
+// nothing), sets the keyed-file service's error code with what the system
 // said, the counters are not advanced for what failed, and the report's
 // failed() / error() / errorDetail() tell it until the next Open. Output to a
 // file is buffered; a write failure may show at a later print or at Close.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -190,5 +193,31 @@ bool FileOpenInProgram(const std::string& path);
 // descriptor, or -1 with *code and *detail set (the keyed-file service's error
 // and what the system said).
 int OpenOutputFile(const std::string& name, int* code, std::string* detail);
+
+// Waiting for a FIFO or a character device written in place that takes
+// nothing (a FIFO whose reader stops reading, a terminal whose output is
+// held). Called again and again while that lasts, with what was found ("the
+// reader takes nothing: FIFO /x") and fresh true on the first call of each
+// such stretch; it waits a short while itself (it may ask the user) and
+// returns true to try again, false to give the output up. The interactive
+// program puts the output-not-ready window here (destination.h). Without one
+// (a command-line verb) the output waits for room up to kOutputPatienceMs of
+// real time and then fails.
+using OutputWait = std::function<bool(const std::string& found, bool fresh)>;
+void SetOutputWait(OutputWait wait);
+inline constexpr int kOutputPatienceMs = 20000;
+
+// Writes all of bytes to fd, a file OpenOutputFile opened as name. A regular
+// file is written as it is. A FIFO or a character device is never waited on
+// in write(): it is written without blocking, and while it takes nothing
+// (poll() finds no room) it is waited for through the wait in use. 0, or the
+// errno of the write that failed (ETIMEDOUT when the wait gave up) with
+// *detail what the system said or what was found.
+int WriteOutput(int fd, std::string_view bytes, const std::string& name, std::string* detail);
+
+// A terminal's output still queued goes out, waited for in the same way;
+// false with *detail when the wait gave up (what it still held is dropped).
+// True at once for anything that is not a terminal.
+bool DrainOutput(int fd, const std::string& name, std::string* detail);
 
 }  // namespace skelmar::output

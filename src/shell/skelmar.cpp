@@ -111,8 +111,10 @@ void SKELMAR() {
   // 11, 12: the idle hook.
   LastKeyTime = static_cast<std::int32_t>(host::CurrentClock().TimeOfDay());
   screen::SetIdleHook([] { MOUSEIDLE(); });
-  // A printer that takes nothing is waited for with the keyboard watched.
+  // A printer, or a FIFO or device named as a report's file, that takes
+  // nothing is waited for with the keyboard watched.
   host::SetPrinterWait(output::WaitForPrinter);
+  output::SetOutputWait(output::WaitForOutputFile);
   // 13: the main loop.
   MTMAIN();
   exitHook.Run();
@@ -150,6 +152,7 @@ SessionEnd RunSession() {
   }
   screen::SetIdleHook(nullptr);
   host::SetPrinterWait(nullptr);
+  output::SetOutputWait(nullptr);
   files::SetFatalErrorHandler(nullptr);
   G_CLOSEFILES();
   return end;

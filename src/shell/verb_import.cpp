@@ -1,16 +1,10 @@
 // skelmar import FILE: adds the entries of a list file in one transaction,
 // storing them as they are read.
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <map>
-#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -19,6 +13,8 @@
 #include "exchange/formats.h"
 #include "exchange/list_files.h"
 #include "exchange/text.h"
+#include "platform/host/mapped_input.h"
+#include "platform/host/spool.h"
 #include "shell/open_files.h"
 #include "shell/verb_files.h"
 #include "shell/verbs.h"
@@ -81,144 +77,8 @@ std::string Plural(std::size_t n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
-// The bytes of the file to import, mapped rather than read into memory:
-// what the reader has passed is given back as it goes, so a long file takes
-// no more memory than a short one. Standard input and other files that cannot
-// be mapped are copied into a temporary file first.
-class MappedInput {
- public:
-  bool Open(const std::string& path, std::string* why) {
-    int fd = path == "-" ? ::dup(STDIN_FILENO) : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return Failed(why);
-    Descriptor file{fd};
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) return Failed(why);
-    if (!S_ISREG(st.st_mode)) {
-      // Copied whole into an unlinked temporary file, which is then mapped.
-      spool_.reset(std::tmpfile());
-      if (!spool_) return Failed(why);
-      char buf[1 << 16];
-      for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return Failed(why);
-        if (n == 0) break;
-        if (std::fwrite(buf, 1, static_cast<std::size_t>(n), spool_.get()) !=
-            static_cast<std::size_t>(n))
-          return Failed(why);
-      }
-      if (std::fflush(spool_.get()) != 0) return Failed(why);
-      file.fd = ::dup(::fileno(spool_.get()));
-      if (file.fd < 0 || ::fstat(file.fd, &st) != 0) return Failed(why);
-    }
-    size_ = static_cast<std::size_t>(st.st_size);
-    if (size_ == 0) return true;
-    void* m = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, file.fd, 0);
-    if (m == MAP_FAILED) return Failed(why);
-    data_ = static_cast<const char*>(m);
-    ::madvise(m, size_, MADV_SEQUENTIAL);
-    return true;
-  }
-  ~MappedInput() {
-    if (data_) ::munmap(const_cast<char*>(data_), size_);
-  }
-
-  std::string_view bytes() const { return {data_ ? data_ : "", size_}; }
-
-  // The reader is done with the bytes before offset.
-  void DoneBefore(std::size_t offset) {
-    static const std::size_t kPage = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-    constexpr std::size_t kStep = std::size_t{2} << 20;
-    const std::size_t upTo = offset / kPage * kPage;
-    if (!data_ || upTo < released_ + kStep) return;
-    ::madvise(const_cast<char*>(data_) + released_, upTo - released_, MADV_DONTNEED);
-    released_ = upTo;
-  }
-
- private:
-  struct Descriptor {
-    int fd;
-    ~Descriptor() {
-      if (fd >= 0) ::close(fd);
-    }
-  };
-  static bool Failed(std::string* why) {
-    *why = std::strerror(errno);
-    return false;
-  }
-  struct Closer {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-  };
-  std::unique_ptr<std::FILE, Closer> spool_;
-  const char* data_ = nullptr;
-  std::size_t size_ = 0;
-  std::size_t released_ = 0;
-};
-
-// Messages kept aside in a temporary file, in order, to be written out once
-// it is known which are to be told: memory does not grow with them (should
-// no temporary file be had, they stay in memory). Each is stored with its
-// length, so one may hold any byte.
-class Spool {
- public:
-  void Add(const std::string& text) {
-    const auto n = static_cast<std::uint32_t>(text.size());
-    buffer_.append(reinterpret_cast<const char*>(&n), sizeof n);
-    buffer_ += text;
-    ++count_;
-    if (buffer_.size() >= (std::size_t{1} << 20)) Flush();
-  }
-  std::size_t count() const { return count_; }
-  // Hands each message to put, in order.
-  template <typename Put>
-  void Each(Put&& put) {
-    Flush();
-    std::string text;
-    if (file_) {
-      std::rewind(file_.get());
-      std::uint32_t n = 0;
-      while (std::fread(&n, sizeof n, 1, file_.get()) == 1) {
-        text.resize(n);
-        if (n > 0 && std::fread(text.data(), 1, n, file_.get()) != n) break;
-        put(text);
-      }
-    }
-    for (std::size_t at = 0; at + sizeof(std::uint32_t) <= buffer_.size();) {
-      std::uint32_t n = 0;
-      std::memcpy(&n, buffer_.data() + at, sizeof n);
-      at += sizeof n;
-      put(buffer_.substr(at, n));
-      at += n;
-    }
-  }
-
- private:
-  // To the temporary file, made at the first flush; kept in memory without one.
-  void Flush() {
-    if (buffer_.empty()) return;
-    if (!file_ && !noFile_) {
-      file_.reset(std::tmpfile());
-      noFile_ = !file_;
-    }
-    if (!file_ || noFile_) return;
-    const long before = std::ftell(file_.get());
-    if (std::fwrite(buffer_.data(), 1, buffer_.size(), file_.get()) != buffer_.size() ||
-        std::fflush(file_.get()) != 0) {
-      // Full: what the file holds is kept, the rest stays in memory.
-      if (::ftruncate(::fileno(file_.get()), before) != 0) file_.reset();
-      noFile_ = true;
-      return;
-    }
-    buffer_.clear();
-  }
-  struct Closer {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-  };
-  std::unique_ptr<std::FILE, Closer> file_;
-  bool noFile_ = false;
-  std::string buffer_;
-  std::size_t count_ = 0;
-};
+using host::MappedInput;
+using host::Spool;
 
 // The record files this run made, taken away again when it stores nothing:
 // a failed import leaves the directory as it found it.

@@ -8,9 +8,9 @@
 // ends); Enter or Ctrl-Enter closes the box, restores the screen and returns.
 // Without a message the box shows "NO REASON GIVEN". A detail, when given,
 // stands below the message: what the system said (for a file, the keyed-file
-// service's ErrorDetail(), such as "disk full"), since the fixed error texts
-// cannot say everything. It is wrapped at word ends over the box's free rows
-// (up to three lines), so that every word shows.
+// service's ErrorDetail(), such as "No space left on device"), since the
+// fixed error texts cannot say everything. It is wrapped at word ends over
+// the box's free rows (up to three lines), so that every word shows.
 #pragma once
 
 #include <cstddef>

@@ -9,7 +9,6 @@
 #include "output/report_pause.h"
 #include "output/report_writer.h"
 #include "platform/host/printer_port.h"
-#include "platform/host/write_all.h"
 #include "ui/globals.h"
 
 namespace skelmar::viewer {
@@ -17,10 +16,11 @@ namespace skelmar::viewer {
 namespace {
 
 // A text file written through a buffer; the first failure is kept and ends
-// the writing.
+// the writing. A FIFO or a device that stops taking the lines is waited for
+// as a report's file is (output::WriteOutput).
 class FileOutput : public LineOutput {
  public:
-  explicit FileOutput(int fd) : fd_(fd) {}
+  FileOutput(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
   ~FileOutput() override { Close(); }
 
   void Write(std::string_view line) override {
@@ -44,15 +44,13 @@ class FileOutput : public LineOutput {
   static constexpr std::size_t kFlushAt = 64 * 1024;
 
   void Flush() {
-    if (error_.empty()) {
-      // The descriptor blocks: EAGAIN is a write that took nothing.
-      const int err = host::WriteAll(fd_, buffer_);
-      if (err != 0) error_ = err == EAGAIN ? "nothing could be written" : std::strerror(err);
-    }
+    if (error_.empty() && output::WriteOutput(fd_, buffer_, name_, &error_) != 0 && error_.empty())
+      error_ = "nothing could be written";
     buffer_.clear();
   }
 
   int fd_;
+  std::string name_;
   std::string buffer_;
   std::string error_;
 };
@@ -109,7 +107,7 @@ std::unique_ptr<LineOutput> CreateFileOutput(const std::string& path, std::strin
     if (error) *error = why;
     return nullptr;
   }
-  return std::make_unique<FileOutput>(fd);
+  return std::make_unique<FileOutput>(fd, path);
 }
 
 const OutputServices& Services() { return Current(); }

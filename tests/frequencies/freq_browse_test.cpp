@@ -172,6 +172,25 @@ TEST_F(FreqBrowse, CtrlEOpensSetTaggedOverTheTagsInTheBrowsesOrder) {
   EXPECT_EQ(shownText(kFirstRow, 3, 12), "  7       1 ");
 }
 
+// Ctrl-E is the browse's Set Tagged. In a form opened from the browse it is
+// a command word the form does not take: it chirps, as Ctrl-T does there,
+// what was typed stays, and the form goes on (no Set Tagged over it, even
+// with entries tagged).
+TEST_F(FreqBrowse, CtrlEInAFormOpenedFromTheBrowseChirpsAndTheFormGoesOn) {
+  const std::uint32_t a = Add("Alpha");
+  Add("Bravo");
+  backend.key(' ');                          // Alpha tagged
+  backend.key(k::Enter).keys("X");           // the form over the tagged Alpha
+  backend.pause(1).key(k::Ctrl('E')).pause(1).key(k::Ctrl('T')).pause(1);
+  backend.key(k::CtrlEnter);
+  backend.resetBells();
+  EXPECT_EQ(RunProgram(), SessionEnd::ScriptEnded);
+  EXPECT_EQ(backend.bells(), 2);  // one chirp for each
+  EXPECT_EQ(NameOf(a), "XAlpha");
+  EXPECT_TRUE(Tags().empty());
+  EXPECT_EQ(shownText(24, 3, 12), "Sort by Name");  // back in the browse
+}
+
 // Three tags made in the Name order survive the switch to the Bank order,
 // and Change there runs the form over all three, in the order of tagging.
 TEST_F(FreqBrowse, TagsSurviveAnOrderSwitchAndChangeWorksThroughThem) {

@@ -402,6 +402,62 @@ TEST_F(Destination, PrinterThatStopsTakingTimesOutIntoTheNotReadyWindow) {
   }
 }
 
+// A report to a file that is a FIFO whose reader stops reading: the write
+// never blocks; the output-not-ready window comes after the patience on the
+// program's clock (or at once for a key), Ok waits again, and Esc there
+// gives the report up with what was found.
+TEST_F(Destination, FileThatStopsTakingTimesOutIntoTheOutputNotReadyWindow) {
+  testing::FifoPrinter fifo(dir.path());
+  fifo.StartReading();
+  SetOutputWait(WaitForOutputFile);
+  struct Unset {
+    ~Unset() { SetOutputWait(nullptr); }
+  } unset;
+  const std::string stalled = "the reader takes nothing: FIFO " + fifo.path;
+  constexpr std::uint32_t kPatienceCs = kOutputPatienceMs / 10;
+  struct Case {
+    const char* what;
+    std::uint32_t pause;  // before the keys
+    const char* typed;    // then Esc
+    int windows;          // how many times the window opened
+    bool afterPatience;   // the give-up came after the patience ran out
+  };
+  for (const Case& c : {Case{"waited for", kPatienceCs + 300, "", 1, true},
+                        Case{"a letter opens it, Esc in it", 100, "x", 1, false},
+                        Case{"Ok waits again, then Esc", kPatienceCs + 300, "", 2, true}}) {
+    backend.clearScript();
+    backend.pause(c.pause).keys(c.typed);
+    if (c.windows == 2) backend.key(k::Enter).pause(kPatienceCs + 300);  // Ok
+    backend.key(k::Esc);
+    backend.resetBells();
+    fifo.Take();
+    ReportDevice = fifo.path;
+    const std::uint32_t start = clock.TimeOfDay();
+    const std::size_t before = backend.history().size();
+    Structure line = Image({Lit(std::string(70, 'x')), CR, LF});
+    Report report(59, nullptr, nullptr, &ReportLine, &ReportPage, &ReportDevice);
+    for (int i = 0; i < 200 && !report.failed(); ++i) report.Print(line);
+    report.Close();
+    EXPECT_TRUE(report.failed()) << c.what;
+    EXPECT_EQ(report.errorDetail(), stalled) << c.what;
+    EXPECT_EQ(backend.bells(), c.windows) << c.what;  // the window beeps as it opens
+    const std::vector<screen::VirtualScreen> shownNow(backend.history().begin() + before,
+                                                      backend.history().end());
+    EXPECT_TRUE(FoundShown(shownNow, "the reader takes nothing: FIFO", fifo.path)) << c.what;
+    bool titled = false;
+    for (const screen::VirtualScreen& vs : shownNow)
+      titled = titled || vs.rowText(9).find("The output file is not ready.") != std::string::npos;
+    EXPECT_TRUE(titled) << c.what;
+    const std::uint32_t waited = clock.TimeOfDay() - start;
+    if (c.afterPatience)
+      EXPECT_GE(waited, kPatienceCs) << c.what;
+    else
+      EXPECT_LT(waited, kPatienceCs) << c.what;
+    EXPECT_TRUE(backend.scriptEmpty()) << c.what;
+    EXPECT_GT(fifo.Take().size(), 0u) << c.what;  // the part written before the reader stopped
+  }
+}
+
 // The reader went away after the check: the probe waits for it, and once
 // the user gives up there the report's opening fails without asking again.
 TEST_F(Destination, PrinterGivenUpInTheProbeIsNotAskedForAgain) {

@@ -1,9 +1,13 @@
 #include "output/report_writer.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -210,8 +214,57 @@ TEST_F(SmallReport, WriteFailureIsKeptAndNamesWhatTheSystemSaid) {
   Details(2);
   report.Close();  // buffered: the failure shows when the bytes go out
   EXPECT_TRUE(report.failed());
-  EXPECT_EQ(report.errorDetail(), "disk full");
-  EXPECT_NE(files::ErrorCode(), 0);
+  EXPECT_EQ(report.error(), files::kDiskFull);
+  EXPECT_EQ(files::Error(), "DISK FULL");
+  EXPECT_EQ(report.errorDetail(), "No space left on device");
+}
+
+// A terminal named as the report's file whose reader stops reading (a
+// pseudo-terminal nobody reads): the writes never block, the wait in use is
+// asked, and when it gives up the report fails with what was found and the
+// terminal gets its modes back.
+TEST_F(SmallReport, TerminalThatStopsTakingIsWaitedForAndGivenUp) {
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(::grantpt(master), 0);
+  ASSERT_EQ(::unlockpt(master), 0);
+  const std::string slave = ::ptsname(master);
+  termios before{};
+  {
+    const int fd = ::open(slave.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::tcgetattr(fd, &before), 0);
+    ::close(fd);
+  }
+  int waits = 0, fresh = 0;
+  std::string found;
+  SetOutputWait([&](const std::string& what, bool first) {
+    found = what;
+    fresh += first ? 1 : 0;
+    return ++waits < 3;  // two more tries, then give up
+  });
+  struct Unset {
+    ~Unset() { SetOutputWait(nullptr); }
+  } unset;
+  ReportDevice = slave;
+  std::string line(70, 'x');
+  Structure wide = Image({Copy(line, 70), CR, LF});
+  Report big(0, nullptr, nullptr, &ReportLine, &ReportPage, &ReportDevice);
+  for (int i = 0; i < 20000 && !big.failed(); ++i) big.Print(wide);
+  big.Close();
+  EXPECT_TRUE(big.failed());
+  EXPECT_EQ(big.errorDetail(), "the terminal takes nothing: " + slave);
+  EXPECT_EQ(found, big.errorDetail());
+  EXPECT_EQ(waits, 3);
+  EXPECT_GE(fresh, 1);  // the first wait starts a stretch
+  const int fd = ::open(slave.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  termios after{};
+  ASSERT_EQ(::tcgetattr(fd, &after), 0);
+  EXPECT_EQ(after.c_lflag, before.c_lflag);
+  EXPECT_EQ(after.c_oflag, before.c_oflag);
+  ::close(fd);
+  ::close(master);
 }
 
 TEST_F(SmallReport, DeviceNameLptIsThePrinterPort) {

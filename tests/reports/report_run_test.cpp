@@ -226,7 +226,7 @@ TEST_F(ReportRuns, AReportToACharacterDeviceIsWrittenInPlace) {
   backend.key(k::Enter);  // go on from the STOP box
   ASSERT_TRUE(Run(RPT_NAME));
   EXPECT_TRUE(EverShown("CANNOT WRITE "));
-  EXPECT_TRUE(EverShown("disk full"));
+  EXPECT_TRUE(EverShown("No space left on device"));
   for (const char* name : {"null.dev", "full.dev"}) {
     struct stat st {};
     ASSERT_EQ(::lstat(name, &st), 0);

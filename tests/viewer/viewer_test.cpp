@@ -391,6 +391,35 @@ TEST_F(Viewer, ASaveToAFifoIsWrittenInPlaceAndOneNobodyReadsIsSaid) {
   EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
+// savE to a FIFO whose reader stops reading: the output-not-ready window
+// comes after the patience, Esc there ends the save with a message naming
+// the file and what was found, and the viewer goes on.
+TEST_F(Viewer, ASaveToAFifoThatStopsTakingEndsInTheOutputNotReadyWindow) {
+  Report(Lines(2000));
+  backend.keepHistory();
+  viewer::SetOutputServices({});  // the report layer's dialogs and outputs
+  FifoPrinter fifo(".");  // a name short enough for the file-name entry
+  fifo.StartReading();
+  output::SetOutputWait(output::WaitForOutputFile);
+  backend.key(k::Ctrl('E')).keys(fifo.path).key(k::Enter);
+  backend.pause(output::kOutputPatienceMs / 10 + 100).key(k::Esc);  // the not-ready window
+  backend.pause(1).key(k::Enter);  // the STOP box, once the lines are gone through
+  backend.key(k::Esc);
+  const bool left = View();
+  output::SetOutputWait(nullptr);
+  ASSERT_TRUE(left);
+  bool window = false, stop = false;
+  for (const screen::VirtualScreen& vs : backend.history()) {
+    window = window || (vs.rowText(9).find("The output file is not ready.") != std::string::npos &&
+                        vs.rowText(13).find("the reader takes nothing: FIFO") != std::string::npos);
+    stop = stop || (vs.rowText(12).find("CANNOT WRITE") != std::string::npos &&
+                    vs.rowText(13).find("the reader takes nothing: FIFO") != std::string::npos);
+  }
+  EXPECT_TRUE(window);
+  EXPECT_TRUE(stop);
+  EXPECT_EQ(fifo.Take().rfind("Line 1\r\nLine 2\r\n", 0), 0u);
+}
+
 TEST_F(Viewer, ASaveOntoAFileTheProgramHasOpenIsRefused) {
   Report(Lines(3));
   std::ofstream("LIST.DAT") << "the records";

@@ -7,10 +7,10 @@
 //   EMFILE, ENFILE                4  TOO MANY OPEN FILES
 //   EACCES, EPERM, EROFS, ETXTBSY 5  ACCESS DENIED
 //   ENOMEM                        8  INSUFFICIENT MEMORY
-//   ENOSPC, EDQUOT                5  ACCESS DENIED, detail "disk full": the table
-//                                    has no code for a full disk; the write is
-//                                    refused and nothing is stored, which is what
-//                                    callers of 5 already handle.
+//   ENOSPC, EDQUOT               39  DISK FULL, detail what the system said ("No
+//                                    space left on device"): the write is refused
+//                                    and nothing is stored; callers test only
+//                                    whether the code is 0.
 //   EIO and others                5  ACCESS DENIED, detail names the system error.
 //
 // SQLite result codes:
@@ -18,11 +18,15 @@
 //                                    a time: the first run keeps an exclusive lock)
 //   SQLITE_PERM, SQLITE_AUTH      5
 //   SQLITE_READONLY*              5  file or directory cannot be written
-//   SQLITE_FULL                   5  detail "disk full" (see ENOSPC above)
+//   SQLITE_FULL                  39  DISK FULL (see ENOSPC above); detail from
+//                                    errno, else what SQLite said
 //   SQLITE_IOERR*                 from errno as above; without errno 5
 //   SQLITE_CANTOPEN*              from errno as above; without errno 2
 //   SQLITE_NOMEM                  8
-//   SQLITE_NOTADB                36  INVALID DATA FILE: not a database
+//   SQLITE_NOTADB                36  INVALID DATA FILE: not a database; a data
+//                                    file with the program's mark in its header
+//                                    but a wrong signature is said to have a
+//                                    damaged header (MapNotADatabase)
 //   SQLITE_CORRUPT*              36  a damaged page (detail: what SQLite said)
 //   SQLITE_FORMAT, SQLITE_SCHEMA, SQLITE_MISMATCH, SQLITE_ERROR
 //                                36  the file does not hold what the service
@@ -38,7 +42,9 @@
 // records, 33/35 for reads and writes without a record, 37 for a file not open.
 #include "platform/files/error_map.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -68,10 +74,24 @@ MappedError MapErrno(int err) {
 #ifdef EDQUOT
     case EDQUOT:
 #endif
-      return {kAccessDenied, "disk full"};
+      return {kDiskFull, what};
     default:
       return {kAccessDenied, what};
   }
+}
+
+MappedError MapNotADatabase(const char* path, std::uint32_t applicationId) {
+  unsigned char h[72] = {};
+  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  const bool whole = fd >= 0 && ::pread(fd, h, sizeof h, 0) == static_cast<ssize_t>(sizeof h);
+  if (fd >= 0) ::close(fd);
+  const std::uint32_t id = static_cast<std::uint32_t>(h[68]) << 24 |
+                           static_cast<std::uint32_t>(h[69]) << 16 |
+                           static_cast<std::uint32_t>(h[70]) << 8 | h[71];
+  if (whole && id == applicationId && std::memcmp(h, "SQLite format 3", 16) != 0)
+    return {kInvalidDataFile,
+            "the file's header is damaged: its first bytes are not a data file's signature"};
+  return {kInvalidDataFile, "not a data file of this program"};
 }
 
 MappedError MapSqliteError(int rc, int sysErrno, const char* message) {
@@ -86,7 +106,8 @@ MappedError MapSqliteError(int rc, int sysErrno, const char* message) {
     case SQLITE_READONLY:
       return {kAccessDenied, "the file or its directory cannot be written"};
     case SQLITE_FULL:
-      return {kAccessDenied, "disk full"};
+      if (sysErrno != 0) return {kDiskFull, std::strerror(sysErrno)};
+      return {kDiskFull, msg.empty() ? "the disk is full" : msg};
     case SQLITE_IOERR:
       if (sysErrno != 0) return MapErrno(sysErrno);
       return {kAccessDenied, msg};

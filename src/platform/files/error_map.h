@@ -2,6 +2,7 @@
 // service's error codes. The whole mapping lives in error_map.cpp.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace skelmar::files {
@@ -18,6 +19,7 @@ inline constexpr int kEndOfFile = 34;
 inline constexpr int kRecordNotFound = 35;
 inline constexpr int kInvalidDataFile = 36;
 inline constexpr int kFileNotOpen = 37;
+inline constexpr int kDiskFull = 39;
 inline constexpr int kDuplicateKey = 40;
 inline constexpr int kKeysMustBeRebuilt = 46;
 
@@ -35,5 +37,12 @@ MappedError MapSqliteError(int rc, int sysErrno, const char* message);
 
 // A failed system call on the data file or its directory.
 MappedError MapErrno(int err);
+
+// SQLite's "not a database" (SQLITE_NOTADB) for the data file at path, told
+// by its header read without SQLite: a file that still carries the
+// program's mark (applicationId, where SQLite keeps it) but not SQLite's
+// signature at its start is one of ours whose header is damaged; anything
+// else is a file of another kind.
+MappedError MapNotADatabase(const char* path, std::uint32_t applicationId);
 
 }  // namespace skelmar::files

@@ -53,6 +53,7 @@ const char* ErrorText(int code) {
     case 36: return "INVALID DATA FILE";
     case 37: return "FILE NOT OPEN";
     case 38: return "INVALID KEY FILE";
+    case 39: return "DISK FULL";
     case 40: return "CREATES DUPLICATE KEY";
     case 42: return "INVALID KEY DECLARATION";
     case 45: return "INVALID FILENAME";

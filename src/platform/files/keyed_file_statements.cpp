@@ -25,7 +25,10 @@ void KeyedFile::Impl::fail(int rc) {
   int ext = h ? sqlite3_extended_errcode(h) : rc;
   if ((ext & 0xff) != (rc & 0xff)) ext = rc;
   lastRc = ext;
-  MappedError m = MapSqliteError(ext, h ? sqlite3_system_errno(h) : 0, h ? sqlite3_errmsg(h) : "");
+  MappedError m =
+      (ext & 0xff) == SQLITE_NOTADB  // what the header says of the file
+          ? MapNotADatabase(def.diskName, static_cast<std::uint32_t>(kApplicationId))
+          : MapSqliteError(ext, h ? sqlite3_system_errno(h) : 0, h ? sqlite3_errmsg(h) : "");
   SetError(m.code, m.detail);
 }
 

@@ -908,3 +908,58 @@ TEST_F(KeyedFileOpenTest, AnAbsentFileIsReadAsEmptyAndMadeNowhere) {
 
 }  // namespace
 }  // namespace skelmar::testutil
+
+namespace skelmar::testutil {
+namespace {
+
+std::string Bytes(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// SQLite's signature at the start of a file overwritten (a stray write):
+// one of ours, known by the mark in its header, is said to have a damaged
+// header, not to be a file of another kind; a database of another program
+// damaged the same way is still another kind. Neither is taken for a file
+// BUILD could salvage, and BUILD leaves both as they are.
+TEST_F(KeyedFileOpenTest, ADamagedSignatureIsSaidAsADamagedHeader) {
+  auto spoil = [] {
+    std::fstream f("TESTFILE.DAT", std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(0);
+    f.write("XQLite", 6);
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    const char* detail;
+  };
+  const Case cases[] = {
+      {"ours", [this] { MakeFile(); },
+       "the file's header is damaged: its first bytes are not a data file's signature"},
+      {"another program's",
+       [] {
+         sqlite3* db = nullptr;
+         sqlite3_open("TESTFILE.DAT", &db);
+         sqlite3_exec(db, "CREATE TABLE records(x)", nullptr, nullptr, nullptr);
+         sqlite3_close(db);
+       },
+       "not a data file of this program"},
+  };
+  for (const Case& c : cases) {
+    RemoveFiles();
+    c.make();
+    spoil();
+    const std::string before = Bytes("TESTFILE.DAT");
+    t.file.Open();
+    EXPECT_EQ(ErrorCode(), 36) << c.what;
+    EXPECT_EQ(files::ErrorDetail(), c.detail) << c.what;
+    EXPECT_FALSE(t.file.IsOpen()) << c.what;
+    EXPECT_FALSE(t.file.Damaged()) << c.what;
+    t.file.Build();
+    EXPECT_FALSE(t.file.IsOpen()) << c.what;
+    EXPECT_EQ(Bytes("TESTFILE.DAT"), before) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace skelmar::testutil
