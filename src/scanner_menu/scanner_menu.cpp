@@ -285,6 +285,11 @@ scanner::ChannelRun Run() {
   return run;
 }
 
+// "The read ... stopped at channel 12." or "The read ... failed: why."
+std::string Ended(const std::string& what, bool stopped, const std::string& why) {
+  return what + (stopped ? " " : " failed: ") + why + ".";
+}
+
 // The channels of banks 1 to 10, in the progress window. False when the read
 // did not end (the user was told, with `after` said of the list).
 bool ReadScanner(Session& s, std::vector<scanner::Channel>* out, const std::string& after) {
@@ -295,9 +300,11 @@ bool ReadScanner(Session& s, std::vector<scanner::Channel>* out, const std::stri
     r = scanner::ReadChannels(client, Run());
   }
   if (!r.ok) {
-    Note({"The read of the " + s.named() +
-              (r.stopped ? " was stopped" : " failed") + ":",
-          r.why + ".", "The scanner is out of programming mode; " + after});
+    std::vector<std::string> said = {Ended("The read of the " + s.named(), r.stopped, r.why)};
+    if (r.stopped && r.why.find("failed too") == std::string::npos)
+      said.push_back("The scanner is out of programming mode.");
+    said.push_back(after);
+    Note(said);
     return false;
   }
   *out = std::move(r.channels);
@@ -406,7 +413,7 @@ void ReadFromScanner() {
   Session s;
   if (!Reach(&s)) return;
   std::vector<scanner::Channel> channels;
-  if (!ReadScanner(s, &channels, "nothing was stored.")) return;
+  if (!ReadScanner(s, &channels, "Nothing was stored.")) return;
   s.port.Close();
   std::size_t read = 0, duplicates = 0;
   exchange::ImportRun run({}, false, true);
@@ -451,7 +458,7 @@ void WriteToScanner() {
   Session s;
   if (!Reach(&s)) return;
   std::vector<scanner::Channel> current;
-  if (!ReadScanner(s, &current, "nothing was written.")) return;
+  if (!ReadScanner(s, &current, "Nothing was written.")) return;
   const scanner::WritePlan plan = scanner::PlanWrite(current, list.channels, 1, kBanks);
   std::string leftOut;
   if (!list.leftOut.empty())
@@ -483,9 +490,7 @@ void WriteToScanner() {
   const std::string done = std::to_string(r.written) + " written, " + std::to_string(r.deleted) +
                            " deleted, " + std::to_string(r.unchanged) + " unchanged";
   std::vector<std::string> said;
-  if (r.stopped || !r.why.empty())
-    said.push_back("The write was " + std::string(r.stopped ? "stopped" : "ended") + ": " + r.why +
-                   ".");
+  if (r.stopped || !r.why.empty()) said.push_back(Ended("The write", r.stopped, r.why));
   said.push_back(done + ".");
   if (r.ok) said.push_back("All read back as written.");
   if (!r.unverified.empty())
@@ -506,7 +511,7 @@ void CompareWithScanner() {
   if (!Reach(&s)) return;
   reports::ScreenSide side;
   RunCompareReport(side, &ReportDevice, list, s.named(), [&s](std::vector<scanner::Channel>* out) {
-    const bool read = ReadScanner(s, out, "there is nothing to report.");
+    const bool read = ReadScanner(s, out, "There is nothing to report.");
     s.port.Close();
     return read;
   });

@@ -73,7 +73,7 @@ int gOpenRow = 0, gOpenCol = 0;
 // and one column right of the entry (the menu's window has closed by then).
 void Scanner() {
   if (!gMore || !gMore->scanner) return;
-  const HitRegion& entry = UtilMenuHitMap()[kScannerEntry - 1];
+  const HitRegion entry = UtilMenuHitMap()[kScannerEntry - 1];
   MenuRow = static_cast<std::int16_t>(gOpenRow + entry.row);
   MenuCol = static_cast<std::int16_t>(gOpenCol + entry.column);
   gMore->scanner();

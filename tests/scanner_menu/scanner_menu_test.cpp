@@ -16,6 +16,7 @@
 #include "platform/host/clock.h"
 #include "platform/screen/keyboard.h"
 #include "reports/report_fixture.h"
+#include "scanner/fake_sys.h"
 #include "scanner/sim_scanner.h"
 #include "utilities_fixture.h"
 
@@ -47,12 +48,14 @@ class ScannerMenu : public UtilitiesFixture {
   }
   void TearDown() override {
     ::unsetenv("SKELMAR_SCANNER_PORT");
+    ::unsetenv("SKELMAR_SYS_ROOT");
     ResetScannerMenu();
     UtilitiesFixture::TearDown();
   }
   // The simulator started, and the port prompt filled with its port.
-  SimScanner& Start(const std::vector<std::string>& channels) {
-    sim_.emplace(dir_.path(), channels);
+  SimScanner& Start(const std::vector<std::string>& channels,
+                    const std::vector<std::string>& args = {}) {
+    sim_.emplace(dir_.path(), channels, args);
     ::setenv("SKELMAR_SCANNER_PORT", sim_->port().c_str(), 1);
     return *sim_;
   }
@@ -121,6 +124,38 @@ TEST_F(ScannerMenu, ReadAddsTheChannelsToTheListAndSkipsThoseItHolds) {
   EXPECT_TRUE(OnScreen("Read 3 channels from the BC125AT on " + sim.port() + "."));
   EXPECT_TRUE(OnScreen("0 entries added to the list; 3 duplicates skipped."));
   EXPECT_EQ(Entries(), 3);
+}
+
+TEST_F(ScannerMenu, AReadThatFailsStoresNothingAndSaysWhy) {
+  SimScanner& sim = Start(kChannels, {"--fault", "garble", "--at", "52"});
+  backend.key(k::Enter).pause(1);
+  EXPECT_FALSE(Run(ReadFromScanner));
+  EXPECT_TRUE(OnScreen("The read of the BC125AT on " + sim.port() + " failed:"));
+  EXPECT_TRUE(OnScreen("channel 52: an answer that is no channel"));
+  EXPECT_TRUE(OnScreen("Nothing was stored."));
+  EXPECT_EQ(Entries(), 0);
+  EXPECT_EQ(sim.state(), "IDLE");
+}
+
+TEST_F(ScannerMenu, ThePortPromptOffersTheScannerFoundByUsb) {
+  FakeSys sys(dir_.path() + "/sys");
+  sys.Usb("ttyACM0", FakeSys::Acm, "1-1", "1965", "0017", "BC125AT");
+  ::setenv("SKELMAR_SYS_ROOT", sys.root().c_str(), 1);
+  EXPECT_FALSE(Run(ReadFromScanner));  // the prompt waits
+  EXPECT_TRUE(ScreenShows(shown(), {8, 15, 12, 51}, R"(
+      |█▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀█ |
+      |█                                                █ |
+      |█              Port of the Scanner               █ |
+      |█                                                █ |
+      |█    /dev/ttyACM0                                █ |
+      |█    Found by USB: BC125AT.                      █ |
+      |█                                                █ |
+      |█         Help          Ok         Cancel        █ |
+      |█                                                █ |
+      |█                                                █ |
+      |█▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄█ |
+      |                                                   |
+  )"));
 }
 
 TEST_F(ScannerMenu, CompareReportsTheChannelsThatDiffer) {
@@ -220,8 +255,24 @@ TEST_F(ScannerMenu, EscDuringAWriteStopsBetweenChannelsAndLeavesProgrammingMode)
   EXPECT_EQ(Changes(sim).size(), 2u);
   EXPECT_EQ(sim.commands().back(), "EPG");
   EXPECT_EQ(sim.state(), "IDLE");
-  EXPECT_TRUE(OnScreen("The write was stopped: stopped at channel 3."));
+  EXPECT_TRUE(OnScreen("The write stopped at channel 3."));
   EXPECT_TRUE(OnScreen("2 written, 0 deleted, 0 unchanged."));
+}
+
+// A signal that ends the program arrives as the end of its input (the back
+// end's Terminate, thrown from the look at the terminal between channels):
+// the run unwinds, and the scanner leaves programming mode on the way.
+TEST_F(ScannerMenu, AnEndingSignalDuringAWriteStillTakesTheScannerOutOfProgrammingMode) {
+  SimScanner& sim = Start({});
+  for (int ch = 1; ch <= 5; ++ch) Put(("Ch " + std::to_string(ch)).c_str(), 1465200 + ch * 100, 1, ch);
+  SetScannerStepWatch([](int step, int total) {
+    if (total == 10 && step == 2) throw screen::ProgramTerminated(15);
+  });
+  backend.key(k::Enter).pause(1).key('y');
+  EXPECT_THROW(WriteToScanner(), screen::ProgramTerminated);
+  EXPECT_EQ(Changes(sim).size(), 1u);
+  EXPECT_EQ(sim.commands().back(), "EPG");
+  EXPECT_EQ(sim.state(), "IDLE");
 }
 
 }  // namespace

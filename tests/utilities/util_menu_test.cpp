@@ -39,7 +39,7 @@ TEST_F(UtilMenu, NearTheBottomRightCornerItIsMovedToEndOnRow25AndColumn80) {
 
 TEST_F(UtilMenu, CheckListAndSetTaggedRunWhatTheBrowseHandsIn) {
   std::string ran;
-  const UtilMenuMore more{[&] { ran += "check "; }, [&] { ran += "set "; }};
+  const UtilMenuMore more{[&] { ran += "check "; }, [&] { ran += "set "; }, nullptr};
   for (char letter : {'l', 'T'}) {
     At(2, 32);
     backend.key(letter);
