@@ -44,6 +44,9 @@ bool Number(std::string_view s, bool isSigned, std::int64_t* out) {
   return true;
 }
 
+// "a second", "400 ms": how long an answer was waited for.
+std::string Within(int ms) { return ms == 1000 ? "a second" : std::to_string(ms) + " ms"; }
+
 bool Refused(std::string_view answer) {
   return answer == "ERR" || (answer.size() >= 3 && answer.substr(answer.size() - 3) == ",NG");
 }
@@ -263,9 +266,7 @@ bool Client::Ask(const std::string& command, const std::string& label, std::stri
   for (;;) {
     std::string got, whyNot;
     if (!port_.ReadLine(answerMs_, &got, &whyNot)) {
-      const std::string within =
-          answerMs_ == 1000 ? "a second" : std::to_string(answerMs_) + " ms";
-      *why = whyNot == "no answer" ? "no answer to " + label + " within " + within
+      *why = whyNot == "no answer" ? "no answer to " + label + " within " + Within(answerMs_)
                                    : label + ": " + whyNot;
       return false;
     }
@@ -363,6 +364,22 @@ bool Client::DeleteChannel(int index, std::string* why, bool* refused) {
   const std::string command = "DCH," + std::to_string(index);
   std::string a;
   return Ask(command, &a, why) && Done(command, a, "DCH", why, refused);
+}
+
+bool Connect(host::SerialPort& port, const std::string& path, int firstBaud, std::string* model,
+             std::string* why, int answerMs) {
+  for (int baud : {firstBaud, firstBaud == 9600 ? 57600 : 9600}) {
+    if (!port.Open(path, baud, why)) return false;
+    Client client(port, answerMs);
+    if (client.Model(model, why)) {
+      if (BaudOf(*model) == baud) return true;
+      return port.Open(path, BaudOf(*model), why);
+    }
+    if (why->rfind("no answer", 0) != 0) return false;
+  }
+  *why = "no answer to MDL within " + Within(answerMs) +
+         " (is it a scanner, attached and switched on?)";
+  return false;
 }
 
 namespace {

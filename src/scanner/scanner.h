@@ -128,6 +128,13 @@ class ProgrammingMode {
   bool in_ = false;
 };
 
+// Opens path and asks the model, at firstBaud (the Uniden models' 9600 or
+// the SR30C's 57600) and then at the other; the port is left open at the
+// model's baud. False with *why ("no answer to MDL within a second (is it a
+// scanner, attached and switched on?)" when neither answers).
+bool Connect(host::SerialPort& port, const std::string& path, int firstBaud, std::string* model,
+             std::string* why, int answerMs = kAnswerMs);
+
 // What a run over the channels is told and asked: progress(n, total) before
 // step n of total, and stop() between channels (true stops the run there,
 // the scanner out of programming mode). Either may be empty.

@@ -1,19 +1,27 @@
-// skelmar scanner read: the channel memories of a scanner of the BC125AT
-// family, read over its serial port into native CSV or into the list.
+// skelmar scanner read and write: the channel memories of a scanner of the
+// BC125AT family, read over its serial port into native CSV or into the list,
+// and the list's banks written into them.
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "exchange/formats.h"
 #include "exchange/list_files.h"
+#include "exchange/sink.h"
 #include "exchange/text.h"
 #include "platform/host/serial_port.h"
+#include "platform/host/write_all.h"
 #include "platform/term/signals.h"
 #include "scanner/ports.h"
 #include "scanner/scanner.h"
@@ -27,7 +35,8 @@ namespace {
 const VerbDef kVerb = {
     "scanner",
     "Usage: skelmar scanner read [--port DEVICE] [-o FILE | --import]\n"
-    "       skelmar scanner write --dry-run [--port DEVICE] [--banks 1-10]\n"
+    "       skelmar scanner write [--port DEVICE] [--banks 1-10] [--dry-run]\n"
+    "                             [--backup FILE]\n"
     "Reads the 500 channel memories of a BC125AT, UBC125XLT, UBC126AT or SR30C\n"
     "scanner attached by USB, as native CSV to standard output or FILE. Channel n\n"
     "becomes bank (n - 1) / 50 + 1, channel (n - 1) % 50 + 1; the modulation,\n"
@@ -39,33 +48,47 @@ const VerbDef kVerb = {
     "  --import       add the channels to the frequency list instead, as\n"
     "                 skelmar import does (duplicates skipped)\n"
     "\n"
-    "write --dry-run reads the scanner and says what programming the list's\n"
-    "entries of the chosen banks (channel = (bank - 1) * 50 + channel) would\n"
-    "change: the channels to write, those the list leaves empty (deleted), and\n"
-    "the entries the scanner cannot hold. Nothing is written.\n"
-    "  --banks A-B    the banks to program (default 1-10)\n",
-    {{"--port", true}, {"-o", true}, {"--import", false}, {"--dry-run", false}, {"--banks", true}},
+    "write programs the list's entries of the chosen banks into the scanner\n"
+    "(channel = (bank - 1) * 50 + channel), names cut to 16 characters. It\n"
+    "reads the scanner first and keeps what it held in a backup, native CSV as\n"
+    "read writes it; writes only the channels that differ; deletes the channels\n"
+    "of the chosen banks that the list leaves empty; then reads them back and\n"
+    "compares. An entry the scanner cannot hold is said and left out, and the\n"
+    "exit status is then 1.\n"
+    "  --banks A-B    the banks to program (default 1-10)\n"
+    "  --dry-run      only say what would be written and deleted\n"
+    "  --backup FILE  the backup (default scanner-backup-YYYYMMDD-HHMMSS.csv\n"
+    "                 here); never written over a file that is there\n",
+    {{"--port", true}, {"-o", true}, {"--import", false}, {"--dry-run", false}, {"--banks", true},
+     {"--backup", true}},
     "no action (read)",
     "one action at a time",
 };
 
 // "channel n of 500" on standard error, at most ten times a second, and only
-// when it is a terminal; the line is cleared at the end.
+// when it is a terminal; the line is cleared at the end. What is being done
+// ("writing ") goes before it; the rate is of the channels since it changed.
 class Progress {
  public:
-  Progress() : shown_(::isatty(2) == 1), start_(Clock::now()) {}
+  Progress() : shown_(::isatty(2) == 1) {}
   ~Progress() {
     if (drawn_) std::fputs("\r\033[K", stderr);
   }
-  void At(int n, int total) {
+  void At(int n, int total, const char* doing = "") {
     if (!shown_) return;
     const auto now = Clock::now();
-    if (drawn_ && now - last_ < std::chrono::milliseconds(100)) return;
+    if (doing != doing_) {
+      doing_ = doing;
+      start_ = now;
+      first_ = n;
+    } else if (drawn_ && now - last_ < std::chrono::milliseconds(100)) {
+      return;
+    }
     last_ = now;
     drawn_ = true;
     const double secs = std::chrono::duration<double>(now - start_).count();
-    const double rate = secs > 0 ? (n - 1) / secs : 0;
-    std::fprintf(stderr, "\rchannel %d of %d", n, total);
+    const double rate = secs > 0 ? (n - first_) / secs : 0;
+    std::fprintf(stderr, "\r%schannel %d of %d", doing, n, total);
     if (rate > 0)
       std::fprintf(stderr, ", %.0f channels/s, about %.0f s left", rate, (total - n + 1) / rate);
     std::fputs("\033[K", stderr);
@@ -76,6 +99,8 @@ class Progress {
   using Clock = std::chrono::steady_clock;
   bool shown_;
   bool drawn_ = false;
+  const char* doing_ = nullptr;
+  int first_ = 1;
   Clock::time_point start_;
   Clock::time_point last_;
 };
@@ -98,23 +123,6 @@ class HeldSignals {
     return 0;
   }
 };
-
-// Opens the port and asks the model, at first's baud (the Uniden models'
-// 9600 or the SR30C's 57600) and then at the other. False with *why.
-bool Connect(host::SerialPort& port, const std::string& path, int first, std::string* model,
-             std::string* why) {
-  for (int baud : {first, first == 9600 ? 57600 : 9600}) {
-    if (!port.Open(path, baud, why)) return false;
-    scanner::Client client(port);
-    if (client.Model(model, why)) {
-      if (scanner::BaudOf(*model) == baud) return true;
-      return port.Open(path, scanner::BaudOf(*model), why);
-    }
-    if (why->rfind("no answer", 0) != 0) return false;
-  }
-  *why = "no answer to MDL within a second (is it a scanner, attached and switched on?)";
-  return false;
-}
 
 // Reads channels first to last into (*current)[n], the progress on standard
 // error; a signal that waits stops it between channels. The programming mode
@@ -184,20 +192,11 @@ std::string Describe(const scanner::Channel& c) {
   return (c.name.empty() ? "(no name)" : c.name) + " " + exchange::FormatFrequency(c.units);
 }
 
-// scanner write --dry-run: what a write of the list would change.
-int PlanWrite(const ParsedArgs& p, const std::string& path, int baud) {
-  if (!p.has("--dry-run"))
-    return Usage("scanner", "write only plans for now: give --dry-run");
-  int from = 1, to = scanner::kChannels / scanner::kChannelsPerBank;
-  if (const std::string* b = p.value("--banks"))
-    if (!ParseBanks(*b, &from, &to)) return Usage("scanner", "--banks is A-B, banks 1 to 10");
-
-  VerbFiles files;
-  if (std::optional<int> over = OpenRecordFiles(files, NoList::Fails)) return *over;
-  std::vector<scanner::Channel> wanted;
+// The list's entries for the chosen banks as the channels they become; the
+// entries the scanner cannot hold are said, with the reason, and *refused set.
+bool WantedChannels(int from, int to, std::vector<scanner::Channel>* wanted, bool* refused) {
   std::vector<std::string> holder(scanner::kChannels + 1);
-  bool refused = false;
-  const bool read = exchange::ForEachStoredEntry([&](const exchange::Entry& e) {
+  return exchange::ForEachStoredEntry([&](const exchange::Entry& e) {
     scanner::Channel c;
     std::string why;
     const std::string name = exchange::Cp437ToUtf8Trimmed(e.rec.NAME.view());
@@ -206,7 +205,7 @@ int PlanWrite(const ParsedArgs& p, const std::string& path, int baud) {
         return;
       case scanner::Placed::Refused:
         Say(name + ": " + why + "; left out");
-        refused = true;
+        *refused = true;
         return;
       case scanner::Placed::Yes:
         break;
@@ -215,38 +214,188 @@ int PlanWrite(const ParsedArgs& p, const std::string& path, int baud) {
     if (bank < from || bank > to) return;
     if (!holder[c.index].empty()) {
       Say(name + ": " + Where(c.index) + " is held by " + holder[c.index] + " too; left out");
-      refused = true;
+      *refused = true;
       return;
     }
     holder[c.index] = name;
-    wanted.push_back(c);
+    wanted->push_back(c);
   });
-  if (!read) return Fail(kScandataDef.diskName, files::Error());
+}
+
+// scanner-backup-YYYYMMDD-HHMMSS.csv, of the time now.
+std::string BackupName() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  ::localtime_r(&now, &local);
+  char name[64];
+  std::strftime(name, sizeof name, "scanner-backup-%Y%m%d-%H%M%S.csv", &local);
+  return name;
+}
+
+// A temporary file beside a new one, gone with this unless it was put in place.
+class Staged {
+ public:
+  explicit Staged(const std::string& path) : name_(path + ".partial-XXXXXX") {
+    fd_ = ::mkostemp(name_.data(), O_CLOEXEC);
+    if (fd_ < 0) name_.clear();
+  }
+  ~Staged() {
+    if (fd_ >= 0) ::close(fd_);
+    if (!name_.empty()) ::unlink(name_.c_str());
+  }
+  Staged(const Staged&) = delete;
+  Staged& operator=(const Staged&) = delete;
+  int fd() const { return fd_; }
+  const std::string& name() const { return name_; }
+  // Closes the file; false with errno set when its bytes may be lost.
+  bool Close() {
+    const int fd = fd_;
+    fd_ = -1;
+    return ::close(fd) == 0;
+  }
+  void Placed() { name_.clear(); }
+
+ private:
+  std::string name_;
+  int fd_ = -1;
+};
+
+// Writes bytes to a new file at path: whole, synced, and only then given its
+// name, never over a file that is there. False with *why.
+bool WriteNewFile(const std::string& path, std::string_view bytes, std::string* why) {
+  Staged staged(path);
+  if (staged.fd() < 0) {
+    *why = std::strerror(errno);
+    return false;
+  }
+  // The permissions a newly created file gets (mkstemp gives 0600).
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  ::fchmod(staged.fd(), 0666 & ~mask);
+  if (const int e = host::WriteAll(staged.fd(), bytes); e != 0) {
+    *why = std::strerror(e);
+    return false;
+  }
+  if (::fsync(staged.fd()) != 0 || !staged.Close()) {
+    *why = std::strerror(errno);
+    return false;
+  }
+  // Renamed only where no file is; a file system that cannot say so gets a
+  // hard link, which never replaces a file either (the temporary name goes).
+  int e = ::renameat2(AT_FDCWD, staged.name().c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE);
+  if (e == 0) {
+    staged.Placed();
+  } else if (errno == EINVAL || errno == ENOSYS) {
+    e = ::link(staged.name().c_str(), path.c_str());
+  }
+  if (e != 0) {
+    *why = errno == EEXIST ? "a file of that name is there already" : std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+// The CSV that scanner read writes, of the channels held.
+std::string ChannelsCsv(const std::vector<scanner::Channel>& channels) {
+  std::vector<exchange::Entry> entries;
+  for (const scanner::Channel& c : channels)
+    if (c.index > 0 && !c.empty()) entries.push_back(scanner::ToEntry(c));
+  auto source = [&entries](const exchange::EntryVisitor& visit) {
+    for (const exchange::Entry& e : entries) visit(e);
+    return true;
+  };
+  exchange::StringSink out;
+  exchange::WriteEntries(exchange::Format::Native, source, out);
+  return out.str();
+}
+
+std::string Count(std::size_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// scanner write: programs the list's entries of the chosen banks, deletes
+// the channels there that the list leaves empty, and reads them back; with
+// --dry-run, says what it would change and writes nothing.
+int WriteList(const ParsedArgs& p, const std::string& path, int baud) {
+  const bool dryRun = p.has("--dry-run");
+  int from = 1, to = scanner::kChannels / scanner::kChannelsPerBank;
+  if (const std::string* b = p.value("--banks"))
+    if (!ParseBanks(*b, &from, &to)) return Usage("scanner", "--banks is A-B, banks 1 to 10");
+  const std::string* backupArg = p.value("--backup");
+  if (dryRun && backupArg) return Usage("scanner", "a dry run writes nothing: no --backup");
+  if (RefuseRecordFiles({backupArg})) return kFailed;
+  const std::string backup = backupArg ? *backupArg : BackupName();
+  if (!dryRun && ::access(backup.c_str(), F_OK) == 0)
+    return Fail(backup, "a file of that name is there already; nothing was written");
+
+  VerbFiles files;
+  if (std::optional<int> over = OpenRecordFiles(files, NoList::Fails)) return *over;
+  std::vector<scanner::Channel> wanted;
+  bool refused = false;
+  if (!WantedChannels(from, to, &wanted, &refused))
+    return Fail(kScandataDef.diskName, files::Error());
 
   host::SerialPort port;
   std::string model, why;
-  if (!Connect(port, path, baud, &model, &why)) return Fail(path, why);
+  if (!scanner::Connect(port, path, baud, &model, &why)) return Fail(path, why);
   scanner::Client client(port);
+  HeldSignals held;
   std::vector<scanner::Channel> current;
-  {
-    HeldSignals held;
-    if (!ReadChannels(client, (from - 1) * scanner::kChannelsPerBank + 1,
-                      to * scanner::kChannelsPerBank, &current, &why)) {
-      Fail(path, why);
-      port.Close();
-      return kFailed;  // unless a signal that waited ends the program here
-    }
-  }
-  port.Close();
+  // A dry run reads the chosen banks; a write all the scanner holds, for the backup.
+  const int first = dryRun ? (from - 1) * scanner::kChannelsPerBank + 1 : 1;
+  const int last = dryRun ? to * scanner::kChannelsPerBank : scanner::kChannels;
+  if (!ReadChannels(client, first, last, &current, &why))
+    return Fail(path, why + "; nothing was written");  // a signal that waited ends the program here
+
   const scanner::WritePlan plan = scanner::PlanWrite(current, wanted, from, to);
   for (const scanner::Channel& c : plan.write)
     std::printf("write %s: %s\n", Where(c.index).c_str(), Describe(c).c_str());
   for (int n : plan.erase)
     std::printf("delete %s: %s (the list leaves it empty)\n", Where(n).c_str(),
                 Describe(current[n]).c_str());
-  std::printf("%s: dry run: %zu to write, %zu to delete, %d unchanged; nothing was written\n",
-              path.c_str(), plan.write.size(), plan.erase.size(), plan.unchanged);
-  return refused ? kFailed : kDone;
+  if (dryRun) {
+    std::printf("%s: dry run: %zu to write, %zu to delete, %d unchanged; nothing was written\n",
+                path.c_str(), plan.write.size(), plan.erase.size(), plan.unchanged);
+    return refused ? kFailed : kDone;
+  }
+  std::fflush(stdout);
+  if (!WriteNewFile(backup, ChannelsCsv(current), &why))
+    return Fail(backup, "the backup could not be written: " + why +
+                            "; nothing was written to the scanner");
+
+  scanner::WriteResult r;
+  {
+    Progress progress;
+    const int changes = int(plan.write.size() + plan.erase.size());
+    scanner::ChannelRun run;
+    run.progress = [&](int n, int total) {
+      if (n <= changes) progress.At(n, changes, "writing ");
+      else progress.At(n - changes, total - changes, "reading back ");
+    };
+    run.stop = [] { return HeldSignals::Waiting() != 0; };
+    r = scanner::CarryOut(client, plan, run);
+  }
+  const std::string done = Count(std::size_t(r.written), "channel written", "channels written") +
+                           ", " + std::to_string(r.deleted) + " deleted";
+  for (const scanner::Unverified& u : r.unverified)
+    Say(Where(u.index) + " did not verify: " + u.why);
+  if (!r.why.empty()) {
+    // "stopped at channel n": by a signal, here.
+    const std::string why = r.stopped ? "stopped by a signal" +
+                                            r.why.substr(std::string_view("stopped").size())
+                                      : r.why;
+    const bool readBack = r.verified > 0 || !r.unverified.empty();
+    Fail(path, why + "; " + done + (readBack ? "" : ", not read back") + "; what it held is in " +
+                   backup);
+    return kFailed;  // a signal that waited ends the program here
+  }
+  std::printf("%s: %d written, %d deleted, %d unchanged; %s; what it held is in %s\n",
+              path.c_str(), r.written, r.deleted, r.unchanged,
+              r.unverified.empty()
+                  ? "all read back as written"
+                  : (std::to_string(r.unverified.size()) + " did not verify").c_str(),
+              backup.c_str());
+  return refused || !r.unverified.empty() ? kFailed : kDone;
 }
 
 // The port of the one scanner attached, when neither --port nor the
@@ -285,7 +434,7 @@ int Scanner(const Args& args) {
   int baud = 9600;
   if (path.empty())
     if (std::optional<int> over = FindPort(&path, &baud)) return *over;
-  if (action == "write") return PlanWrite(p, path, baud);
+  if (action == "write") return WriteList(p, path, baud);
   const std::string* out = p.value("-o");
   const bool import = p.has("--import");
   if (out && import) return Usage("scanner", "-o and --import do not go together");
@@ -300,7 +449,7 @@ int Scanner(const Args& args) {
 
   host::SerialPort port;
   std::string model;
-  if (!Connect(port, path, baud, &model, &why)) return Fail(path, why);
+  if (!scanner::Connect(port, path, baud, &model, &why)) return Fail(path, why);
   scanner::Client client(port);
   std::vector<scanner::Channel> current;
   {

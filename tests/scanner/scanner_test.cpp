@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <stdexcept>
 #include <tuple>
 #include <string>
@@ -278,14 +277,6 @@ Channel Memory(int n, const std::string& name, std::int64_t units = 1545500) {
   return c;
 }
 
-// The commands of the log that write or delete.
-std::vector<std::string> Changes(const std::vector<std::string>& log) {
-  std::vector<std::string> out;
-  for (const std::string& c : log)
-    if (c.rfind("DCH,", 0) == 0 || std::count(c.begin(), c.end(), ',') == 8) out.push_back(c);
-  return out;
-}
-
 TEST_F(ScannerClient, APlanIsWrittenDeletedAndReadBackWithItsProgress) {
   SimScanner sim(dir_.path(), {"1,Same,01545500,NFM,76,2,0,0", "2,Old,01545500,NFM,76,2,0,0",
                                "3,Emptied,01545500,NFM,76,2,0,0"});
@@ -315,7 +306,7 @@ TEST_F(ScannerClient, APlanIsWrittenDeletedAndReadBackWithItsProgress) {
   ASSERT_EQ(steps.size(), 6u);
   EXPECT_EQ(steps.back(), std::make_pair(6, 6));
   EXPECT_EQ(sim.state(), "IDLE");
-  EXPECT_EQ(Changes(sim.commands()),
+  EXPECT_EQ(sim.changes(),
             (std::vector<std::string>{"CIN,2,New,01545500,NFM,76,2,0,0",
                                       "CIN,50,Added,04605000,NFM,76,2,0,0", "DCH,3"}));
   read = ReadChannels(client, {}, 1, 50);
@@ -360,7 +351,7 @@ TEST_F(ScannerClient, AStopBetweenChannelsLeavesProgrammingModeAndClaimsOnlyWhat
 // was done is counted; a channel it refuses or does not keep is listed and
 // the rest goes on.
 TEST_F(ScannerClient, AFaultDuringAWriteEndsItClearlyOrListsTheChannel) {
-  constexpr int kShortMs = 300;  // the answer timeout of these runs
+  constexpr int kShortMs = 400;  // the answer timeout of these runs
   struct Case {
     std::vector<std::string> fault;
     bool ends;           // the run ends there
@@ -369,9 +360,9 @@ TEST_F(ScannerClient, AFaultDuringAWriteEndsItClearlyOrListsTheChannel) {
     int written, deleted;
   };
   const Case cases[] = {
-      {{"--fault", "drop", "--at", "3"}, true, "no answer to CIN,3 (the write) within 300 ms",
+      {{"--fault", "drop", "--at", "3"}, true, "no answer to CIN,3 (the write) within 400 ms",
        "IDLE", 1, 0},
-      {{"--fault", "slow", "--at", "3", "--ms", "450"}, true, "no answer to CIN,3 (the write)",
+      {{"--fault", "slow", "--at", "3", "--ms", "600"}, true, "no answer to CIN,3 (the write)",
        "IDLE", 1, 0},
       {{"--fault", "garble", "--at", "3"}, true, "CIN,3: an answer that cannot be read", "IDLE", 1,
        0},
@@ -413,6 +404,22 @@ TEST_F(ScannerClient, AFaultDuringAWriteEndsItClearlyOrListsTheChannel) {
       EXPECT_EQ(w.verified, 2) << what;
     }
   }
+}
+
+TEST_F(ScannerClient, ConnectFindsTheModelAtEitherBaudOrSaysNoneAnswered) {
+  {
+    SimScanner sim(dir_.path(), {}, {"--model", "SR30C"});
+    host::SerialPort port;
+    std::string model, why;
+    ASSERT_TRUE(Connect(port, sim.port(), 9600, &model, &why, 400)) << why;
+    EXPECT_EQ(model, "SR30C");
+    EXPECT_TRUE(port.open());
+  }
+  SimScanner silent(dir_.path(), {}, {"--fault", "slow", "--at", "0", "--ms", "2000"});
+  host::SerialPort port;
+  std::string model, why;
+  EXPECT_FALSE(Connect(port, silent.port(), 9600, &model, &why, 200));
+  EXPECT_EQ(why, "no answer to MDL within 200 ms (is it a scanner, attached and switched on?)");
 }
 
 TEST_F(ScannerClient, ThePortIsHeldByOneRunAtATime) {

@@ -5,6 +5,7 @@
 //   sim.port();   // the terminal's path
 //   sim.state();  // "PRG" or "IDLE"
 //   sim.commands();  // every command it was sent, in order
+//   sim.changes();   // those that write or delete a channel
 #pragma once
 
 #include <signal.h>
@@ -72,6 +73,13 @@ class SimScanner {
     std::ifstream in(log_);
     std::vector<std::string> out;
     for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+  }
+  std::vector<std::string> changes() const {
+    std::vector<std::string> out;
+    for (const std::string& c : commands())
+      if (c.rfind("DCH,", 0) == 0 || (c.rfind("CIN,", 0) == 0 && c.find(',', 4) != c.npos))
+        out.push_back(c);
     return out;
   }
 

@@ -215,10 +215,210 @@ TEST_F(ScannerVerb, AWriteDryRunSaysWhatWouldChangeAndWritesNothing) {
   EXPECT_NE(r.err.find("Bank eleven: bank 11 channel 1 is not on the scanner"), std::string::npos)
       << r.err;
   EXPECT_EQ(sim.state(), "IDLE");
+  EXPECT_TRUE(sim.changes().empty());  // nothing written
+  EXPECT_EQ(sim.commands().back(), "EPG");
+  EXPECT_EQ(RunSkelmar(Here(), {"scanner", "write", "--dry-run", "--backup", "b.csv", "--port",
+                                sim.port()})
+                .status,
+            2);
+}
+
+// The list the writes below program: one entry the scanner already holds,
+// one it holds otherwise, one with a name past 16 characters, and two it
+// cannot hold.
+const char* const kList =
+    "NAME,SERVABVR,FREQ,CITY,COUNTY,STATE,MONITOR,DATE,BANK,CHANNEL,USER1,USER2,REMARKS\n"
+    "Fire Dispatch,,154.5500,,,,,,1,1,,,{Mode=FM; Tone=TSQL; cToneFreq=100.0}\n"
+    "Air Tower North,,119.1000,,,,,,2,2,,,{Mode=AM; Delay=-5; Skip=S}\n"
+    "Seventeen letters,,460.5000,,,,,,3,21,,,\n"
+    "Gap,,200.0000,,,,,,3,22,,,\n"
+    "Bank eleven,,154.1000,,,,,,11,1,,,\n";
+
+class ScannerWrite : public ScannerVerb {
+ protected:
+  ScannerWrite() {
+    std::ofstream(Here() + "/list.csv") << kList;
+    EXPECT_EQ(RunSkelmar(Here(), {"import", "list.csv"}).status, 0);
+  }
+};
+
+TEST_F(ScannerWrite, AnEmptyScannerGetsTheListAndAnEmptyBackup) {
+  SimScanner sim(Here(), {});
+  RunResult r = RunSkelmar(Here(), {"scanner", "write", "--port", sim.port()});
+  EXPECT_EQ(r.status, 1) << r.err;  // two entries left out
+  EXPECT_EQ(r.err,
+            "skelmar: Bank eleven: bank 11 channel 1 is not on the scanner (banks 1 to 10, "
+            "channels 1 to 50); left out\n"
+            "skelmar: Gap: the frequency is outside the scanner's bands; left out\n");
+  std::string backup;
+  for (const auto& f : std::filesystem::directory_iterator(Here()))
+    if (f.path().filename().string().rfind("scanner-backup-", 0) == 0)
+      backup = f.path().filename().string();
+  ASSERT_EQ(backup.size(), std::string("scanner-backup-20270102-193438.csv").size()) << backup;
+  EXPECT_EQ(r.out,
+            "write channel 1 (bank 1, channel 1): Fire Dispatch 154.5500\n"
+            "write channel 52 (bank 2, channel 2): Air Tower North 119.1000\n"
+            "write channel 121 (bank 3, channel 21): Seventeen letter 460.5000\n" +
+                sim.port() +
+                ": 3 written, 0 deleted, 0 unchanged; all read back as written; what it held is "
+                "in " +
+                backup + "\n");
+  std::string held = Slurp(Here() + "/" + backup);
+  std::erase(held, '\r');
+  EXPECT_EQ(held, std::string(kCsv).substr(0, std::string(kCsv).find('\n') + 1));
+  EXPECT_EQ(sim.state(), "IDLE");
   r = RunSkelmar(Here(), {"scanner", "read", "--port", sim.port()});
   std::erase(r.out, '\r');
-  EXPECT_EQ(r.out, kCsv);  // nothing written
-  EXPECT_EQ(RunSkelmar(Here(), {"scanner", "write", "--port", sim.port()}).status, 2);
+  EXPECT_EQ(r.out,
+            "NAME,SERVABVR,FREQ,CITY,COUNTY,STATE,MONITOR,DATE,BANK,CHANNEL,USER1,USER2,REMARKS\n"
+            "Fire Dispatch,,154.5500,,,,,,1,1,,,{Mode=FM; Tone=TSQL; cToneFreq=100.0}\n"
+            "Air Tower North,,119.1000,,,,,,2,2,,,{Mode=AM; Delay=-5; Skip=S}\n"
+            "Seventeen letter,,460.5000,,,,,,3,21,,,\n");
+}
+
+// Only what differs is written, the channels of the chosen banks that the
+// list leaves empty are deleted, and every one is read back; a second write
+// finds nothing to change.
+TEST_F(ScannerWrite, AScannerHoldingOtherChannelsGetsOnlyTheDifferencesInTheChosenBanks) {
+  SimScanner sim(Here(), kChannels);
+  RunResult r = RunSkelmar(Here(), {"scanner", "write", "--banks", "1-3", "--backup", "held.csv",
+                                    "--port", sim.port()});
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_EQ(r.out,
+            "write channel 52 (bank 2, channel 2): Air Tower North 119.1000\n"
+            "write channel 121 (bank 3, channel 21): Seventeen letter 460.5000\n"
+            "delete channel 120 (bank 3, channel 20): Sheriff 460.5000 (the list leaves it empty)\n" +
+                sim.port() +
+                ": 2 written, 1 deleted, 1 unchanged; all read back as written; what it held is "
+                "in held.csv\n");
+  std::string held = Slurp(Here() + "/held.csv");
+  std::erase(held, '\r');
+  EXPECT_EQ(held, kCsv);
+  const std::vector<std::string> changes = {"CIN,52,Air Tower North,01191000,AM,0,-5,1,0",
+                                            "CIN,121,Seventeen letter,04605000,AUTO,0,2,0,0",
+                                            "DCH,120"};
+  EXPECT_EQ(sim.changes(), changes);
+  std::vector<std::string> log = sim.commands();
+  EXPECT_EQ(std::vector<std::string>(log.end() - 4, log.end()),
+            (std::vector<std::string>{"CIN,52", "CIN,121", "CIN,120", "EPG"}));  // read back
+  EXPECT_EQ(sim.state(), "IDLE");
+
+  r = RunSkelmar(Here(), {"scanner", "write", "--banks", "1-3", "--backup", "again.csv", "--port",
+                          sim.port()});
+  EXPECT_EQ(r.out, sim.port() +
+                       ": 0 written, 0 deleted, 3 unchanged; all read back as written; what it "
+                       "held is in again.csv\n");
+  EXPECT_EQ(sim.changes(), changes);  // nothing more
+}
+
+// The backup comes first: when it cannot be written, nor is the scanner.
+TEST_F(ScannerWrite, ABackupThatCannotBeWrittenStopsTheWriteBeforeItBegins) {
+  SimScanner sim(Here(), kChannels);
+  std::ofstream(Here() + "/there.csv") << "mine\n";
+  struct Case {
+    const char* backup;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"there.csv", "skelmar: there.csv: a file of that name is there already; nothing was written\n"},
+      {"none/b.csv", "skelmar: none/b.csv: the backup could not be written: No such file or "
+                     "directory; nothing was written to the scanner\n"},
+  };
+  for (const Case& c : cases) {
+    RunResult r = RunSkelmar(Here(), {"scanner", "write", "--backup", c.backup, "--port", sim.port()});
+    EXPECT_EQ(r.status, 1) << c.backup;
+    EXPECT_EQ(r.err.substr(r.err.size() - std::string(c.said).size()), c.said) << r.err;
+    EXPECT_TRUE(sim.changes().empty()) << c.backup;
+    EXPECT_EQ(sim.state(), "IDLE");
+  }
+  EXPECT_EQ(Slurp(Here() + "/there.csv"), "mine\n");
+}
+
+// A scanner that fails during the write: one clear line, what was done and
+// not read back, the backup kept; the scanner out of programming mode where
+// it still answers. (All the faults, with a short answer timeout, are in the
+// scanner's own tests.)
+TEST_F(ScannerWrite, AFaultDuringTheWriteEndsItWithAClearMessage) {
+  struct Case {
+    const char* fault;
+    const char* at;
+    const char* said;
+    const char* written;
+    const char* state;
+  };
+  const Case cases[] = {
+      {"garble", "52", "CIN,52: an answer that cannot be read: \"CIN,52,", "0 channels", "IDLE"},
+      {"vanish", "121", "CIN,121 (the write): the device went away", "1 channel", "PRG"},
+      {"drop", "120", "no answer to DCH,120 within a second", "2 channels", "IDLE"},
+  };
+  for (const Case& c : cases) {
+    SimScanner sim(Here(), kChannels, {"--fault", c.fault, "--at", c.at, "--on", "write"});
+    std::filesystem::remove(Here() + "/held.csv");
+    RunResult r = RunSkelmar(Here(), {"scanner", "write", "--banks", "1-3", "--backup", "held.csv",
+                                      "--port", sim.port()});
+    EXPECT_EQ(r.status, 1) << c.fault;
+    EXPECT_NE(r.err.find("skelmar: " + sim.port() + ": " + c.said), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(std::string("; ") + c.written +
+                         " written, 0 deleted, not read back; what it held is in held.csv\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.err.find(sim.port()), r.err.rfind("skelmar: ") + 9) << r.err;  // one line
+    EXPECT_EQ(r.out.find(sim.port()), std::string::npos) << r.out;  // no summary
+    std::string held = Slurp(Here() + "/held.csv");
+    std::erase(held, '\r');
+    EXPECT_EQ(held, kCsv) << c.fault;
+    EXPECT_EQ(sim.state(), c.state) << c.fault;
+  }
+}
+
+// A channel the scanner does not keep as written is named, and the rest goes on.
+TEST_F(ScannerWrite, AChannelThatDoesNotReadBackAsWrittenIsNamed) {
+  SimScanner sim(Here(), kChannels, {"--fault", "forget", "--at", "121", "--on", "write"});
+  RunResult r = RunSkelmar(Here(), {"scanner", "write", "--banks", "1-3", "--backup", "held.csv",
+                                    "--port", sim.port()});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("skelmar: channel 121 (bank 3, channel 21) did not verify: it reads back "
+                       "empty\n"),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(r.out.find(sim.port() + ": 2 written, 1 deleted, 1 unchanged; 1 did not verify; what "
+                                    "it held is in held.csv\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(sim.state(), "IDLE");
+}
+
+// A signal during the write waits for the channel at hand; the scanner is
+// taken out of programming mode, and the signal then ends the program.
+TEST_F(ScannerWrite, ASignalStopsTheWriteWithTheScannerOutOfProgrammingMode) {
+  SimScanner sim(Here(), kChannels, {"--fault", "slow", "--at", "52", "--ms", "600", "--on", "write"});
+  const std::string errPath = Here() + "/.err";
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::chdir(Here().c_str()) != 0) ::_exit(127);
+    const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int null = ::open("/dev/null", O_RDWR);
+    ::dup2(null, 0);
+    ::dup2(null, 1);
+    ::dup2(err, 2);
+    std::string program = SKELMAR_BINARY, verb = "scanner", write = "write", port = "--port",
+                device = sim.port(), backup = "--backup", file = "held.csv";
+    char* argv[] = {program.data(), verb.data(), write.data(), port.data(), device.data(),
+                    backup.data(), file.data(), nullptr};
+    ::execv(program.c_str(), argv);
+    ::_exit(127);
+  }
+  ASSERT_GT(pid, 0);
+  while (sim.changes().empty()) ::sched_yield();
+  ::kill(pid, SIGTERM);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+  EXPECT_EQ(sim.state(), "IDLE");
+  EXPECT_NE(Slurp(errPath).find("stopped by a signal at channel 121; 1 channel written, 0 "
+                                "deleted, not read back; what it held is in held.csv"),
+            std::string::npos)
+      << Slurp(errPath);
 }
 
 TEST_F(ScannerVerb, BadUsageExitsWith2) {
