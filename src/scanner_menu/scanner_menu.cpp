@@ -22,7 +22,6 @@
 #include "platform/screen/screen.h"
 #include "platform/text/ascii.h"
 #include "reports/screen_side.h"
-#include "scanner/connect.h"
 #include "scanner/ports.h"
 #include "scanner/scanner.h"
 #include "scanner_menu/compare_report.h"
