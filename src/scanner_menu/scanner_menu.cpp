@@ -8,7 +8,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <utility>
 
 #include "exchange/formats.h"
@@ -177,6 +179,16 @@ bool Ask(const std::vector<std::string>& paragraphs) {
          CommandWordUpper == "YES";
 }
 
+// A port's name as the prompt's field holds it: a name longer than the field
+// (a link in /dev/serial/by-id) as the device it leads to.
+std::string Fitting(const std::string& path) {
+  constexpr std::size_t kWidth = decltype(gPort)::width;
+  if (path.size() <= kWidth) return path;
+  std::error_code ec;
+  const std::string device = std::filesystem::canonical(path, ec).string();
+  return ec || device.size() > kWidth ? path : device;
+}
+
 // What to fill in: the port of this run, of the environment, or the one
 // scanner attached (SKELMAR_SYS_ROOT: another /sys tree, for tests).
 void FillPort(int* baud) {
@@ -185,10 +197,12 @@ void FillPort(int* baud) {
   *baud = 9600;
   if (!gLastPort.empty()) {
     gPort = gLastPort;
+    gFound = "The port used last.";
     return;
   }
   if (const char* env = std::getenv("SKELMAR_SCANNER_PORT"); env && *env) {
-    gPort = env;
+    gPort = Fitting(env);
+    gFound = "From SKELMAR_SCANNER_PORT.";
     return;
   }
   const char* root = std::getenv("SKELMAR_SYS_ROOT");

@@ -158,6 +158,16 @@ TEST_F(ScannerMenu, ThePortPromptOffersTheScannerFoundByUsb) {
   )"));
 }
 
+TEST_F(ScannerMenu, APortNamedByALinkTooLongForThePromptIsTheDeviceItLeadsTo) {
+  SimScanner& sim = Start(kChannels);
+  const std::string link = dir_.path() + "/usb-Uniden_America_Corp._BC125AT_Scanner-if00";
+  std::filesystem::create_symlink(sim.port(), link);
+  ::setenv("SKELMAR_SCANNER_PORT", link.c_str(), 1);
+  backend.key(k::Enter).pause(1).key(k::Enter);
+  ASSERT_TRUE(Run(ReadFromScanner));
+  EXPECT_EQ(Entries(), 3);
+}
+
 TEST_F(ScannerMenu, CompareReportsTheChannelsThatDiffer) {
   Start(kChannels);
   Put("Fire", 1545500, 1, 1);     // differs: the scanner has the tone, FM
@@ -247,7 +257,9 @@ TEST_F(ScannerMenu, EscDuringAWriteStopsBetweenChannelsAndLeavesProgrammingMode)
   SimScanner& sim = Start({});
   for (int ch = 1; ch <= 5; ++ch) Put(("Ch " + std::to_string(ch)).c_str(), 1465200 + ch * 100, 1, ch);
   // Esc typed while the write is at its third channel.
-  SetScannerStepWatch([](int step, int total) {
+  screen::VirtualScreen during;
+  SetScannerStepWatch([&during](int step, int total) {
+    if (total == 10 && step == 2) during = screen::Vs();
     if (total == 10 && step == 3) screen::StuffKey(k::Esc);
   });
   backend.key(k::Enter).pause(1).key('y').pause(1);
@@ -256,6 +268,20 @@ TEST_F(ScannerMenu, EscDuringAWriteStopsBetweenChannelsAndLeavesProgrammingMode)
   EXPECT_EQ(sim.commands().back(), "EPG");
   EXPECT_EQ(sim.state(), "IDLE");
   EXPECT_TRUE(OnScreen("The write stopped at channel 3."));
+  // The reports' progress window, with the write's texts (the counters as
+  // the first step left them).
+  EXPECT_TRUE(ScreenShows(during, {9, 19, 10, 44}, R"(
+      |█▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀█|
+      |█              Scanner Writing             █|
+      |█                                          █|
+      |█         Step:   1         of:  10        █|
+      |█                                          █|
+      |█     Stop Report          Pause Report    █|
+      |█                                          █|
+      |█       Esc To Stop, Other Keys Pause      █|
+      |█                                          █|
+      |█▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄█|
+  )"));
   EXPECT_TRUE(OnScreen("2 written, 0 deleted, 0 unchanged."));
 }
 
