@@ -16,6 +16,7 @@
 #include "ui/mouse_layer.h"
 #include "reports/report_menus.h"
 #include "reports/report_procs.h"
+#include "scanner_menu/scanner_menu.h"
 #include "utilities/util_menu.h"
 #include "ui/window_helpers.h"
 #include "store/records.h"
@@ -361,7 +362,7 @@ void Commands(Browse<FreqEntry>& b, const Order& o) {
         REPORTS();
         handled = 1;
       } else if (CommandWordUpper == "UTILITIES") {
-        RunUtilMenu({CHECKLIST, [&o] { SetTagged(o); }});
+        RunUtilMenu({CHECKLIST, [&o] { SetTagged(o); }, RunScannerMenu});
         handled = 1;
       } else if (CommandWordUpper == "CTRL_E" && TagList.Records() > 0) {
         SetTagged(o);

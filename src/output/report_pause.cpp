@@ -24,12 +24,14 @@ constexpr std::uint32_t kDayCs = 8640000;
 
 const char* const kPauseButton = " Pause Report ";
 const char* const kContinueButton = "   Continue   ";
-const char* const kRunningMessage = "Press Any Key To Pause Report";
 const char* const kPausedMessage = "       Report Paused         ";
 const char* const kPausedMessage2 = "Press Any Key to continue - ESC to Quit";
 
-// The texts the window shows (its display items).
+// The texts the window shows (its display items), and those of the open
+// window's kind.
 std::string gButton, gMessage, gMessage2;
+std::string gTitle, gFirst, gSecond;
+ProgressTexts gTexts;
 
 // When the terminal was looked at last, and the counters last drawn.
 struct Poll {
@@ -42,7 +44,7 @@ Poll gPoll;
 
 void Running() {
   gButton = kPauseButton;
-  gMessage = kRunningMessage;
+  gMessage = gTexts.running;
   gMessage2.clear();
 }
 
@@ -52,10 +54,10 @@ screen::ScreenDef MakeScreen() {
   // clang-format off
   def.Items({
       BlockFrame(1, 1, 10, 44),
-      Text(2, 16, "Report Printing").Hue(0xCE),
-      Text(4, 11, "Page:"),
+      Display(2, 16, 15, gTitle).Hue(0xCE),
+      Display(4, 11, 5, gFirst),
       Display(4, 16, "@n4", ReportPage).Hue(kCounterHue),
-      Text(4, 27, "Line:"),
+      Display(4, 27, 5, gSecond),
       Display(4, 32, "@n4", ReportLine).Hue(kCounterHue),
       Text(kButtonRow, kStopCol, " Stop Report ").Hue(0x70),
       Display(kButtonRow, kPauseCol, 14, gButton).Hue(0x70),
@@ -72,6 +74,7 @@ screen::ScreenDef MakeScreen() {
 // kPauseClockEvery reads the clock, and the terminal is looked at again when
 // kPausePollCs have passed.
 bool PollDue() {
+  if (gTexts.everyCall) return true;
   if (gPoll.first) {
     gPoll.first = false;
     gPoll.last = host::CurrentClock().TimeOfDay();
@@ -130,7 +133,11 @@ HitMap ProgressHitMap() {
   // clang-format on
 }
 
-ProgressWindow::ProgressWindow() {
+ProgressWindow::ProgressWindow(const ProgressTexts& texts) {
+  gTexts = texts;
+  gTitle = texts.title;
+  gFirst = texts.first;
+  gSecond = texts.second;
   Running();
   gPoll = Poll{};
   HitMap hitMap = ProgressHitMap();
@@ -139,7 +146,10 @@ ProgressWindow::ProgressWindow() {
   MOUSESHOW();
 }
 
-ProgressWindow::~ProgressWindow() { MOUSEHIDE(); }
+ProgressWindow::~ProgressWindow() {
+  MOUSEHIDE();
+  gTexts = ProgressTexts{};
+}
 
 int REPORTPAUSE() {
   ShowCounters();
@@ -151,6 +161,10 @@ int REPORTPAUSE() {
   // sends the screen and takes what the terminal has now.
   CHECKBUTTON();
   if (!screen::KeyWaiting()) return 0;
+  if (gTexts.escStops && (screen::PeekKey() == keys::Esc || screen::PeekKey() == keys::CtrlEsc)) {
+    TakeKey();
+    return 1;
+  }
 
   MOUSEHIDE();
   gButton = kContinueButton;

@@ -15,7 +15,14 @@
 // records is not held up by its own window. A key or a click on
 // " Pause Report " pauses the report until the next key; Esc, Ctrl-Esc or
 // " Stop Report " then stops it, as " Stop Report " does at once.
+//
+// A run over a scanner's channels opens the same window with texts of its
+// own (ProgressTexts): its counters are the channel reached and how many,
+// every call looks at the terminal (each call is a command on a serial line,
+// far slower than the look), and Esc stops it at once.
 #pragma once
+
+#include <string>
 
 #include "platform/screen/definition.h"
 #include "platform/screen/screen.h"
@@ -23,9 +30,22 @@
 
 namespace skelmar::output {
 
+// What the window says: its title (15 wide), the labels before the two
+// counters (ReportPage and ReportLine, 5 wide) and the message while it runs
+// (29 wide).
+struct ProgressTexts {
+  std::string title = "Report Printing";
+  std::string first = "Page:";
+  std::string second = "Line:";
+  std::string running = "Press Any Key To Pause Report";
+  bool everyCall = false;  // look at the terminal on every call
+  bool escStops = false;   // Esc (or Ctrl-Esc) while it runs stops at once
+};
+
 class ProgressWindow {
  public:
-  ProgressWindow();
+  ProgressWindow() : ProgressWindow(ProgressTexts{}) {}
+  explicit ProgressWindow(const ProgressTexts& texts);
   ~ProgressWindow();
   ProgressWindow(const ProgressWindow&) = delete;
   ProgressWindow& operator=(const ProgressWindow&) = delete;

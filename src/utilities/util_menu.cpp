@@ -5,6 +5,7 @@
 
 #include "printers/printer_lists.h"
 #include "services/service_list.h"
+#include "platform/screen/screen.h"
 #include "ui/hit_regions.h"
 #include "utilities/userfields.h"
 #include "ui/globals.h"
@@ -35,19 +36,20 @@ constexpr char kHorizontal = static_cast<char>(196);
 constexpr char kVertical = static_cast<char>(179);
 
 constexpr int kBarHue = 0x0F;
+constexpr int kScannerEntry = 7;
 
 std::string BoxRow(char left, char right) { return left + std::string(21, kHorizontal) + right; }
 
 screen::ScreenDef MakeScreen() {
   using namespace screen;
-  ScreenDef def = Screen(9, 24).At(&MenuRow, &MenuCol).Hue(0x70);
+  ScreenDef def = Screen(10, 24).At(&MenuRow, &MenuCol).Hue(0x70);
   // clang-format off
   def.Items({
       Text(1, 1, BoxRow(kTopLeft, kTopRight)),
-      Repeat(6, 2).Step(1, 22).Items({
-          Text(2, 1, std::string(1, kVertical)),     // sides: columns 1 and 23, rows 2 to 7
+      Repeat(7, 2).Step(1, 22).Items({
+          Text(2, 1, std::string(1, kVertical)),     // sides: columns 1 and 23, rows 2 to 8
       }),
-      Text(8, 1, BoxRow(kBottomLeft, kBottomRight)),
+      Text(9, 1, BoxRow(kBottomLeft, kBottomRight)),
       Menu(2, 2, CommandWord, {                                                // 1
           Option(" Service Code List  ", 2, 2).Selected(kBarHue).Hot('S'),
           Option(" User Fields        ", 3, 2).Selected(kBarHue).Hot('U'),
@@ -55,12 +57,26 @@ screen::ScreenDef MakeScreen() {
           Option(" Printer Controls   ", 5, 2).Selected(kBarHue).Hot('P'),
           Option(" Check list         ", 6, 2).Selected(kBarHue).Hot('L'),
           Option(" Set Tagged         ", 7, 2).Selected(kBarHue).Hot('T'),
+          Option(" Scanner            ", 8, 2).Selected(kBarHue).Hot('N'),
       }),
-      SeeThrough(1, 24, 9, 1),
-      SeeThrough(9, 1, 1, 23),
+      SeeThrough(1, 24, 10, 1),
+      SeeThrough(10, 1, 1, 23),
   });
   // clang-format on
   return def;
+}
+
+// Where the menu's window opened (screen row and column of its corner).
+int gOpenRow = 0, gOpenCol = 0;
+
+// The Scanner entry's pull-down opens as a second level would: one row below
+// and one column right of the entry (the menu's window has closed by then).
+void Scanner() {
+  if (!gMore || !gMore->scanner) return;
+  const HitRegion entry = UtilMenuHitMap()[kScannerEntry - 1];
+  MenuRow = static_cast<std::int16_t>(gOpenRow + entry.row);
+  MenuCol = static_cast<std::int16_t>(gOpenCol + entry.column);
+  gMore->scanner();
 }
 
 }  // namespace
@@ -79,7 +95,7 @@ void RunUtilMenu(const UtilMenuMore& more) {
     PullDown m;
     m.def = &UtilMenuScreen();
     m.hitMap = UtilMenuHitMap();
-    m.hotLetters = HotLetterList({{2, 3}, {3, 3}, {4, 3}, {5, 3}, {6, 9}, {7, 7}});
+    m.hotLetters = HotLetterList({{2, 3}, {3, 3}, {4, 3}, {5, 3}, {6, 9}, {7, 7}, {8, 6}});
     // clang-format off
     m.entries = {
         [] { SERVLOOK(); },
@@ -88,10 +104,15 @@ void RunUtilMenu(const UtilMenuMore& more) {
         [] { PRTCONTROL(); },
         [] { if (gMore && gMore->checkList) gMore->checkList(); },
         [] { if (gMore && gMore->setTagged) gMore->setTagged(); },
+        [] { Scanner(); },
     };
     // clang-format on
     m.remembered = &gRemembered;
     m.keepsWindow = false;
+    m.onOpen = [] {
+      gOpenRow = screen::Row();
+      gOpenCol = screen::Col();
+    };
     return m;
   }();
   HandedIn handedIn(more);

@@ -21,6 +21,7 @@
 #include "printers/printer_lists.h"
 #include "reports/filter_prompts.h"
 #include "reports/report_menus.h"
+#include "scanner_menu/scanner_menu.h"
 #include "services/addservice.h"
 #include "services/service_list.h"
 #include "ui/lists/engine.h"
@@ -151,6 +152,10 @@ TEST(HitMaps, EveryRegionLandsOnItsItem) {
       {"search",            viewer::FindScreen, viewer::FindHitMap},
       {"jump",              viewer::JumpScreen, viewer::JumpHitMap},
       {"copies",            viewer::CopiesScreen, viewer::CopiesHitMap},
+      {"scanner menu",      ScannerMenuScreen,  ScannerMenuHitMap},
+      {"scanner port",      ScannerPortScreen,  ScannerPortHitMap},
+      {"scanner note",      ScannerNoteScreen,  ScannerNoteHitMap},
+      {"scanner asks",      ScannerAskScreen,   ScannerAskHitMap},
   };
   // clang-format on
   std::vector<Window> all = windows;

@@ -24,21 +24,22 @@ class UtilMenu : public UtilitiesFixture {
 TEST_F(UtilMenu, NearTheBottomRightCornerItIsMovedToEndOnRow25AndColumn80) {
   At(24, 75);
   EXPECT_FALSE(Run(UTILMENU));
-  // 9 x 24 from row 17, column 57: the box, the entries, the shadow.
-  EXPECT_EQ(ShownChar(17, 57), 218);
+  // 10 x 24 from row 16, column 57: the box, the entries, the shadow.
+  EXPECT_EQ(ShownChar(16, 57), 218);
   EXPECT_EQ(ShownChar(24, 79), 217);
-  EXPECT_EQ(Shown(18, 58, 20), " Service Code List  ");
-  EXPECT_EQ(Shown(21, 58, 20), " Printer Controls   ");
-  EXPECT_EQ(Shown(22, 58, 20), " Check list         ");
-  EXPECT_EQ(Shown(23, 58, 20), " Set Tagged         ");
-  EXPECT_EQ(ShownAttr(18, 58), 0x0F);  // the bar on the first entry
+  EXPECT_EQ(Shown(17, 58, 20), " Service Code List  ");
+  EXPECT_EQ(Shown(20, 58, 20), " Printer Controls   ");
+  EXPECT_EQ(Shown(21, 58, 20), " Check list         ");
+  EXPECT_EQ(Shown(22, 58, 20), " Set Tagged         ");
+  EXPECT_EQ(Shown(23, 58, 20), " Scanner            ");
+  EXPECT_EQ(ShownAttr(17, 58), 0x0F);  // the bar on the first entry
   EXPECT_EQ(ShownAttr(25, 60), 0x00);  // shadow row
   EXPECT_EQ(ShownAttr(22, 80), 0x00);  // shadow column
 }
 
 TEST_F(UtilMenu, CheckListAndSetTaggedRunWhatTheBrowseHandsIn) {
   std::string ran;
-  const UtilMenuMore more{[&] { ran += "check "; }, [&] { ran += "set "; }};
+  const UtilMenuMore more{[&] { ran += "check "; }, [&] { ran += "set "; }, nullptr};
   for (char letter : {'l', 'T'}) {
     At(2, 32);
     backend.key(letter);
