@@ -24,6 +24,7 @@
 #include "platform/screen/screen.h"
 #include "platform/text/ascii.h"
 #include "reports/screen_side.h"
+#include "scanner/backup.h"
 #include "scanner/ports.h"
 #include "scanner/scanner.h"
 #include "scanner_menu/compare_report.h"
@@ -334,50 +335,6 @@ std::string Plural(std::size_t n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
-// ---------------------------------------------------------- the backup ---
-
-// "scanner-backup-YYYYMMDD-HHMMSS.csv" in the current directory, made anew
-// (a second one in the same second gets "-2" and so on): the channels as
-// native CSV. False with *why.
-bool Backup(const std::vector<scanner::Channel>& channels, std::string* name, std::string* why) {
-  host::Clock& clock = host::CurrentClock();
-  int y = 0, m = 0, d = 0;
-  host::FromDayNumber(clock.Today(), y, m, d);
-  const std::uint32_t cs = clock.TimeOfDay();
-  char stamp[32];
-  std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02u%02u%02u", y, m, d, cs / 360000,
-                cs / 6000 % 60, cs / 100 % 60);
-  for (int k = 1; k < 100; ++k) {
-    *name = std::string("scanner-backup-") + stamp + (k == 1 ? "" : "-" + std::to_string(k)) +
-            ".csv";
-    const int fd = ::open(name->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
-    if (fd < 0 && errno == EEXIST) continue;
-    if (fd < 0) {
-      *why = *name + ": " + std::strerror(errno);
-      return false;
-    }
-    ::close(fd);
-    exchange::FileSink sink(*name);
-    if (!sink.ok()) {
-      *why = *name + ": " + sink.error();
-      return false;
-    }
-    auto source = [&channels](const exchange::EntryVisitor& visit) {
-      for (const scanner::Channel& c : channels)
-        if (c.index > 0 && !c.empty()) visit(scanner::ToEntry(c));
-      return true;
-    };
-    exchange::WriteEntries(exchange::Format::Native, source, sink);
-    if (!sink.Commit()) {
-      *why = *name + ": " + sink.error();
-      return false;
-    }
-    return true;
-  }
-  *why = "no free name for the backup in this directory";
-  return false;
-}
-
 PullDown MakePullDown() {
   PullDown m;
   m.def = &ScannerMenuScreen();
@@ -489,8 +446,8 @@ void WriteToScanner() {
             leftOut, "Write to the scanner?"}))
     return;
   std::string backup;
-  if (!Backup(current, &backup, &why)) {
-    Note({"The backup of the scanner's channels could not be written:", why + ".",
+  if (!scanner::WriteBackup(current, "", &backup, &why)) {
+    Note({"The backup of the scanner's channels could not be written:", backup + ": " + why + ".",
           "Nothing was written."});
     return;
   }

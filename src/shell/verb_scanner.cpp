@@ -3,26 +3,22 @@
 // and the list's banks written into them.
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <ctime>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "exchange/formats.h"
 #include "exchange/list_files.h"
-#include "exchange/sink.h"
 #include "exchange/text.h"
 #include "platform/host/serial_port.h"
-#include "platform/host/write_all.h"
 #include "platform/term/signals.h"
+#include "scanner/backup.h"
 #include "scanner/ports.h"
 #include "scanner/scanner.h"
 #include "shell/verb_files.h"
@@ -222,93 +218,6 @@ bool WantedChannels(int from, int to, std::vector<scanner::Channel>* wanted, boo
   });
 }
 
-// scanner-backup-YYYYMMDD-HHMMSS.csv, of the time now.
-std::string BackupName() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  ::localtime_r(&now, &local);
-  char name[64];
-  std::strftime(name, sizeof name, "scanner-backup-%Y%m%d-%H%M%S.csv", &local);
-  return name;
-}
-
-// A temporary file beside a new one, gone with this unless it was put in place.
-class Staged {
- public:
-  explicit Staged(const std::string& path) : name_(path + ".partial-XXXXXX") {
-    fd_ = ::mkostemp(name_.data(), O_CLOEXEC);
-    if (fd_ < 0) name_.clear();
-  }
-  ~Staged() {
-    if (fd_ >= 0) ::close(fd_);
-    if (!name_.empty()) ::unlink(name_.c_str());
-  }
-  Staged(const Staged&) = delete;
-  Staged& operator=(const Staged&) = delete;
-  int fd() const { return fd_; }
-  const std::string& name() const { return name_; }
-  // Closes the file; false with errno set when its bytes may be lost.
-  bool Close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) == 0;
-  }
-  void Placed() { name_.clear(); }
-
- private:
-  std::string name_;
-  int fd_ = -1;
-};
-
-// Writes bytes to a new file at path: whole, synced, and only then given its
-// name, never over a file that is there. False with *why.
-bool WriteNewFile(const std::string& path, std::string_view bytes, std::string* why) {
-  Staged staged(path);
-  if (staged.fd() < 0) {
-    *why = std::strerror(errno);
-    return false;
-  }
-  // The permissions a newly created file gets (mkstemp gives 0600).
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(staged.fd(), 0666 & ~mask);
-  if (const int e = host::WriteAll(staged.fd(), bytes); e != 0) {
-    *why = std::strerror(e);
-    return false;
-  }
-  if (::fsync(staged.fd()) != 0 || !staged.Close()) {
-    *why = std::strerror(errno);
-    return false;
-  }
-  // Renamed only where no file is; a file system that cannot say so gets a
-  // hard link, which never replaces a file either (the temporary name goes).
-  int e = ::renameat2(AT_FDCWD, staged.name().c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE);
-  if (e == 0) {
-    staged.Placed();
-  } else if (errno == EINVAL || errno == ENOSYS) {
-    e = ::link(staged.name().c_str(), path.c_str());
-  }
-  if (e != 0) {
-    *why = errno == EEXIST ? "a file of that name is there already" : std::strerror(errno);
-    return false;
-  }
-  return true;
-}
-
-// The CSV that scanner read writes, of the channels held.
-std::string ChannelsCsv(const std::vector<scanner::Channel>& channels) {
-  std::vector<exchange::Entry> entries;
-  for (const scanner::Channel& c : channels)
-    if (c.index > 0 && !c.empty()) entries.push_back(scanner::ToEntry(c));
-  auto source = [&entries](const exchange::EntryVisitor& visit) {
-    for (const exchange::Entry& e : entries) visit(e);
-    return true;
-  };
-  exchange::StringSink out;
-  exchange::WriteEntries(exchange::Format::Native, source, out);
-  return out.str();
-}
-
 std::string Count(std::size_t n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
@@ -324,8 +233,8 @@ int WriteList(const ParsedArgs& p, const std::string& path, int baud) {
   const std::string* backupArg = p.value("--backup");
   if (dryRun && backupArg) return Usage("scanner", "a dry run writes nothing: no --backup");
   if (RefuseRecordFiles({backupArg})) return kFailed;
-  const std::string backup = backupArg ? *backupArg : BackupName();
-  if (!dryRun && ::access(backup.c_str(), F_OK) == 0)
+  std::string backup = backupArg ? *backupArg : "";
+  if (!dryRun && backupArg && ::access(backup.c_str(), F_OK) == 0)
     return Fail(backup, "a file of that name is there already; nothing was written");
 
   VerbFiles files;
@@ -359,7 +268,7 @@ int WriteList(const ParsedArgs& p, const std::string& path, int baud) {
     return refused ? kFailed : kDone;
   }
   std::fflush(stdout);
-  if (!WriteNewFile(backup, ChannelsCsv(current), &why))
+  if (!scanner::WriteBackup(current, backupArg ? *backupArg : "", &backup, &why))
     return Fail(backup, "the backup could not be written: " + why +
                             "; nothing was written to the scanner");
 
