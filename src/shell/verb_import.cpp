@@ -105,8 +105,11 @@ std::string WouldAdd(const std::string& path, const exchange::Entry& e) {
                 exchange::FormatFrequency(e.rec.FREQ.units()).c_str(), e.rec.BANK, e.rec.CHANNEL);
   std::string name = exchange::Cp437ToUtf8Trimmed(e.rec.NAME.view());
   std::string code = exchange::Cp437ToUtf8Trimmed(e.rec.SERVABVR.view());
+  // Padded by characters, not bytes: a name with é lines up with the rest.
+  std::size_t width = 0;
+  for (unsigned char c : name) width += (c & 0xC0) != 0x80;
   return path + ":" + std::to_string(e.line) + ": would add \"" + name + "\" " +
-         std::string(name.size() < 30 ? 30 - name.size() : 0, ' ') + numbers +
+         std::string(width < 30 ? 30 - width : 0, ' ') + numbers +
          (code.empty() ? "" : "  service " + code) + "\n";
 }
 

@@ -237,7 +237,7 @@ TEST_F(Verbs, DuplicatesAreReportedAndSkippedUnlessAllowed) {
                          "2M CALLING,HAM,146.5200,,,,,,,,,,\n"  // stored, by name and frequency
                          "Marine 16,MAR,156.8,,,,,,,,,,\n"
                          "Marine 16,MAR,156.800,,,,,,,,,,other\n"  // earlier in the file
-                         "Marine 16,MAR,156.45,,,,,,,,,,\n");      // another frequency: kept
+                         "Marine 16 é,MAR,156.45,,,,,,,,,,\n");    // another frequency: kept
   // A dry run where there is no list yet creates none.
   fs::create_directory(At("empty"));
   RunResult fresh = RunSkelmar(At("empty"), {"import", "../b.csv", "--dry-run"});
@@ -254,7 +254,7 @@ TEST_F(Verbs, DuplicatesAreReportedAndSkippedUnlessAllowed) {
   EXPECT_EQ(dry.out,
             "b.csv:3: would add \"Marine 16\"                        156.8000  bank 0 channel 0  "
             "service MAR\n"
-            "b.csv:5: would add \"Marine 16\"                        156.4500  bank 0 channel 0  "
+            "b.csv:5: would add \"Marine 16 é\"                      156.4500  bank 0 channel 0  "
             "service MAR\n"
             "b.csv: dry run: 2 entries, 1 service code would be added; 2 duplicates skipped; "
             "nothing was stored\n");
