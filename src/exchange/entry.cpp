@@ -17,9 +17,28 @@ Entry BlankEntry() {
   return e;
 }
 
+namespace {
+
+// Whether remarks may hold the setting: "Freq=" at the start of a group or
+// after "; " (not the end of cToneFreq=). Most hold none, and only those
+// that may are parsed.
+bool NamesExactFrequency(std::string_view remarks) {
+  if (remarks.size() < 7) return false;  // "{Freq=}" at the least
+  const char* const begin = remarks.data();
+  const char* const end = begin + remarks.size();
+  for (const char* p = begin + 1; p + 5 <= end; ++p) {
+    p = static_cast<const char*>(std::memchr(p, 'F', static_cast<std::size_t>(end - p)));
+    if (!p || p + 5 > end) return false;
+    const bool opens = p[-1] == '{' || (p[-1] == ' ' && p - 1 > begin && p[-2] == ';');
+    if (opens && std::memcmp(p, "Freq=", 5) == 0) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 std::optional<std::int64_t> ExactHz(std::string_view remarks, std::int64_t units) {
-  // Most remarks hold no such setting: only those that name it are parsed.
-  if (remarks.find("Freq=") == std::string_view::npos) return std::nullopt;
+  if (!NamesExactFrequency(remarks)) return std::nullopt;
   const std::optional<std::vector<Setting>> settings = Settings(remarks);
   if (!settings) return std::nullopt;
   for (const Setting& s : *settings) {
@@ -33,7 +52,7 @@ std::optional<std::int64_t> ExactHz(std::string_view remarks, std::int64_t units
 }
 
 std::optional<std::string> WithoutStaleFrequency(std::string_view remarks, std::int64_t units) {
-  if (remarks.find("Freq=") == std::string_view::npos) return std::nullopt;
+  if (!NamesExactFrequency(remarks)) return std::nullopt;
   std::optional<std::vector<Setting>> settings = Settings(remarks);
   if (!settings || ExactHz(remarks, units)) return std::nullopt;
   std::vector<Setting> others;

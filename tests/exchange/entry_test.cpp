@@ -172,7 +172,7 @@ TEST(ExactFrequency, EveryWriterWritesItWhileTheFieldStillGivesIt) {
   } cases[] = {
       {"exact", entry(7694063, "talk {Freq=769.40625; Mode=NFM}"), "769.406250,", "769406250",
        "769.40625"},
-      {"sixth decimal", entry(8510063, "{Freq=851.006251}"), "851.006251,", "851006251",
+      {"sixth decimal", entry(8510063, "{Tone=TSQL; cToneFreq=100.0; Freq=851.006251}"), "851.006251,", "851006251",
        "851.006251"},
       {"changed since", entry(7700000, "talk {Freq=769.40625; Mode=NFM}"), "770.000000,",
        "770000000", "770.0000"},
