@@ -267,8 +267,8 @@ void KeepExactFrequency(Entry& e, std::string* note) {
     // The words give way first, as the readers let them.
     const std::size_t over = out.size() - room;
     if (words.size() > over + 3) {
-      words = std::string(text::TrimRight(std::string_view(words).substr(0, words.size() - over - 3))) +
-              "...";
+      const std::string_view kept = std::string_view(words).substr(0, words.size() - over - 3);
+      words = std::string(text::TrimRight(kept)) + "...";
       cut = "the words cut short";
     } else {
       words.clear();

@@ -72,7 +72,8 @@ TEST(ExactFrequency, RoundedHalfAwayFromZeroAndWrittenWithTheDecimalsItNeeds) {
   // Rounding up past the field's largest value is too large for it.
   ReadResult r = ReadEntries(kNative + "a,,99999.99995,,,,,,,,,,\n", Format::Native);
   ASSERT_EQ(r.bad.size(), 1u);
-  EXPECT_EQ(r.bad[0].why, "FREQ: \"99999.99995\" is larger than the frequency field holds (99999.9999)");
+  EXPECT_EQ(r.bad[0].why,
+            "FREQ: \"99999.99995\" is larger than the frequency field holds (99999.9999)");
 }
 
 // Every reader keeps the exact value first in the remarks' settings.
@@ -82,7 +83,8 @@ TEST(ExactFrequency, EveryReaderKeepsItInTheRemarks) {
     std::string file;
     const char* remarks;
   } cases[] = {
-      {"native", kNative + "VTAC,,769.40625,,,,,,,,,,talk {Mode=NFM}\n", "talk {Freq=769.40625; Mode=NFM}"},
+      {"native", kNative + "VTAC,,769.40625,,,,,,,,,,talk {Mode=NFM}\n",
+       "talk {Freq=769.40625; Mode=NFM}"},
       // A Freq the remarks held already is replaced by the file's frequency.
       {"native, a Freq held", kNative + "VTAC,,769.40625,,,,,,,,,,{Freq=770.1; Mode=NFM}\n",
        "{Freq=769.40625; Mode=NFM}"},
@@ -172,8 +174,8 @@ TEST(ExactFrequency, EveryWriterWritesItWhileTheFieldStillGivesIt) {
   } cases[] = {
       {"exact", entry(7694063, "talk {Freq=769.40625; Mode=NFM}"), "769.406250,", "769406250",
        "769.40625"},
-      {"sixth decimal", entry(8510063, "{Tone=TSQL; cToneFreq=100.0; Freq=851.006251}"), "851.006251,", "851006251",
-       "851.006251"},
+      {"sixth decimal, not first", entry(8510063, "{Tone=TSQL; cToneFreq=100.0; Freq=851.006251}"),
+       "851.006251,", "851006251", "851.006251"},
       {"changed since", entry(7700000, "talk {Freq=769.40625; Mode=NFM}"), "770.000000,",
        "770000000", "770.0000"},
       {"not a frequency", entry(7694063, "talk {Freq=high; Mode=NFM}"), "769.406300,",
@@ -190,8 +192,9 @@ TEST(ExactFrequency, EveryWriterWritesItWhileTheFieldStillGivesIt) {
               std::string::npos);
     EXPECT_NE(Written(Format::TrunkRecorder, one, &notes).find("\n1," + std::string(c.hz) + ","),
               std::string::npos);
-    EXPECT_NE(Written(Format::Bc125at, one, &notes).find("\n1,VTAC," + std::string(c.bc125at) + ","),
-              std::string::npos);
+    EXPECT_NE(
+        Written(Format::Bc125at, one, &notes).find("\n1,VTAC," + std::string(c.bc125at) + ","),
+        std::string::npos);
     for (const std::string& n : notes) EXPECT_EQ(n.find("Freq"), std::string::npos) << n;
     // Native keeps the remarks as they are, the field with four decimals.
     EXPECT_NE(Written(Format::Native, one).find("," + FormatFrequency(c.e.rec.FREQ.units()) + ","),
