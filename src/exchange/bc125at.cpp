@@ -282,6 +282,8 @@ bool WriteBc125at(const EntrySource& source, Sink& out, const WriteOptions& opti
             priority = "yes";
           else if (!upper.empty())
             lose();
+        } else if (s.key == kExactFrequencyKey) {
+          // the Frequency column's
         } else if (s.key == "Priority") {
           if (Flag(v) == 1)
             priority = "yes";
@@ -330,7 +332,7 @@ bool WriteBc125at(const EntrySource& source, Sink& out, const WriteOptions& opti
     }
     row[kChannel] = std::to_string(channel);
     row[kName] = fixed;
-    row[kFrequency] = FormatFrequency(e.rec.FREQ.units());
+    row[kFrequency] = FrequencyMhz(e);  // the tools read every decimal given
     row[kModulation] = mode;
     row[kTone] = tone;
     row[kDelay] = delay;

@@ -7,7 +7,6 @@
 // step, skip, power) that differ from their usual values follow the comment in
 // the remarks as "{Mode=NFM; Tone=Tone; rToneFreq=100.0}", and an export puts
 // them back in their columns.
-#include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -217,15 +216,6 @@ class ChirpMapper : public RowMapper {
   std::vector<int> settings_;
 };
 
-std::string ChirpFrequency(std::int64_t units) {
-  bool neg = units < 0;
-  std::uint64_t a = neg ? static_cast<std::uint64_t>(-units) : static_cast<std::uint64_t>(units);
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%s%" PRIu64 ".%06" PRIu64, neg ? "-" : "", a / 10000,
-                (a % 10000) * 100);
-  return buf;
-}
-
 // The location the bank and channel give, or -1 when they give none.
 int NaturalLocation(int bank, int channel) {
   if (bank == 0 || channel >= kChannelsPerBank) return -1;
@@ -295,7 +285,7 @@ bool WriteChirp(const EntrySource& source, Sink& out, const WriteOptions& option
     for (std::string& c : row) c.clear();
     row[location] = std::to_string(loc);
     row[name] = entryName;
-    row[frequency] = ChirpFrequency(e.rec.FREQ.units());
+    row[frequency] = FrequencyMhz(e, 6);
     for (std::size_t i = 0; i < std::size(kSettings); ++i)
       row[settingColumns[i]] =
           kSettings[i].usual ? kSettings[i].usual : UsualMode(e.rec.FREQ.units());
@@ -304,7 +294,9 @@ bool WriteChirp(const EntrySource& source, Sink& out, const WriteOptions& option
       for (const Setting& kept : *settings) {
         const SettingColumn* s = SettingNamed(kept.key);
         std::string_view value = text::Trim(kept.value);
-        if (!s) {
+        if (kept.key == kExactFrequencyKey) {
+          // the Frequency column's
+        } else if (!s) {
           unknown.push_back(kept);
         } else if (!value.empty() &&
                    !Accepted(*s, value,

@@ -42,12 +42,14 @@ bool FieldReader::Convert(int i, std::string_view utf8, int width, std::string* 
 }
 
 bool FieldReader::Frequency(int i, std::string_view text, Decimal& out) {
-  std::int64_t units = 0;
-  FreqParse r = ParseFrequency(text, &units);
-  if (r != FreqParse::Ok || !out.setUnits(units)) {
-    if (r == FreqParse::Ok) r = FreqParse::TooLarge;
-    return Fail(i, FrequencyProblem(r, text::Trim(text)));
-  }
+  const bool exact = entry_ && &out == &entry_->rec.FREQ;
+  std::int64_t hz = 0;
+  FreqParse r = ParseFrequencyHz(text, &hz);
+  if (!exact && (r == FreqParse::FinerThanHertz || (r == FreqParse::Ok && hz % 100 != 0)))
+    r = FreqParse::FifthDecimal;
+  if (r == FreqParse::Ok && !(exact ? SetFrequencyHz(*entry_, hz) : out.setUnits(hz / 100)))
+    r = FreqParse::TooLarge;
+  if (r != FreqParse::Ok) return Fail(i, FrequencyProblem(r, text::Trim(text)));
   return true;
 }
 

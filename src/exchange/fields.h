@@ -17,10 +17,11 @@ namespace skelmar::exchange {
 
 class FieldReader {
  public:
-  // names: the column names, for the messages ("FREQ: ...").
+  // names: the column names, for the messages ("FREQ: ..."). entry: the
+  // entry the record fills, when it is one (its frequency may be exact).
   FieldReader(const CsvReader& csv, const std::vector<std::string>& fields,
-              const std::vector<std::string>& names)
-      : csv_(csv), fields_(fields), names_(names) {}
+              const std::vector<std::string>& names, Entry* entry = nullptr)
+      : csv_(csv), fields_(fields), names_(names), entry_(entry) {}
 
   // The field in column i ("" when the record has no such column, or i < 0).
   std::string_view raw(int i) const;
@@ -41,7 +42,10 @@ class FieldReader {
   // UTF-8 to code page 437, at most width characters (0: any).
   bool Convert(int i, std::string_view utf8, int width, std::string* out);
 
-  // A frequency of at most four decimals that DECIMAL(5,4) holds.
+  // A frequency of at most four decimals that DECIMAL(5,4) holds. Into the
+  // entry's own frequency (out is the FREQ of the entry given to the
+  // reader) five or six decimals are taken too: the field gets the value
+  // rounded and the entry's fileHz the exact one (SetFrequencyHz).
   bool Frequency(int i, std::string_view text, Decimal& out);
   bool Frequency(int i, Decimal& out) { return Frequency(i, raw(i), out); }
   // A whole number 0..255 ("" is 0).
@@ -66,6 +70,7 @@ class FieldReader {
   const CsvReader& csv_;
   const std::vector<std::string>& fields_;
   const std::vector<std::string>& names_;
+  Entry* entry_;
   Problem problem_;
   Problem note_;
 };

@@ -1,5 +1,8 @@
 #include "exchange/formats.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "exchange/csv.h"
 #include "exchange/format_rows.h"
 #include "exchange/text.h"
@@ -125,11 +128,16 @@ ReadResult ReadEntries(std::string_view data, std::optional<Format> format,
   result.fatal = std::move(r.fatal);
   result.notes = std::move(r.notes);
   result.format = r.format;
+  result.rounded = r.rounded;
+  result.roundedLines = std::move(r.roundedLines);
   return result;
 }
 
-ReadResult ReadEntries(std::string_view data, std::optional<Format> format,
-                       const ReadOptions& options, const TakeEntry& take, const TakeProblem& bad) {
+namespace {
+
+// The reading of ReadEntries, without the exact frequencies.
+ReadResult ReadRows(std::string_view data, std::optional<Format> format,
+                    const ReadOptions& options, const TakeEntry& take, const TakeProblem& bad) {
   if (!format)
     for (const FormatRow& f : kFormats)
       if (f.recogniseFile && f.read && f.recogniseFile(data)) format = f.format;
@@ -173,9 +181,9 @@ ReadResult ReadEntries(std::string_view data, std::optional<Format> format,
   while (csv.Next(fields)) {
     if (Blank(fields) || (mapper->commentRows() && CommentRow(fields)) || mapper->passOver(fields))
       continue;
-    FieldReader f(csv, fields, header);
     Entry e = BlankEntry();
     e.line = csv.line();
+    FieldReader f(csv, fields, header, &e);
     bool extra = false;  // non-empty fields past the header's columns
     for (std::size_t i = header.size(); i < fields.size(); ++i)
       if (!text::Trim(fields[i]).empty()) extra = true;
@@ -194,6 +202,96 @@ ReadResult ReadEntries(std::string_view data, std::optional<Format> format,
   }
   if (std::optional<Problem> failure = CsvFailure(csv)) result.fatal = failure;
   return result;
+}
+
+}  // namespace
+
+ReadResult ReadEntries(std::string_view data, std::optional<Format> format,
+                       const ReadOptions& options, const TakeEntry& take, const TakeProblem& bad) {
+  // Whatever the format, an entry whose frequency is finer than the field
+  // keeps it in the remarks; each is counted for the message.
+  std::size_t rounded = 0;
+  std::vector<int> lines;
+  std::vector<Problem> notes;
+  std::string note;
+  const TakeEntry keep = [&](Entry& e, std::size_t rowStart) {
+    if (e.fileHz) {
+      KeepExactFrequency(e, &note);
+      if (!note.empty()) notes.push_back({e.line, 0, note});
+      if (lines.size() < kRoundedLinesShown) lines.push_back(e.line);
+      ++rounded;
+    }
+    take(e, rowStart);
+  };
+  ReadResult result = ReadRows(data, format, options, keep, bad);
+  result.rounded = rounded;
+  result.roundedLines = std::move(lines);
+  if (!notes.empty()) {
+    // One list in line order, the reader's note of a line before this one.
+    std::vector<Problem> all;
+    all.reserve(result.notes.size() + notes.size());
+    std::merge(result.notes.begin(), result.notes.end(), notes.begin(), notes.end(),
+               std::back_inserter(all),
+               [](const Problem& a, const Problem& b) { return a.line < b.line; });
+    result.notes = std::move(all);
+  }
+  return result;
+}
+
+std::string RoundedMessage(const ReadResult& r) {
+  if (r.rounded == 0) return {};
+  const bool one = r.rounded == 1;
+  std::string lines;
+  for (std::size_t i = 0; i < r.roundedLines.size(); ++i)
+    lines += (i ? ", " : "") + std::to_string(r.roundedLines[i]);
+  if (r.rounded > r.roundedLines.size()) lines += ", ...";
+  return std::to_string(r.rounded) + (one ? " frequency has" : " frequencies have") +
+         " more than four decimals: the list keeps " + (one ? "it" : "them") + " rounded (" +
+         (r.roundedLines.size() == 1 ? "line " : "lines ") + lines +
+         ") and the exact value in the remarks as {" + std::string(kExactFrequencyKey) + "=...}";
+}
+
+void KeepExactFrequency(Entry& e, std::string* note) {
+  note->clear();
+  if (!e.fileHz) return;
+  const Setting exact{std::string(kExactFrequencyKey), FormatMegahertz(*e.fileHz)};
+  const std::string_view remarks = text::Trim(e.remarks.view());  // code page 437
+  std::vector<Setting> settings{exact};
+  std::string words(remarks);
+  if (std::optional<std::vector<Setting>> kept = Settings(remarks)) {
+    for (Setting& s : *kept)
+      if (s.key != kExactFrequencyKey) settings.push_back(std::move(s));
+    words = Comment(remarks);
+  }
+  const std::size_t room = static_cast<std::size_t>(e.remarks.width);
+  std::string out = WithSettings(words, settings);
+  std::string cut, left;
+  if (out.size() > room && !words.empty()) {
+    // The words give way first, as the readers let them.
+    const std::size_t over = out.size() - room;
+    if (words.size() > over + 3) {
+      const std::string_view kept = std::string_view(words).substr(0, words.size() - over - 3);
+      words = std::string(text::TrimRight(kept)) + "...";
+      cut = "the words cut short";
+    } else {
+      words.clear();
+      cut = "the words left out";
+    }
+    out = WithSettings(words, settings);
+  }
+  while (out.size() > room && settings.size() > 1) {
+    left = settings.back().key + (left.empty() ? "" : ", " + left);
+    settings.pop_back();
+    out = WithSettings(words, settings);
+  }
+  if (!left.empty()) {
+    if (cut.empty()) cut = "the settings " + left + " left out";
+    else cut += "; the settings " + left + " left out";
+  }
+  if (!cut.empty())
+    *note = "the remarks hold " + std::to_string(room) + " characters: " + cut + " to keep {" +
+            exact.key + "=" + exact.value + "}";
+  e.remarks.set(out);
 }
 
 bool WriteEntries(Format format, const EntrySource& source, Sink& out,

@@ -42,10 +42,30 @@ struct ReadResult {
   // broken quoting): the problem says where, and nothing was read after it.
   std::optional<Problem> fatal;
   std::optional<Format> format;  // as given or recognised
+  // Entries read whose frequency has a fifth or sixth decimal, kept rounded
+  // in the field and exactly as {Freq=...}: how many, and the lines of the
+  // first kRoundedLinesShown.
+  std::size_t rounded = 0;
+  std::vector<int> roundedLines;
 };
+inline constexpr std::size_t kRoundedLinesShown = 5;
+
+// What an import says of the rounded frequencies (empty when there were
+// none): "3 frequencies have more than four decimals: the list keeps them
+// rounded (lines 4, 9, 12) and the exact value in the remarks as {Freq=...}".
+std::string RoundedMessage(const ReadResult& r);
+
+// Keeps an entry's fileHz in its remarks as the setting {Freq=...}, first in
+// the settings' group (in place of a Freq it held). When the remarks' 120
+// characters cannot hold it, the words before the group give way (cut short
+// with "...", then left out), then the other settings from the last; *note
+// then says what gave way (else it is left empty). An entry without fileHz
+// is left as it is.
+void KeepExactFrequency(Entry& e, std::string* note);
 
 // Reads a whole file. format: as the user gave it, or nullopt to recognise it
-// from the header line. Rows that are blank are passed over.
+// from the header line. Rows that are blank are passed over. Every reader's
+// entries pass KeepExactFrequency before they are taken.
 ReadResult ReadEntries(std::string_view data, std::optional<Format> format,
                        const ReadOptions& options = {});
 

@@ -183,17 +183,13 @@ bool Bookmark(const Line& line, const std::vector<Field>& f, Entry& e, Problem* 
     return fail(0, std::to_string(f.size()) +
                        " fields where a bookmark has 5 (frequency; name; modulation; bandwidth; "
                        "tags)");
-  // The frequency, in Hz: whole hundreds, as the list keeps four decimals of MHz.
+  // The frequency, in Hz (one that is not a whole 100 Hz is kept exactly).
   std::string_view hz = f[0].text;
   if (!Digits(hz)) return fail(0, "Frequency: " + Quoted(hz) + " is not a frequency in Hz");
   while (hz.size() > 1 && hz.front() == '0') hz.remove_prefix(1);
-  if (hz.size() > 11)
+  if (hz.size() > 11 || !SetFrequencyHz(e, std::stoll(std::string(hz))))
     return fail(0, "Frequency: " + Quoted(f[0].text) +
                        " Hz is larger than the frequency field holds (99999.9999 MHz)");
-  if (hz.back() != '0' || (hz.size() > 1 && hz[hz.size() - 2] != '0'))
-    return fail(0, "Frequency: " + Quoted(f[0].text) +
-                       " Hz needs more than four decimals of MHz; the frequency field keeps four");
-  e.rec.FREQ.setUnits(std::stoll(std::string(hz)) / 100);
 
   std::string bytes;
   bool cut = false;
@@ -312,7 +308,7 @@ bool WriteGqrx(const EntrySource& source, Sink& out, const WriteOptions& options
     std::size_t chars = 0;  // the name's width in characters, for the padding
     for (char c : name) chars += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
     if (chars < 25) name.append(25 - chars, ' ');
-    std::snprintf(line, sizeof line, "%12" PRId64 "; ", e.rec.FREQ.units() * 100);
+    std::snprintf(line, sizeof line, "%12" PRId64 "; ", FrequencyHz(e));
     out.buffer() += line;
     out.buffer() += name;
     std::snprintf(line, sizeof line, "; %-20s; %10d; %s\n", m.name, m.bandwidth,

@@ -291,7 +291,7 @@ class RadioReferenceMapper : public RowMapper {
     }
     std::string_view input = text::Trim(f.raw(input_));
     std::int64_t inHz = 0;
-    const std::int64_t outHz = r.FREQ.units() * 100;
+    const std::int64_t outHz = FrequencyHz(e);
     if (input.empty()) {
     } else if (!Hertz(input, &inHz)) {
       Join(notes, "input " + std::string(input));

@@ -80,9 +80,9 @@ std::string Quoted(std::string_view text) {
   return out;
 }
 
-FreqParse ParseFrequency(std::string_view text, std::int64_t* units) {
+FreqParse ParseFrequencyHz(std::string_view text, std::int64_t* hz) {
   std::string_view t = text::Trim(text);
-  *units = 0;
+  *hz = 0;
   if (t.empty()) return FreqParse::Ok;
   bool neg = false;
   if (t.front() == '-' || t.front() == '+') {
@@ -99,13 +99,23 @@ FreqParse ParseFrequency(std::string_view text, std::int64_t* units) {
       if (c < '0' || c > '9') return FreqParse::NotANumber;
   while (!whole.empty() && whole.front() == '0') whole.remove_prefix(1);
   while (!frac.empty() && frac.back() == '0') frac.remove_suffix(1);
-  if (frac.size() > 4) return FreqParse::FifthDecimal;
   if (whole.size() > 5) return FreqParse::TooLarge;
-  std::int64_t u = 0;
-  for (char c : whole) u = u * 10 + (c - '0');
-  for (std::size_t i = 0; i < 4; ++i) u = u * 10 + (i < frac.size() ? frac[i] - '0' : 0);
-  *units = neg ? -u : u;
+  if (frac.size() > 6) return FreqParse::FinerThanHertz;
+  std::int64_t v = 0;
+  for (char c : whole) v = v * 10 + (c - '0');
+  for (std::size_t i = 0; i < 6; ++i) v = v * 10 + (i < frac.size() ? frac[i] - '0' : 0);
+  *hz = neg ? -v : v;
   return FreqParse::Ok;
+}
+
+FreqParse ParseFrequency(std::string_view text, std::int64_t* units) {
+  std::int64_t hz = 0;
+  *units = 0;
+  FreqParse r = ParseFrequencyHz(text, &hz);
+  if (r == FreqParse::FinerThanHertz || (r == FreqParse::Ok && hz % 100 != 0))
+    return FreqParse::FifthDecimal;
+  if (r == FreqParse::Ok) *units = hz / 100;
+  return r;
 }
 
 std::string FrequencyProblem(FreqParse result, std::string_view text) {
@@ -119,9 +129,13 @@ std::string FrequencyProblem(FreqParse result, std::string_view text) {
       return quoted + " needs more than four decimals; the frequency field keeps four";
     case FreqParse::TooLarge:
       return quoted + " is larger than the frequency field holds (99999.9999)";
+    case FreqParse::FinerThanHertz:
+      return quoted + " needs more than six decimals; a frequency is kept to the hertz";
   }
   return {};
 }
+
+std::int64_t RoundedUnits(std::int64_t hz) { return hz < 0 ? -((50 - hz) / 100) : (hz + 50) / 100; }
 
 std::string FormatFrequency(std::int64_t units) {
   bool neg = units < 0;
@@ -131,6 +145,20 @@ std::string FormatFrequency(std::int64_t units) {
                 static_cast<unsigned long long>(a / 10000),
                 static_cast<unsigned long long>(a % 10000));
   return buf;
+}
+
+std::string FormatMegahertz(std::int64_t hz, int decimals) {
+  bool neg = hz < 0;
+  std::uint64_t a = neg ? static_cast<std::uint64_t>(-hz) : static_cast<std::uint64_t>(hz);
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%s%llu.%06llu", neg ? "-" : "",
+                static_cast<unsigned long long>(a / 1000000),
+                static_cast<unsigned long long>(a % 1000000));
+  std::string s = buf;
+  const std::size_t keep = s.size() - 6 + static_cast<std::size_t>(decimals < 0 ? 0 : decimals);
+  while (s.size() > keep && s.back() == '0') s.pop_back();
+  if (s.back() == '.') s.pop_back();
+  return s;
 }
 
 bool ParseSmall(std::string_view text, int max, int* value) {

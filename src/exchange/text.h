@@ -19,16 +19,27 @@ bool Utf8ToCp437(std::string_view text, std::string& out, std::size_t* badAt, st
 std::string Cp437ToUtf8Trimmed(std::string_view bytes);
 
 // A frequency in MHz as the record keeps it: value x 10 000, exactly.
-enum class FreqParse { Ok, NotANumber, FifthDecimal, TooLarge };
+enum class FreqParse { Ok, NotANumber, FifthDecimal, TooLarge, FinerThanHertz };
 // Accepts "146.52", "146", "-0.5", "162.550000" (zeros past the fourth
 // decimal are exact); an empty text is 0. Never rounds: a value that needs a
 // fifth decimal is FifthDecimal.
 FreqParse ParseFrequency(std::string_view text, std::int64_t* units);
-// The reason of a failed ParseFrequency, for a message.
+// The same to the hertz: value x 1 000 000, up to six decimals ("769.40625",
+// "851.006250"); a seventh that is not 0 is FinerThanHertz. Five digits at
+// most before the point, as the record's field.
+FreqParse ParseFrequencyHz(std::string_view text, std::int64_t* hz);
+// The reason of a failed ParseFrequency or ParseFrequencyHz, for a message.
 std::string FrequencyProblem(FreqParse result, std::string_view text);
+
+// Hz as the record's units of 100 Hz, rounded half away from zero
+// (769 406 250 Hz is 7 694 063, -50 Hz is -1).
+std::int64_t RoundedUnits(std::int64_t hz);
 
 // Frequency text with four decimals ("146.5200"); 0 gives "0.0000".
 std::string FormatFrequency(std::int64_t units);
+// Hz as MHz text with at least `decimals` decimals (0 to 6) and as many more
+// as the value needs: "146.5200", "769.40625", with 6 "769.406250".
+std::string FormatMegahertz(std::int64_t hz, int decimals = 4);
 
 // An unsigned whole number 0..max ("" is 0); false for anything else.
 bool ParseSmall(std::string_view text, int max, int* value);

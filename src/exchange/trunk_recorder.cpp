@@ -54,6 +54,8 @@ bool WriteTrunkRecorder(const EntrySource& source, Sink& out, const WriteOptions
           polarity = text::UpperAscii(v);
         else if (s.key == "Mode" && (text::UpperAscii(v) == "FM" || text::UpperAscii(v) == "NFM"))
           continue;  // what the program's analog recorders hear
+        else if (s.key == kExactFrequencyKey)
+          continue;  // the frequency column's
         else
           lost.push_back(s.key + "=" + v);
       }
@@ -87,7 +89,7 @@ bool WriteTrunkRecorder(const EntrySource& source, Sink& out, const WriteOptions
            (lost.size() == 1 ? "it" : "them"));
     }
     char hz[32];
-    std::snprintf(hz, sizeof hz, "%" PRId64, e.rec.FREQ.units() * 100);
+    std::snprintf(hz, sizeof hz, "%" PRId64, FrequencyHz(e));
     row[0] = std::to_string(++number);
     row[1] = hz;
     row[2] = tone;

@@ -1,8 +1,10 @@
 #include "frequencies/addbank.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
+#include "exchange/entry.h"
 #include "ui/lists/locator.h"
 #include "services/service_list.h"
 #include "ui/forms/form_cycle.h"
@@ -18,6 +20,7 @@ namespace {
 
 // The form's fields by number.
 constexpr int kNameField = 2;
+constexpr int kFrequencyField = 3;
 constexpr int kServiceCodeField = 4;
 constexpr int kCityField = 5;
 constexpr int kStateField = 7;
@@ -155,7 +158,23 @@ void CheckServiceCode() {
   FormAction = gSavedAction;
 }
 
+// The frequency check: the field holds four decimals, as its picture does;
+// an exact frequency the remarks keep ({Freq=769.40625}) stays while the
+// field still gives it, and is taken out, saying so in the title line, once
+// a new frequency is typed.
+void CheckExactFrequency() {
+  std::optional<std::string> kept =
+      exchange::WithoutStaleFrequency(ScandataRecord::REMARKS.view(), SCA.FREQ.units());
+  if (!kept) return;
+  ScandataRecord::REMARKS.set(*kept);
+  StatusMessage = "New frequency: {Freq=} dropped";
+}
+
 bool FieldCheck(FormCycle&, int field) {
+  if (field == kFrequencyField) {
+    CheckExactFrequency();
+    return true;
+  }
   if (field != kServiceCodeField) return false;
   CheckServiceCode();
   return true;

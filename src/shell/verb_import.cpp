@@ -292,6 +292,8 @@ int Import(const Args& args) {
         exchange::Cp437ToUtf8Trimmed(c.SERV.view()) + "\"");
   }
   if (!failure.empty()) return nothingStored(Fail(path, failure));
+  if (const std::string rounded = exchange::RoundedMessage(rows); !rounded.empty())
+    Say(path + ": " + rounded);
 
   std::string summary = Plural(run.added(), "entry", "entries") + ", " +
                         Plural(run.services().size(), "service code", "service codes");

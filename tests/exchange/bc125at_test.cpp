@@ -78,9 +78,9 @@ TEST(Bc125atImport, ARowTheToolsWouldRefuseIsNamedByLineAndColumn) {
   } cases[] = {
       {"0,A,146.5200,FM,none,2,no,no", "2:1: Channel: \"0\" is not a channel from 1 to 500"},
       {"501,A,146.5200,FM,none,2,no,no", "2:1: Channel: \"501\" is not a channel from 1 to 500"},
-      {"7,A,146.52005,FM,none,2,no,no",
-       "2:5: Frequency: \"146.52005\" needs more than four decimals; the frequency field keeps "
-       "four"},
+      {"7,A,146.5200501,FM,none,2,no,no",
+       "2:5: Frequency: \"146.5200501\" needs more than six decimals; a frequency is kept to "
+       "the hertz"},
       {"7,A,,FM,none,2,no,no", "2:5: Frequency: a channel needs a frequency"},
       {"7,A,146.5200,USB,none,2,no,no",
        "2:14: Modulation: \"USB\" is not a modulation: AUTO, AM, FM or NFM"},

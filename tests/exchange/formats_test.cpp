@@ -60,8 +60,8 @@ TEST(NativeFormat, BadRowsNameLineColumnAndWhy) {
       {"2m,HAM,146.5x,,,,,,,,,,", 8, "FREQ: \"146.5x\" is not a frequency"},
       {"snow \xE2\x98\x83,,146.52,,,,,,,,,,", 6,
        "NAME: the character \"\xE2\x98\x83\" (U+2603), which code page 437 lacks"},
-      {"a,,769.40625,,,,,,,,,,", 4,
-       "FREQ: \"769.40625\" needs more than four decimals; the frequency field keeps four"},
+      {"a,,769.4062501,,,,,,,,,,", 4,
+       "FREQ: \"769.4062501\" needs more than six decimals; a frequency is kept to the hertz"},
       {"a,,123456.5,,,,,,,,,,", 4,
        "FREQ: \"123456.5\" is larger than the frequency field holds (99999.9999)"},
       {"a,,1,,,,,,256,,,,", 11, "BANK: \"256\" is not a whole number from 0 to 255"},
@@ -222,12 +222,8 @@ TEST(RadioReferenceFormat, HandWrittenCountyExport) {
   ReadResult r = ReadEntries(kRadioReferenceFile, std::nullopt, o);
   ASSERT_EQ(r.format, Format::RadioReference);
   ASSERT_FALSE(r.fatal);
-  // 6.25 kHz channels need a fifth decimal: the row is bad, never rounded.
-  ASSERT_EQ(r.bad.size(), 1u);
-  EXPECT_EQ(Describe(r.bad[0]),
-            "5:1: Frequency Output: \"769.40625\" needs more than four decimals; the frequency "
-            "field keeps four");
-  ASSERT_EQ(r.entries.size(), 4u);
+  ASSERT_TRUE(r.bad.empty()) << Describe(r.bad[0]);
+  ASSERT_EQ(r.entries.size(), 5u);
   struct Want {
     const char* name;
     std::int64_t freq;
@@ -243,9 +239,11 @@ TEST(RadioReferenceFormat, HandWrittenCountyExport) {
        "Offset=5.000000}"},
       {"GC P25", 8510125, "MULTI", "Multi-Agency",
        "County Trunk Control; Greene County {Mode=P25}"},
+      // A 6.25 kHz channel: rounded in the field, exact in the remarks.
+      {"VTAC11", 7694063, "MULTI", "Multi-Agency", "VTAC 11; State {Freq=769.40625; Mode=NFM}"},
       {"CAMP", 4625625, "OTHER", "Other", "Camp; Scouts {Mode=NFM}"},
   };
-  for (std::size_t i = 0; i < 4; ++i) {
+  for (std::size_t i = 0; i < std::size(want); ++i) {
     const Entry& e = r.entries[i];
     EXPECT_EQ(Name(e), want[i].name);
     EXPECT_EQ(e.rec.FREQ.units(), want[i].freq);

@@ -72,9 +72,9 @@ TEST(GqrxImport, ARowItCannotReadIsNamedByLineAndColumn) {
                                                    "(frequency; name; modulation; bandwidth; tags)"},
       {"  146.520000; Calling; Narrow FM; 10000; Untagged",
        "5:3: Frequency: \"146.520000\" is not a frequency in Hz"},
-      {"   769406250; Calling; Narrow FM; 10000; Untagged",
-       "5:4: Frequency: \"769406250\" Hz needs more than four decimals of MHz; the frequency "
-       "field keeps four"},
+      {"   99999999999; Calling; Narrow FM; 10000; Untagged",  // rounds to 100000 MHz
+       "5:4: Frequency: \"99999999999\" Hz is larger than the frequency field holds (99999.9999 "
+       "MHz)"},
       {"   146520000; Calling; FM; 10000; Untagged",
        "5:24: Modulation: \"FM\" is not a modulation gqrx has"},
       {"   146520000; Calling; Narrow FM; wide; Untagged",

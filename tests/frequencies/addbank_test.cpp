@@ -388,6 +388,54 @@ TEST_F(AddBankTest, TheFrequencyFieldRefusesWhatItCannotHoldAndSaysWhy) {
   }
 }
 
+// --- An exact frequency in the remarks ---
+
+// An entry of a 6.25 kHz channel keeps 769.40625 in its remarks while the
+// field shows 769.4063: passing the field keeps it, a new frequency drops it
+// (the other settings stay) and says so in the title line for one pass.
+TEST_F(AddBankTest, ANewFrequencyDropsTheExactValueOfTheOldOne) {
+  struct Case {
+    const char* name;
+    Keys keys;  // in Frequency
+    const char* shown;  // the field, while the form waits after the keys
+    bool said;          // the title line says the exact value was dropped
+    std::int64_t units;
+    const char* remarks;
+  };
+  const char* const kKept = "VTAC 11 {Freq=769.40625; Mode=NFM}";
+  // clang-format off
+  const Case cases[] = {
+      {"passed with Enter",      K({k::Enter}),          " 769.4063", false, 7694063, kKept},
+      {"passed with Ctrl-Enter", {},                     "769.4063 ", false, 7694063, kKept},
+      {"the same one typed",     K({"769.4063", k::Enter}), " 769.4063", false, 7694063, kKept},
+      {"a new one typed",        K({"769.4", k::Enter}), " 769.4000", true,  7694000, "VTAC 11 {Mode=NFM}"},
+      {"said for one pass",      K({"769.4", k::Enter, k::Enter}), " 769.4000", false, 7694000, "VTAC 11 {Mode=NFM}"},
+      {"a new one, Ctrl-Enter",  K({"769.4"}),           "769.4    ", false, 7694000, "VTAC 11 {Mode=NFM}"},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EmptyFile();
+    SCA.NAME = "VTAC11";
+    SCA.FREQ.setUnits(7694063);
+    SCA.STATE = "MO";
+    ScandataRecord::REMARKS = kKept;
+    SCANDATA.Add();
+    ASSERT_EQ(ErrorCode(), 0) << files::ErrorDetail();
+    stored = SCANDATA.Pointer();
+    ReadBack();
+    EXPECT_FALSE(Run(2, K({k::Enter}) + c.keys));
+    EXPECT_EQ(shownText(6, 69, 9), c.shown);
+    const std::string title = shownText(3, 26, 30);
+    EXPECT_EQ(title, c.said ? "New frequency: {Freq=} dropped" : "    Record will be Changed    ");
+    ReadBack();
+    ASSERT_TRUE(Run(2, K({k::Enter}) + c.keys + K({k::CtrlEnter})));
+    ASSERT_TRUE(ReadOnlyEntry());
+    EXPECT_EQ(SCA.FREQ.units(), c.units);
+    EXPECT_EQ(ScandataRecord::REMARKS.str(), c.remarks);
+  }
+}
+
 // --- The service code ---
 
 TEST_F(AddBankTest, TheServiceCodeIsCheckedAgainstTheServiceList) {

@@ -171,6 +171,8 @@ TEST(ScannerChannel, AnEntryTheScannerCannotHoldSaysWhy) {
       {1, 1, "Low", 249999, "", "outside the scanner's bands"},
       {1, 1, "Gap", 2000000, "", "outside the scanner's bands"},
       {1, 1, "Top", 5120000, "", nullptr},
+      // The scanner holds 100 Hz steps: the field, the exact value passed by.
+      {1, 1, "6.25 kHz", 4530063, "{Freq=453.00625; Mode=NFM}", nullptr},
       {1, 1, "Broadcast", 1545500, "{Mode=WFM}", "no mode WFM"},
       {1, 1, "Odd tone", 1545500, "{Tone=TSQL; cToneFreq=100.1}", "no CTCSS tone 100.1"},
       {1, 1, "Cross", 1545500, "{Tone=Cross}", "no tone mode Cross"},

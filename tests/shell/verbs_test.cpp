@@ -319,6 +319,30 @@ TEST_F(Verbs, ARepeaterBookExportImportsAsAmateurRepeaters) {
   EXPECT_EQ(r.out, file + ": 0 entries, 0 service codes added; 9 duplicates skipped\n");
 }
 
+// A 700 MHz system's 6.25 kHz channels: said once on import, shown rounded,
+// exported exactly, and kept through the native file.
+TEST_F(Verbs, ExactFrequenciesAreSaidOnceShownRoundedAndExportedExactly) {
+  const std::string rr =
+      std::string(SKELMAR_SOURCE_DIR) + "/tests/exchange/data/radioreference_700mhz.csv";
+  RunResult r = Run({"import", rr, "--county", "Greene", "--state", "MO"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("skelmar: " + rr +
+                       ": 3 frequencies have more than four decimals: the list keeps them rounded "
+                       "(lines 2, 3, 4) and the exact value in the remarks as {Freq=...}\n"),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(Run({"find", "VTAC11"}).out.find("\nVTAC11,MULTI,769.4063,"), std::string::npos);
+  EXPECT_NE(Run({"export", "-", "--format", "chirp"}).out.find(",VTAC11,769.406250,"),
+            std::string::npos);
+
+  ASSERT_EQ(Run({"export", "list.csv"}).status, 0);
+  TempDir other;
+  r = RunSkelmar(other.path(), {"import", At("list.csv")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err.find("decimals"), std::string::npos) << r.err;
+  EXPECT_EQ(StoredIn(other.path()), StoredIn(dir.path()));
+}
+
 TEST_F(Verbs, TheDemoListImportsWhole) {
   const std::string demo = std::string(SKELMAR_SOURCE_DIR) + "/demo/";
   RunResult r = Run({"import", demo + "frequencies.csv", "--services", demo + "services.csv"});
