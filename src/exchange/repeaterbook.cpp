@@ -296,7 +296,7 @@ class RepeaterBookMapper : public RowMapper {
     // The input, as the radio programmer keeps a repeater's.
     std::string_view input = text::Trim(f.raw(input_));
     std::int64_t inHz = 0;
-    const std::int64_t outHz = r.FREQ.units() * 100;
+    const std::int64_t outHz = FrequencyHz(e);  // exact: the offset of a 6.25 kHz pair
     if (!input.empty() && !ParseMegahertz(input, &inHz))
       return f.Fail(input_, Quoted(input) + " is not a frequency");
     if (inHz != 0 && inHz != outHz) {

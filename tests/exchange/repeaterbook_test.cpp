@@ -75,6 +75,21 @@ TEST(RepeaterBookImport, TheDirectorysOwnExportEveryField) {
   }
 }
 
+// A 6.25 kHz pair: the offset is that of the exact frequencies, not of the
+// field's rounded one (5.000000, not 4.999950).
+TEST(RepeaterBookImport, TheOffsetOfAnExactPairIsExact) {
+  ReadResult r = ReadEntries(kHeader +
+                                 "441.006250,446.006250,+,100.0,100.0,W1AW,\"Newington - Hill\","
+                                 "Hartford,Connecticut,FM ,\n",
+                             std::nullopt);
+  ASSERT_EQ(r.entries.size(), 1u);
+  EXPECT_EQ(r.entries[0].rec.FREQ.units(), 4410063);
+  EXPECT_NE(Text(r.entries[0].remarks.view()).find("{Freq=441.00625; Tone=TSQL; "
+                                                       "cToneFreq=100.0; Duplex=+; Offset=5.000000}"),
+            std::string::npos)
+      << Text(r.entries[0].remarks.view());
+}
+
 TEST(RepeaterBookImport, ARowItCannotReadIsNamedByLineAndColumn) {
   struct Case {
     std::string row, why;
