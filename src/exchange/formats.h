@@ -21,7 +21,7 @@
 
 namespace skelmar::exchange {
 
-enum class Format { Native, Chirp, RadioReference, Gqrx, Bc125at, TrunkRecorder };
+enum class Format { Native, Chirp, RadioReference, Gqrx, Sdrpp, Bc125at, TrunkRecorder };
 
 class RowMapper;
 
