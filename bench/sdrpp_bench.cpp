@@ -43,21 +43,25 @@ std::string g_native, g_sdrpp;  // the entries as the two files
 double g_import = 0, g_export = 0, g_reader = 0, g_writer = 0;
 double g_ourPeak = 0, g_nativePeak = 0;  // MiB
 
-void MakeEntries() {
-  std::mt19937 rng(2027);
-  static const char* const kSettings[] = {"", "{Mode=NFM}", "{Mode=AM}",
-                                          "{Mode=USB; Bandwidth=3000}"};
-  g_entries.reserve(g_records);
-  for (std::size_t i = 0; i < g_records; ++i) {
-    bench::FillScandata(rng, i);
-    exchange::Entry e = exchange::BlankEntry();
-    e.rec.NAME = SCA.NAME.str().substr(0, 22) + " " + std::to_string(i);
-    e.rec.FREQ = SCA.FREQ;
-    e.remarks = kSettings[i % 4];
-    g_entries.push_back(e);
-  }
+// The entries, made one by one: the same every time.
+exchange::EntrySource Made() {
+  return [](const exchange::EntryVisitor& visit) {
+    std::mt19937 rng(2027);
+    static const char* const kSettings[] = {"", "{Mode=NFM}", "{Mode=AM}",
+                                            "{Mode=USB; Bandwidth=3000}"};
+    for (std::size_t i = 0; i < g_records; ++i) {
+      bench::FillScandata(rng, i);
+      exchange::Entry e = exchange::BlankEntry();
+      e.rec.NAME = SCA.NAME.str().substr(0, 22) + " " + std::to_string(i);
+      e.rec.FREQ = SCA.FREQ;
+      e.remarks = kSettings[i % 4];
+      visit(e);
+    }
+    return true;
+  };
 }
 
+// The entries kept in memory.
 exchange::EntrySource Source() {
   return [](const exchange::EntryVisitor& visit) {
     for (const exchange::Entry& e : g_entries) visit(e);
@@ -71,8 +75,26 @@ std::string FileOf(exchange::Format format) {
   return out.str();
 }
 
-void Save(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
+// The entries and the two files in memory, for the readers and writers,
+// made after the verbs have run: a process spawned counts its parent's
+// memory at the start in its peak.
+void Ensure() {
+  if (!g_entries.empty()) return;
+  g_entries.reserve(g_records);
+  Made()([](const exchange::Entry& e) { g_entries.push_back(e); });
+  g_native = FileOf(exchange::Format::Native);
+  g_sdrpp = FileOf(exchange::Format::Sdrpp);
+}
+
+// The entries written as a file of the format; its size in MB.
+double Save(exchange::Format format, const std::string& path) {
+  exchange::FileSink out(path);
+  exchange::WriteEntries(format, Made(), out);
+  if (!out.Commit()) {
+    std::fprintf(stderr, "cannot write %s: %s\n", path.c_str(), out.error().c_str());
+    std::exit(1);
+  }
+  return static_cast<double>(fs::file_size(path)) / 1e6;
 }
 
 std::string Program() {
@@ -156,6 +178,7 @@ std::size_t ReadAll(const std::string& data, benchmark::State& state) {
 }
 
 void BM_Reader(benchmark::State& state) {
+  Ensure();
   std::size_t a = 0, b = 0;
   bench::Alternated t = bench::Alternate(
       state, [&] { return bench::SecondsOf([&] { a = ReadAll(g_native, state); }); },
@@ -172,6 +195,7 @@ class CountingSink : public exchange::Sink {
 };
 
 void BM_Writer(benchmark::State& state) {
+  Ensure();
   std::size_t notes = 0;
   exchange::WriteOptions options;
   options.note = [&notes](const std::string&) { ++notes; };
@@ -203,11 +227,8 @@ int main(int argc, char** argv) {
   bench::StartRun(&argc, argv, &g_records, 1000);
   const bench::TempDir dir("skelmar-sdrpp-bench", true);
   g_root = dir.path();
-  MakeEntries();
-  g_native = FileOf(exchange::Format::Native);
-  g_sdrpp = FileOf(exchange::Format::Sdrpp);
-  Save(g_root + "/list.csv", g_native);
-  Save(g_root + "/list.json", g_sdrpp);
+  const double nativeMb = Save(exchange::Format::Native, g_root + "/list.csv");
+  const double sdrppMb = Save(exchange::Format::Sdrpp, g_root + "/list.json");
   // Import runs first: export reads what the last import stored.
   const std::pair<const char*, void (*)(benchmark::State&)> benchmarks[] = {
       {"Import/sdrpp_vs_native", BM_Import},
@@ -225,7 +246,7 @@ int main(int argc, char** argv) {
       "\n%zu entries (SDR++ file %.1f MB, native %.1f MB): import %.2fx the native import, peak "
       "memory %.1f MiB (native %.1f MiB); export %.2fx the native export (goal 1.3 each); in "
       "memory the reader %.2fx, the writer %.2fx the native one\n",
-      g_records, g_sdrpp.size() / 1e6, g_native.size() / 1e6, g_import, g_ourPeak, g_nativePeak,
+      g_records, sdrppMb, nativeMb, g_import, g_ourPeak, g_nativePeak,
       g_export, g_reader, g_writer);
   return 0;
 }

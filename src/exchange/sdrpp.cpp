@@ -28,8 +28,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -75,26 +77,61 @@ const Mode& ModeRead(int number, double bandwidth) {
   return kModes[0];
 }
 
-// Hz as JSON writes a double ("12500.0", "12500.5").
-std::string HzText(double hz) {
-  if (hz == std::floor(hz) && std::fabs(hz) < 1e15) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.0f.0", hz);
-    return buf;
-  }
-  return Json(hz).dump();
-}
+bool Whole(double hz) { return hz == std::floor(hz) && std::fabs(hz) < 1e15; }
 
 // Hz as a setting keeps it: "12500", "12500.5".
 std::string HzSetting(double hz) {
   char buf[32];
-  if (hz == std::floor(hz) && std::fabs(hz) < 1e15) {
-    std::snprintf(buf, sizeof buf, "%.0f", hz);
-    return buf;
-  }
-  auto r = std::to_chars(buf, buf + sizeof buf, hz);
+  auto r = Whole(hz) ? std::to_chars(buf, buf + sizeof buf, static_cast<std::int64_t>(hz))
+                     : std::to_chars(buf, buf + sizeof buf, hz);
   return std::string(buf, r.ptr);
 }
+
+// Appends Hz as JSON writes a double: "12500.0", "12500.5".
+void AppendHz(std::string& out, double hz) {
+  if (!Whole(hz)) {
+    out += Json(hz).dump();
+    return;
+  }
+  char buf[32];
+  auto r = std::to_chars(buf, buf + sizeof buf, static_cast<std::int64_t>(hz));
+  out.append(buf, r.ptr).append(".0");
+}
+
+// Appends a name as a JSON string: the library's escaping for one that
+// needs any, else the name in quotes.
+void AppendName(std::string& out, std::string_view name) {
+  for (char c : name)
+    if (c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20) {
+      out += Json(name).dump();
+      return;
+    }
+  out.append(1, '"').append(name).append(1, '"');
+}
+
+// The names an export has written, each once, kept in blocks.
+class Names {
+ public:
+  // False when the name was written before.
+  bool Insert(std::string_view name) {
+    if (set_.count(name)) return false;
+    if (blocks_.empty() || used_ + name.size() > kBlock) {
+      blocks_.push_back(std::make_unique<char[]>(std::max(kBlock, name.size())));
+      used_ = 0;
+    }
+    char* at = blocks_.back().get() + used_;
+    std::memcpy(at, name.data(), name.size());
+    used_ += name.size();
+    set_.insert(std::string_view(at, name.size()));
+    return true;
+  }
+
+ private:
+  static constexpr std::size_t kBlock = 1 << 16;
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  std::size_t used_ = 0;
+  std::unordered_set<std::string_view> set_;
+};
 
 // --- Reading ---
 
@@ -105,28 +142,43 @@ int Chars(std::string_view bytes) {
   return n;
 }
 
-// Line and column (from 1, in characters) of byte offsets taken in
-// ascending order, counted on from the last one asked.
+// The line (from 1) of byte offsets taken in ascending order, counted on
+// from the last one asked; and the column (from 1, in characters), counted
+// on the same way within the line, for a problem.
 class Places {
  public:
   explicit Places(std::string_view data) : data_(data) {}
-  Problem At(std::size_t offset, std::string why) {
-    if (offset < at_) at_ = 0, line_ = 1, column_ = 1;
+  int Line(std::size_t offset) {
     offset = std::min(offset, data_.size());
-    for (; at_ < offset; ++at_) {
-      const unsigned char c = static_cast<unsigned char>(data_[at_]);
-      if (c == '\n')
-        ++line_, column_ = 1;
-      else
-        column_ += (c & 0xC0) != 0x80;
+    if (offset < lineStart_) lineAt_ = lineStart_ = 0, line_ = 1;
+    while (lineAt_ < offset) {
+      const void* nl = std::memchr(data_.data() + lineAt_, '\n', offset - lineAt_);
+      if (!nl) {
+        lineAt_ = offset;
+        break;
+      }
+      lineAt_ = static_cast<std::size_t>(static_cast<const char*>(nl) - data_.data()) + 1;
+      lineStart_ = lineAt_;
+      ++line_;
     }
-    return {line_, column_, std::move(why)};
+    if (lineAt_ > offset) lineAt_ = offset;  // back within the line
+    return line_;
+  }
+  Problem At(std::size_t offset, std::string why) {
+    offset = std::min(offset, data_.size());
+    const int line = Line(offset);
+    if (columnAt_ < lineStart_ || columnAt_ > offset) columnAt_ = lineStart_, column_ = 1;
+    column_ += Chars(data_.substr(columnAt_, offset - columnAt_));
+    columnAt_ = offset;
+    return {line, column_, std::move(why)};
   }
 
  private:
   std::string_view data_;
-  std::size_t at_ = 0;
-  int line_ = 1, column_ = 1;
+  std::size_t lineAt_ = 0, lineStart_ = 0;  // counted to; where that line starts
+  int line_ = 1;
+  std::size_t columnAt_ = 0;
+  int column_ = 1;
 };
 
 // The parser's input: the bytes, with how far the parser has read kept
@@ -169,13 +221,13 @@ class Reader final : public nlohmann::json_sax<Json> {
 
   bool null() override { return Scalar("null"); }
   bool boolean(bool) override { return Scalar("true or false"); }
-  bool number_integer(number_integer_t v) override {
-    return Number(static_cast<double>(v), std::to_string(v));
+  bool number_integer(number_integer_t v) override { return Integral(v); }
+  bool number_unsigned(number_unsigned_t v) override { return Integral(v); }
+  bool number_float(number_float_t v, const string_t& text) override {
+    Field* f = Number(v);
+    if (f) f->text.assign(text);
+    return true;
   }
-  bool number_unsigned(number_unsigned_t v) override {
-    return Number(static_cast<double>(v), std::to_string(v));
-  }
-  bool number_float(number_float_t v, const string_t& text) override { return Number(v, text); }
   bool string(string_t&) override { return Scalar("text"); }
   bool binary(binary_t&) override { return Scalar("binary"); }
 
@@ -239,7 +291,7 @@ class Reader final : public nlohmann::json_sax<Json> {
       case In::Bookmarks:
         next_ = Next::Bookmark;
         name_ = k;
-        nameAt_ = places_.At(start, "");
+        nameLine_ = places_.Line(start);
         nameStart_ = start;
         break;
       case In::Bookmark:
@@ -265,7 +317,7 @@ class Reader final : public nlohmann::json_sax<Json> {
     bool given = false;
     double value = 0;
     std::string text;  // as the file writes it
-    Problem at;        // where it is
+    std::size_t at = 0;  // where it starts
   };
   struct Fields {
     Field frequency, bandwidth, mode;
@@ -333,56 +385,71 @@ class Reader final : public nlohmann::json_sax<Json> {
     return Wrong(start, what);
   }
 
-  bool Number(double v, const std::string& text) {
-    const std::size_t start = Start();
-    if (skip_ > 0) return true;
-    Field* f = FieldOf(next_);
-    if (!f) return Wrong(start, "a number");
-    *f = {true, v, text, places_.At(start, "")};
+  template <class Integer>
+  bool Integral(Integer v) {
+    if (Field* f = Number(static_cast<double>(v))) {
+      char buf[24];
+      f->text.assign(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
+    }
     return true;
   }
 
-  void Fail(const Field& f, std::string why) {
-    if (!fields_.problem) fields_.problem = Problem{f.at.line, f.at.column, std::move(why)};
+  // The field a number is the value of, or nullptr.
+  Field* Number(double v) {
+    const std::size_t start = Start();
+    if (skip_ > 0) return nullptr;
+    Field* f = FieldOf(next_);
+    if (!f) {
+      Wrong(start, "a number");
+      return nullptr;
+    }
+    f->given = true;
+    f->value = v;
+    f->at = start;
+    return f;
+  }
+
+  // "field: TEXT why": the value as the file writes it.
+  void Fail(const Field& f, const char* field, const std::string& why) {
+    if (!fields_.problem) fields_.problem = places_.At(f.at, std::string(field) + ": " + f.text + why);
   }
 
   // The bookmark read whole: an entry, or a bad row.
   void Finish() {
     Fields& f = fields_;
     Entry e = BlankEntry();
-    e.line = nameAt_.line;
+    e.line = nameLine_;
     const std::pair<const Field*, const char*> needed[] = {{&f.frequency, "frequency"},
                                                            {&f.mode, "mode"}};
     for (auto [field, name] : needed)
       if (!field->given && !f.problem)
-        f.problem = Problem{nameAt_.line, nameAt_.column,
-                            "the bookmark " + Quoted(name_) + " has no \"" + name +
-                                "\", which SDR++ needs"};
+        f.problem = places_.At(nameStart_, "the bookmark " + Quoted(name_) + " has no \"" +
+                                               name + "\", which SDR++ needs");
     // The frequency, in Hz: whole hundreds, as the list keeps four decimals of MHz.
     const double hz = f.frequency.value;
     if (f.frequency.given) {
       if (!(hz >= 0))
-        Fail(f.frequency, "frequency: " + f.frequency.text + " is not a frequency in Hz");
+        Fail(f.frequency, "frequency", " is not a frequency in Hz");
       else if (hz > 99999999900.0)
-        Fail(f.frequency, "frequency: " + f.frequency.text +
-                              " Hz is larger than the frequency field holds (99999.9999 MHz)");
-      else if (hz != std::floor(hz) || std::fmod(hz, 100) != 0)
-        Fail(f.frequency, "frequency: " + f.frequency.text +
-                              " Hz needs more than four decimals of MHz; the frequency field "
-                              "keeps four");
+        Fail(f.frequency, "frequency",
+             " Hz is larger than the frequency field holds (99999.9999 MHz)");
+      else if (hz != std::floor(hz) || static_cast<std::int64_t>(hz) % 100 != 0)
+        Fail(f.frequency, "frequency",
+             " Hz needs more than four decimals of MHz; the frequency field keeps four");
     }
     const double mode = f.mode.value;
     if (f.mode.given && !(mode >= 0 && mode <= 7 && mode == std::floor(mode)))
-      Fail(f.mode, "mode: " + f.mode.text + " is not a mode of SDR++ (" + kModeList + ")");
+      Fail(f.mode, "mode", std::string(" is not a mode of SDR++ (") + kModeList + ")");
     const double bandwidth = f.bandwidth.value;
     if (f.bandwidth.given && !(bandwidth >= 0 && std::isfinite(bandwidth)))
-      Fail(f.bandwidth, "bandwidth: " + f.bandwidth.text + " is not a bandwidth in Hz");
-    std::string bytes;
+      Fail(f.bandwidth, "bandwidth", " is not a bandwidth in Hz");
+    std::string& bytes = bytes_;
     std::size_t badAt = 0;
     std::string why;
-    if (!f.problem && !Utf8ToCp437(name_, bytes, &badAt, &why))
-      f.problem = Problem{nameAt_.line, nameAt_.column + 1 + Chars(std::string_view(name_).substr(0, badAt)),
-                          "name: " + why};
+    if (!f.problem && !Utf8ToCp437(name_, bytes, &badAt, &why)) {
+      f.problem = places_.At(nameStart_, "name: " + why);
+      f.problem->column += 1 + Chars(std::string_view(name_).substr(0, badAt));
+    }
     if (f.problem) {
       bad_(*f.problem, nameStart_);
       return;
@@ -392,7 +459,7 @@ class Reader final : public nlohmann::json_sax<Json> {
     if (static_cast<int>(bytes.size()) > e.rec.NAME.width) {
       bytes.resize(static_cast<std::size_t>(e.rec.NAME.width));
       bytes = std::string(text::TrimRight(bytes));
-      result_.notes.push_back({nameAt_.line, 0,
+      result_.notes.push_back({nameLine_, 0,
                                "the name is cut to the " + std::to_string(e.rec.NAME.width) +
                                    " characters the field holds: " +
                                    Quoted(Cp437ToUtf8Trimmed(bytes))});
@@ -402,12 +469,16 @@ class Reader final : public nlohmann::json_sax<Json> {
     // A bookmark without a bandwidth (which SDR++ never writes) has its
     // mode's usual one.
     const Mode& m = ModeRead(static_cast<int>(mode), f.bandwidth.given ? bandwidth : 0);
-    std::vector<Setting> settings;
-    if (std::string_view(m.setting) != UsualMode(e.rec.FREQ.units()))
-      settings.push_back({"Mode", m.setting});
-    if (f.bandwidth.given && bandwidth != m.bandwidth)
-      settings.push_back({"Bandwidth", HzSetting(bandwidth)});
-    e.remarks = WithSettings("", settings);  // ASCII
+    const bool usualMode = std::string_view(m.setting) == UsualMode(e.rec.FREQ.units());
+    const bool usualBandwidth = !f.bandwidth.given || bandwidth == m.bandwidth;
+    if (!usualMode || !usualBandwidth) {  // as WithSettings writes them, ASCII
+      std::string& r = why;
+      r = "{";
+      if (!usualMode) r.append("Mode=").append(m.setting);
+      if (!usualBandwidth) r.append(usualMode ? "" : "; ").append("Bandwidth=").append(HzSetting(bandwidth));
+      r += '}';
+      e.remarks = r;
+    }
 
     // A list's name is the service code, as much of it as the code holds;
     // the whole name describes a code the list lacks.
@@ -429,8 +500,9 @@ class Reader final : public nlohmann::json_sax<Json> {
   Next next_ = Next::File;
   std::vector<In> in_;
   std::string list_, name_;
-  Problem nameAt_;
+  int nameLine_ = 0;
   std::size_t nameStart_ = 0;
+  std::string bytes_;  // the name in code page 437
   Fields fields_;
 };
 
@@ -505,8 +577,8 @@ ReadResult ReadSdrpp(std::string_view data, const ReadOptions&, const TakeEntry&
 }
 
 bool WriteSdrpp(const EntrySource& source, Sink& out, const WriteOptions& options) {
-  std::unordered_set<std::string> names;  // the names written
-  std::unordered_map<std::string, int> next;  // a name written: the number its next copy tries
+  Names names;
+  std::unordered_map<std::string, int> next;  // a name written twice: the number its next copy tries
   bool first = true;
   out.buffer() += "{\n    \"bookmarks\": {";
   const bool done = source([&](const Entry& e) {
@@ -524,11 +596,11 @@ bool WriteSdrpp(const EntrySource& source, Sink& out, const WriteOptions& option
     Written w = FromSettings(e, remarks);
     std::string said;  // what the note says of the entry
     std::string name = entryName.empty() ? FormatFrequency(e.rec.FREQ.units()) : entryName;
-    if (!names.insert(name).second) {
+    if (!names.Insert(name)) {
       int& n = next.try_emplace(name, 2).first->second;
       std::string other;
       do other = name + " (" + std::to_string(n++) + ")";
-      while (!names.insert(other).second);
+      while (!names.Insert(other));
       name = std::move(other);
     }
     if (name != entryName)
@@ -549,13 +621,13 @@ bool WriteSdrpp(const EntrySource& source, Sink& out, const WriteOptions& option
     std::string& b = out.buffer();
     b += first ? "\n        " : ",\n        ";
     first = false;
-    b += Json(name).dump();
+    AppendName(b, name);
     b += ": {\"bandwidth\": ";
-    b += HzText(w.bandwidth);
+    AppendHz(b, w.bandwidth);
     b += ", \"frequency\": ";
-    b += std::to_string(EntryHz(e));
-    b += ".0, \"mode\": ";
-    b += std::to_string(w.mode->number);
+    AppendHz(b, static_cast<double>(EntryHz(e)));
+    b += ", \"mode\": ";
+    b += static_cast<char>('0' + w.mode->number);
     b += '}';
     out.Spill();
   });
