@@ -224,7 +224,8 @@ class Reader final : public nlohmann::json_sax<Json> {
   bool number_integer(number_integer_t v) override { return Integral(v); }
   bool number_unsigned(number_unsigned_t v) override { return Integral(v); }
   bool number_float(number_float_t v, const string_t& text) override {
-    Field* f = Number(v);
+    Field* f = nullptr;
+    if (!Number(v, &f)) return false;
     if (f) f->text.assign(text);
     return true;
   }
@@ -387,26 +388,27 @@ class Reader final : public nlohmann::json_sax<Json> {
 
   template <class Integer>
   bool Integral(Integer v) {
-    if (Field* f = Number(static_cast<double>(v))) {
+    Field* f = nullptr;
+    if (!Number(static_cast<double>(v), &f)) return false;
+    if (f) {
       char buf[24];
       f->text.assign(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
     }
     return true;
   }
 
-  // The field a number is the value of, or nullptr.
-  Field* Number(double v) {
+  // A number: *field the field it is the value of, else nullptr. False
+  // when the file is refused.
+  bool Number(double v, Field** field) {
     const std::size_t start = Start();
-    if (skip_ > 0) return nullptr;
+    if (skip_ > 0) return true;
     Field* f = FieldOf(next_);
-    if (!f) {
-      Wrong(start, "a number");
-      return nullptr;
-    }
+    if (!f) return Wrong(start, "a number");
     f->given = true;
     f->value = v;
     f->at = start;
-    return f;
+    *field = f;
+    return true;
   }
 
   // "field: TEXT why": the value as the file writes it.

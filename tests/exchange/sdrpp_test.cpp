@@ -275,17 +275,20 @@ TEST(SdrppImport, ABrokenFileOrBookmarkIsNamedByLineAndColumn) {
   struct Fatal {
     std::string file;
     std::string why;
+    std::size_t before = 0;  // the bookmarks before the fault, read
   } fatal[] = {
       {head + good + "\n    \"B\": {}\n  }\n}\n",
        "4:7: not JSON: syntax error while parsing object - unexpected string literal; "
-       "expected '}'"},
-      {head + good, "3:72: not JSON: syntax error while parsing object - unexpected end of input; "
-                    "expected '}'"},
+       "expected '}'",
+       1},
+      {head + good,
+       "3:72: not JSON: syntax error while parsing object - unexpected end of input; expected '}'",
+       1},
       {"{\"bookmarks\": {\"Caf\xC3\x28\": {}}}",
        "1:21: not JSON: syntax error while parsing object key - invalid string: ill-formed UTF-8 "
        "byte; last read: '\"Caf\xC3('; expected string literal"},
       {"{\n  \"bookmarks\": [\n  ]\n}\n", "2:16: \"bookmarks\" is a list, where SDR++ has an object"},
-      {"{\"lists\": {\"General\": 5}, \"bookmarks\": {}}",
+      {"{\"lists\": {\"General\": 5}, \"bookmarks\": {\"A\": {\"frequency\": 0, \"mode\": 0}}}",
        "1:23: the list \"General\" is a number, where SDR++ has an object"},
       {"{\"bookmarkDisplayMode\": 1}",
        "1: the file has no \"bookmarks\", which an SDR++ export and the lists of its frequency "
@@ -296,6 +299,7 @@ TEST(SdrppImport, ABrokenFileOrBookmarkIsNamedByLineAndColumn) {
     ReadResult f = ReadEntries(c.file, Format::Sdrpp);
     ASSERT_TRUE(f.fatal) << c.file;
     EXPECT_EQ(Describe(*f.fatal), c.why);
+    EXPECT_EQ(f.entries.size(), c.before) << c.file;  // nothing after the fault
   }
   // Recognised by its first byte and its "bookmarks"; other JSON is not.
   EXPECT_EQ(ReadEntries(" \n" + head + good + "\n}}", std::nullopt).format, Format::Sdrpp);
