@@ -15,6 +15,7 @@
 // (each its own, so the export renames none), a frequency, and the mode and
 // bandwidth as the remarks' settings, the other fields blank.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -229,6 +230,9 @@ int main(int argc, char** argv) {
   g_root = dir.path();
   const double nativeMb = Save(exchange::Format::Native, g_root + "/list.csv");
   const double sdrppMb = Save(exchange::Format::Sdrpp, g_root + "/list.json");
+  // What writing them took goes back to the system: a process spawned
+  // counts its parent's memory at the start in its peak.
+  ::malloc_trim(0);
   // Import runs first: export reads what the last import stored.
   const std::pair<const char*, void (*)(benchmark::State&)> benchmarks[] = {
       {"Import/sdrpp_vs_native", BM_Import},

@@ -34,7 +34,6 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "exchange/format_rows.h"
@@ -109,12 +108,18 @@ void AppendName(std::string& out, std::string_view name) {
   out.append(1, '"').append(name).append(1, '"');
 }
 
-// The names an export has written, each once, kept in blocks.
+// The names an export has written, each once: their bytes kept in blocks,
+// found by their hash in a table of open addressing (half full at most).
 class Names {
  public:
   // False when the name was written before.
   bool Insert(std::string_view name) {
-    if (set_.count(name)) return false;
+    if ((count_ + 1) * 2 > slots_.size()) Grow();
+    const std::size_t hash = std::hash<std::string_view>{}(name);
+    std::size_t i = hash & (slots_.size() - 1);
+    for (; slots_[i].data; i = (i + 1) & (slots_.size() - 1))
+      if (slots_[i].hash == hash && std::string_view(slots_[i].data, slots_[i].size) == name)
+        return false;
     if (blocks_.empty() || used_ + name.size() > kBlock) {
       blocks_.push_back(std::make_unique<char[]>(std::max(kBlock, name.size())));
       used_ = 0;
@@ -122,15 +127,33 @@ class Names {
     char* at = blocks_.back().get() + used_;
     std::memcpy(at, name.data(), name.size());
     used_ += name.size();
-    set_.insert(std::string_view(at, name.size()));
+    slots_[i] = {hash, at, name.size()};
+    ++count_;
     return true;
   }
 
  private:
+  struct Slot {
+    std::size_t hash = 0;
+    const char* data = nullptr;  // nullptr: free
+    std::size_t size = 0;
+  };
+  void Grow() {
+    std::vector<Slot> old(std::max<std::size_t>(1024, slots_.size() * 2));
+    old.swap(slots_);
+    for (const Slot& s : old) {
+      if (!s.data) continue;
+      std::size_t i = s.hash & (slots_.size() - 1);
+      while (slots_[i].data) i = (i + 1) & (slots_.size() - 1);
+      slots_[i] = s;
+    }
+  }
+
   static constexpr std::size_t kBlock = 1 << 16;
   std::vector<std::unique_ptr<char[]>> blocks_;
   std::size_t used_ = 0;
-  std::unordered_set<std::string_view> set_;
+  std::vector<Slot> slots_;
+  std::size_t count_ = 0;
 };
 
 // --- Reading ---

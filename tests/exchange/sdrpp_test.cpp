@@ -183,6 +183,13 @@ TEST(SdrppExport, EveryBookmarkAsSdrppImportsItNamedOnceWhatIsLostSaid) {
   EXPECT_EQ(notes, said);
   // An empty list is an empty object of bookmarks.
   EXPECT_TRUE(AsSdrppImports(Exported({}, &notes)).empty());
+  // Many of one name (past the first sizes of the table of names): each its own.
+  std::vector<Entry> many(1500, Make("Net", 1465200, ""));
+  notes.clear();
+  const nlohmann::json all = AsSdrppImports(Exported(many, &notes));
+  EXPECT_EQ(all.size(), many.size());
+  EXPECT_TRUE(all.contains("Net") && all.contains("Net (2)") && all.contains("Net (1500)"));
+  EXPECT_EQ(notes.size(), many.size() - 1);
 }
 
 TEST(SdrppImport, WhatSkelmarExportedReadsBackTheSame) {
