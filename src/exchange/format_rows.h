@@ -66,9 +66,16 @@ bool GqrxFile(std::string_view data);
 ReadResult ReadGqrx(std::string_view data, const ReadOptions& options, const TakeEntry& take,
                     const TakeProblem& bad);
 
+// The SDR++ bookmarks file (JSON): recognised by its first byte, '{', and
+// its "bookmarks".
+bool SdrppFile(std::string_view data);
+ReadResult ReadSdrpp(std::string_view data, const ReadOptions& options, const TakeEntry& take,
+                     const TakeProblem& bad);
+
 bool WriteNative(const EntrySource& source, Sink& out);
 bool WriteChirp(const EntrySource& source, Sink& out, const WriteOptions& options);
 bool WriteGqrx(const EntrySource& source, Sink& out, const WriteOptions& options);
+bool WriteSdrpp(const EntrySource& source, Sink& out, const WriteOptions& options);
 bool WriteBc125at(const EntrySource& source, Sink& out, const WriteOptions& options);
 bool WriteTrunkRecorder(const EntrySource& source, Sink& out, const WriteOptions& options);
 

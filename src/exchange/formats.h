@@ -5,7 +5,8 @@
 // format, says how its file is recognised, and gives its reader and its
 // writer (either may be absent), so the verbs, their usage texts and the
 // messages that list formats all come from the table. Each format is one
-// file: native.cpp, chirp.cpp, radioreference.cpp, gqrx.cpp.
+// file of its own (native.cpp, chirp.cpp, radioreference.cpp,
+// repeaterbook.cpp, gqrx.cpp, sdrpp.cpp, bc125at.cpp, trunk_recorder.cpp).
 #pragma once
 
 #include <cstdint>
@@ -21,7 +22,7 @@
 
 namespace skelmar::exchange {
 
-enum class Format { Native, Chirp, RadioReference, RepeaterBook, Gqrx, Bc125at, TrunkRecorder };
+enum class Format { Native, Chirp, RadioReference, RepeaterBook, Gqrx, Sdrpp, Bc125at, TrunkRecorder };
 
 class RowMapper;
 

@@ -27,8 +27,10 @@ TEST(FormatTable, EveryNameFindsItsRowAndEachWayListsItsFormats) {
   EXPECT_EQ(exchange::FormatNamed("csv"), std::nullopt);
   EXPECT_EQ(exchange::FormatNames(Way::Export, &FormatRow::name, "|").find("radioreference"),
             std::string::npos);
-  EXPECT_EQ(exchange::FormatChoice(Way::Import, &FormatRow::name).find("gqrx, "),
-            std::string::npos);
+  // A sentence's list: "a, b or c".
+  const std::string choice = exchange::FormatChoice(Way::Import, &FormatRow::name);
+  ASSERT_NE(choice.rfind(" or "), std::string::npos) << choice;
+  EXPECT_EQ(choice.find(", ", choice.rfind(" or ")), std::string::npos) << choice;
 }
 
 TEST(FormatTable, TheManualPageAndTheReadmeListTheNamesOfTheTable) {

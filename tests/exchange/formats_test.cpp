@@ -109,7 +109,7 @@ TEST(NativeFormat, FilesThatAreNotAListAtAll) {
   } cases[] = {
       {"", std::nullopt, "1: the file is empty"},
       {"a,b,c\n1,2,3\n", std::nullopt,
-       "1: the header line is not that of a native, CHIRP, RadioReference, RepeaterBook, gqrx or BC125AT file "
+       "1: the header line is not that of a native, CHIRP, RadioReference, RepeaterBook, gqrx, SDR++ or BC125AT file "
        "(give --format)"},
       {"NAME,FREQ\n", Format::Native,
        "1: the header of a native list is " + std::string(kNativeHeader)},

@@ -92,10 +92,10 @@ TEST_F(Verbs, HelpOfEachVerbAndOfTheProgram) {
       {{"-h"}, "Usage: skelmar [-C DIR] [VERB [ARGS]]\n"},
       {{"-C", ".", "-h"}, "Usage: skelmar [-C DIR] [VERB [ARGS]]\n"},
       {{"import", "-h"},
-       "Usage: skelmar import FILE [--format native|chirp|radioreference|repeaterbook|gqrx|bc125at]"},
+       "Usage: skelmar import FILE [--format native|chirp|radioreference|repeaterbook|gqrx|sdrpp|bc125at]"},
       {{"import", "--help"},
-       "Usage: skelmar import FILE [--format native|chirp|radioreference|repeaterbook|gqrx|bc125at]"},
-      {{"export", "x.csv", "--help"}, "Usage: skelmar export FILE [--format native|chirp|gqrx|bc125at|trunk-recorder]"},
+       "Usage: skelmar import FILE [--format native|chirp|radioreference|repeaterbook|gqrx|sdrpp|bc125at]"},
+      {{"export", "x.csv", "--help"}, "Usage: skelmar export FILE [--format native|chirp|gqrx|sdrpp|bc125at|trunk-recorder]"},
       {{"report", "-h"}, "Usage: skelmar report NAME [--state ST | --service CODE"},
   };
   for (const Case& c : cases) {
@@ -115,10 +115,10 @@ TEST_F(Verbs, BadUsageIsStatusTwoWithAMessage) {
       {{"import"}, "skelmar: import: no file to import (try skelmar import --help)\n"},
       {{"import", "a", "b"}, "skelmar: import: one file at a time (try skelmar import --help)\n"},
       {{"import", "a", "--format", "csv"},
-       "skelmar: import: --format is native, chirp, radioreference, repeaterbook, gqrx or bc125at "
+       "skelmar: import: --format is native, chirp, radioreference, repeaterbook, gqrx, sdrpp or bc125at "
        "(try skelmar import --help)\n"},
       {{"export", "a", "--format", "radioreference"},
-       "skelmar: export: --format is native, chirp, gqrx, bc125at or trunk-recorder (try "
+       "skelmar: export: --format is native, chirp, gqrx, sdrpp, bc125at or trunk-recorder (try "
        "skelmar export --help)\n"},
       {{"export", "a", "--colour"},
        "skelmar: export: unknown option --colour (try skelmar export --help)\n"},
