@@ -11,8 +11,10 @@
 // both widths: an export writes FM (5 kHz deviation) with the receiver's
 // wide filter, 20 kHz, and narrow FM with its normal one, 10 kHz, and an
 // import reads a filter of 20 kHz or more as FM.
+#include <charconv>
 #include <cinttypes>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -37,13 +39,15 @@ const Modulation kModulations[] = {
     {"CW", "CW-U", 500},
 };
 
-const Modulation& ModulationOf(const Entry& e, const std::string& remarks) {
-  std::string mode = IsAirband(e.rec.FREQ.units()) ? "AM" : "FM";
-  if (auto settings = Settings(remarks))
-    for (const Setting& s : *settings)
-      if (s.key == "Mode") mode = text::UpperAscii(s.value);
+// settings: room for the remarks' settings, reused.
+const Modulation& ModulationOf(const Entry& e, std::string_view remarks,
+                               std::vector<SettingView>* settings) {
+  std::string_view mode = IsAirband(e.rec.FREQ.units()) ? "AM" : "FM";
+  if (SettingViews(remarks, settings))
+    for (const SettingView& s : *settings)
+      if (s.key == "Mode") mode = s.value;
   for (const Modulation& m : kModulations)
-    if (mode == m.mode) return m;
+    if (text::SameFolded(mode, m.mode)) return m;
   return kModulations[1];
 }
 
@@ -60,6 +64,27 @@ std::string TagOf(std::string_view code) {
   return t.empty() ? "Untagged" : t;
 }
 
+// The same written at the end of b.
+void AppendTag(std::string& b, std::string_view code) {
+  code = text::TrimRight(code);
+  for (char c : code)
+    if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F) {
+      b += TagOf(code);  // code page 437 beyond ASCII
+      return;
+    }
+  if (code.empty()) b += "Untagged";
+  for (char c : code) b += c == ';' || c == ',' ? '_' : text::UpperAscii(c);
+}
+
+// A number right-aligned in width columns, as printf's %*d writes it.
+void AppendNumber(std::string& b, std::int64_t n, std::size_t width) {
+  char digits[24];
+  const std::size_t size =
+      static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, n).ptr - digits);
+  if (size < width) b.append(width - size, ' ');
+  b.append(digits, size);
+}
+
 const char* const kColours[] = {"#ff0000", "#00aa00", "#0055ff", "#ff8800", "#aa00ff",
                                 "#00aaaa", "#aaaa00", "#ff00aa", "#808080"};
 
@@ -67,7 +92,7 @@ const char* const kColours[] = {"#ff0000", "#00aa00", "#0055ff", "#ff8800", "#aa
 // compares them) as the remarks' settings name them; nullptr for one that
 // demodulates nothing a list keeps a mode for.
 struct ReadModulation {
-  const char* name;
+  std::string_view name;
   const char* mode;
 };
 const ReadModulation kReadModulations[] = {
@@ -90,6 +115,13 @@ bool Digits(std::string_view s) {
   for (char c : s)
     if (c < '0' || c > '9') return false;
   return true;
+}
+
+// The value of digits (at most 18 of them).
+std::int64_t Number(std::string_view digits) {
+  std::int64_t n = 0;
+  for (char c : digits) n = n * 10 + (c - '0');
+  return n;
 }
 
 // The characters (of UTF-8) in bytes.
@@ -138,12 +170,16 @@ struct Field {
 void Split(std::string_view line, char sep, std::vector<Field>* fields) {
   fields->clear();
   std::size_t at = 0;
+  std::size_t counted = 0;  // the characters before `counted` bytes are `chars`
+  int chars = 0;
   for (;;) {
     const std::size_t end = std::min(line.find(sep, at), line.size());
     std::string_view raw = line.substr(at, end - at);
     const std::string_view trimmed = text::Trim(raw);
     const std::size_t lead = trimmed.empty() ? 0 : static_cast<std::size_t>(trimmed.data() - raw.data());
-    fields->push_back({trimmed, 1 + Chars(line.substr(0, at + lead))});
+    chars += Chars(line.substr(counted, at + lead - counted));
+    counted = at + lead;
+    fields->push_back({trimmed, 1 + chars});
     if (end >= line.size()) break;
     at = end + 1;
   }
@@ -173,8 +209,9 @@ bool Cp437(const Line& line, const Field& f, const char* label, int width, std::
 }
 
 // One bookmark into e; false with the problem set.
+// tags: room for the tags' fields, kept from one bookmark to the next.
 bool Bookmark(const Line& line, const std::vector<Field>& f, Entry& e, Problem* problem,
-              Problem* note) {
+              Problem* note, std::vector<Field>& tags) {
   auto fail = [&](int i, std::string why) {
     *problem = {line.number, f[static_cast<std::size_t>(i)].column, std::move(why)};
     return false;
@@ -193,7 +230,7 @@ bool Bookmark(const Line& line, const std::vector<Field>& f, Entry& e, Problem* 
   if (hz.back() != '0' || (hz.size() > 1 && hz[hz.size() - 2] != '0'))
     return fail(0, "Frequency: " + Quoted(f[0].text) +
                        " Hz needs more than four decimals of MHz; the frequency field keeps four");
-  e.rec.FREQ.setUnits(std::stoll(std::string(hz)) / 100);
+  e.rec.FREQ.setUnits(Number(hz) / 100);
 
   std::string bytes;
   bool cut = false;
@@ -206,10 +243,13 @@ bool Bookmark(const Line& line, const std::vector<Field>& f, Entry& e, Problem* 
 
   if (!Digits(f[3].text) || f[3].text.size() > 9)
     return fail(3, "Bandwidth: " + Quoted(f[3].text) + " is not a bandwidth in Hz");
-  const long bandwidth = std::stol(std::string(f[3].text));
+  const std::int64_t bandwidth = Number(f[3].text);
   const ReadModulation* m = nullptr;
   for (const ReadModulation& r : kReadModulations)
-    if (SameFolded(r.name, f[2].text)) m = &r;
+    if (SameFolded(r.name, f[2].text)) {
+      m = &r;
+      break;
+    }
   if (!m) return fail(2, "Modulation: " + Quoted(f[2].text) + " is not a modulation gqrx has");
   std::string remark;
   std::vector<Setting> settings;
@@ -218,12 +258,11 @@ bool Bookmark(const Line& line, const std::vector<Field>& f, Entry& e, Problem* 
     if (mode == "NFM" && bandwidth >= kWideFm) mode = "FM";
     if (mode != (IsAirband(e.rec.FREQ.units()) ? "AM" : "FM")) settings.push_back({"Mode", mode});
   } else {
-    remark = m->name;  // demodulates nothing a list keeps a mode for: words
+    remark = std::string(m->name);  // demodulates nothing a list keeps a mode for: words
   }
 
   // The first tag (other than "Untagged") is the service code; the tag's
   // whole name describes a code the list lacks.
-  std::vector<Field> tags;
   Split(f[4].text, ',', &tags);
   for (Field& t : tags) {
     t.column += f[4].column - 1;
@@ -252,7 +291,7 @@ ReadResult ReadGqrx(std::string_view data, const ReadOptions&, const TakeEntry& 
   ReadResult result;
   Lines lines(data);
   Line line;
-  std::vector<Field> fields;
+  std::vector<Field> fields, tags;
   bool tagSection = true, any = false;
   while (lines.Next(&line)) {
     any = true;
@@ -273,7 +312,7 @@ ReadResult ReadGqrx(std::string_view data, const ReadOptions&, const TakeEntry& 
     }
     Entry e = BlankEntry();
     e.line = line.number;
-    if (Bookmark(line, fields, e, &problem, &note)) {
+    if (Bookmark(line, fields, e, &problem, &note, tags)) {
       if (!note.why.empty()) result.notes.push_back(note);
       take(e, line.start);
     } else {
@@ -305,19 +344,28 @@ bool WriteGqrx(const EntrySource& source, Sink& out, const WriteOptions& options
     b += line;
   }
   b += "\n# Frequency ; Name                     ; Modulation          ;  Bandwidth; Tags\n";
+  std::string remarks, name;  // room for the fields beyond ASCII
+  std::vector<SettingView> settings;
   return source([&](const Entry& e) {
-    std::string remarks = Utf8(e.remarks);
-    const Modulation& m = ModulationOf(e, remarks);
-    std::string name = Cleaned(Utf8(e.rec.NAME), false);
-    std::size_t chars = 0;  // the name's width in characters, for the padding
-    for (char c : name) chars += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    if (chars < 25) name.append(25 - chars, ' ');
-    std::snprintf(line, sizeof line, "%12" PRId64 "; ", e.rec.FREQ.units() * 100);
-    out.buffer() += line;
-    out.buffer() += name;
-    std::snprintf(line, sizeof line, "; %-20s; %10d; %s\n", m.name, m.bandwidth,
-                  TagOf(e.rec.SERVABVR.view()).c_str());
-    out.buffer() += line;
+    const Modulation& m = ModulationOf(e, Cp437ToUtf8Trimmed(e.remarks.view(), &remarks), &settings);
+    std::string& b = out.buffer();
+    AppendNumber(b, e.rec.FREQ.units() * 100, 12);
+    b += "; ";
+    const std::size_t at = b.size();
+    b += Cp437ToUtf8Trimmed(e.rec.NAME.view(), &name);
+    for (std::size_t i = at; i < b.size(); ++i)
+      if (b[i] == ';') b[i] = ',';  // as Cleaned(name, false)
+    const int chars = Chars(std::string_view(b).substr(at));  // for the padding
+    if (chars < 25) b.append(static_cast<std::size_t>(25 - chars), ' ');
+    b += "; ";
+    const std::size_t modulation = std::strlen(m.name);
+    b.append(m.name, modulation);
+    if (modulation < 20) b.append(20 - modulation, ' ');
+    b += "; ";
+    AppendNumber(b, m.bandwidth, 10);
+    b += "; ";
+    AppendTag(b, e.rec.SERVABVR.view());
+    b += '\n';
     out.Spill();
   });
 }

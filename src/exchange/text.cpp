@@ -11,10 +11,14 @@ namespace skelmar::exchange {
 bool Utf8ToCp437(std::string_view text, std::string& out, std::size_t* badAt, std::string* why) {
   out.clear();
   for (std::size_t i = 0; i < text.size();) {
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c >= 0x20 && c < 0x7F) {
-      out.push_back(static_cast<char>(c));
-      ++i;
+    // A run of printable ASCII, the same bytes in code page 437, at once.
+    std::size_t run = i;
+    while (run < text.size() && static_cast<unsigned char>(text[run]) >= 0x20 &&
+           static_cast<unsigned char>(text[run]) < 0x7F)
+      ++run;
+    if (run > i) {
+      out.append(text.data() + i, run - i);
+      i = run;
       continue;
     }
     const text::Utf8Char d = text::DecodeUtf8(text, i);
@@ -50,6 +54,18 @@ std::string Cp437ToUtf8Trimmed(std::string_view bytes) {
     if (u < 0x20 || u >= 0x7F) return text::Cp437ToUtf8(bytes);
   }
   return std::string(bytes);
+}
+
+std::string_view Cp437ToUtf8Trimmed(std::string_view bytes, std::string* scratch) {
+  bytes = text::TrimRight(bytes);
+  for (char c : bytes) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u >= 0x7F) {
+      *scratch = text::Cp437ToUtf8(bytes);
+      return *scratch;
+    }
+  }
+  return bytes;
 }
 
 std::string Quoted(std::string_view text) {
