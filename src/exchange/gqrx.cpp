@@ -12,8 +12,6 @@
 // wide filter, 20 kHz, and narrow FM with its normal one, 10 kHz, and an
 // import reads a filter of 20 kHz or more as FM.
 #include <charconv>
-#include <cinttypes>
-#include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
@@ -336,12 +334,15 @@ bool WriteGqrx(const EntrySource& source, Sink& out, const WriteOptions& options
   for (auto& [tag, colour] : tags)
     if (tag != "Untagged") colour = order++;
   std::string& b = out.buffer();
-  char line[512];
   b += "# Tag name          ;  color\n";
   for (const auto& [tag, colour] : tags) {
-    const char* c = tag == "Untagged" ? "#c0c0c0" : kColours[colour % std::size(kColours)];
-    std::snprintf(line, sizeof line, "%-20s; %s\n", tag.c_str(), c);
-    b += line;
+    // The name padded to 20 characters, as the receiver pads it.
+    b += tag;
+    const int chars = Chars(tag);
+    if (chars < 20) b.append(static_cast<std::size_t>(20 - chars), ' ');
+    b += "; ";
+    b += tag == "Untagged" ? "#c0c0c0" : kColours[colour % std::size(kColours)];
+    b += '\n';
   }
   b += "\n# Frequency ; Name                     ; Modulation          ;  Bandwidth; Tags\n";
   std::string remarks, name;  // room for the fields beyond ASCII
