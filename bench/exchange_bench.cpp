@@ -3,9 +3,13 @@
 // readers and writers of the other formats against the native one, in
 // memory, on the same entries: the BC125AT and gqrx readers on 10^4 to N rows
 // (a BC125AT file holds 500 channels; the rows here repeat its channels, so
-// the figure is the reader's cost a row), and the BC125AT, gqrx and
-// trunk-recorder writers on N entries (the BC125AT's leaves out all but
-// 500, each named).
+// the figure is the reader's cost a row) against the native reader on the
+// entries they read, and the BC125AT, gqrx and trunk-recorder writers on N
+// entries (the BC125AT's on 500 channels, a file written N / 500 times, as
+// the native writer is). Last, `skelmar import` of N rows of a BC125AT and a
+// gqrx file against `skelmar import` of the native file of the entries they
+// hold, each into an empty directory (the BC125AT file's rows repeat its 500
+// channels: both imports say each clash, to /dev/null).
 //
 //   exchange_bench [--records=N] [benchmark options]
 //   SKELMAR_BENCH_RECORDS=N exchange_bench
@@ -277,10 +281,26 @@ std::string FileOf(exchange::Format format, const std::vector<exchange::Entry>& 
   return all;
 }
 
+// The native file of the entries a file of another format holds, read as
+// they are written.
+std::string NativeOf(const std::string& data) {
+  exchange::StringSink out;
+  exchange::WriteEntries(
+      exchange::Format::Native,
+      [&](const exchange::EntryVisitor& visit) {
+        exchange::ReadResult r = exchange::ReadEntries(
+            data, std::nullopt, {}, [&](exchange::Entry& e, std::size_t) { visit(e); },
+            [](const exchange::Problem&, std::size_t) {});
+        return !r.fatal;
+      },
+      out);
+  return out.str();
+}
+
 std::size_t ReadAll(const std::string& data, benchmark::State& state) {
   std::size_t rows = 0;
   exchange::ReadResult r = exchange::ReadEntries(
-      data, std::nullopt, {}, [&](exchange::Entry& e, std::size_t) { rows += e.rec.BANK > 0; },
+      data, std::nullopt, {}, [&](exchange::Entry& e, std::size_t) { rows += e.rec.FREQ.units() > 0; },
       [&](const exchange::Problem&, std::size_t) { state.SkipWithError("a bad row"); });
   if (r.fatal) state.SkipWithError(r.fatal->why.c_str());
   return rows;
@@ -290,13 +310,13 @@ std::map<std::string, double> g_readerRatio, g_writerRatio;
 
 void BM_ReaderVsNative(benchmark::State& state, exchange::Format format) {
   const std::vector<exchange::Entry> entries = ScannerEntries(static_cast<std::size_t>(state.range(0)));
-  const std::string native = FileOf(exchange::Format::Native, entries);
   const std::string other = FileOf(format, entries);
+  const std::string native = NativeOf(other);
   std::size_t a = 0, b = 0;
   bench::Alternated t = bench::Alternate(
       state, [&] { return bench::SecondsOf([&] { a = ReadAll(native, state); }); },
       [&] { return bench::SecondsOf([&] { b = ReadAll(other, state); }); });
-  if (a != b && format == exchange::Format::Bc125at) state.SkipWithError("rows differ");
+  if (a != b) state.SkipWithError("rows differ");
   g_readerRatio[std::string(exchange::FormatName(format)) + " " + std::to_string(state.range(0))] =
       t.ratio();
   state.counters["native_s"] = t.baselineMean();
@@ -305,27 +325,56 @@ void BM_ReaderVsNative(benchmark::State& state, exchange::Format format) {
 
 void BM_WriterVsNative(benchmark::State& state, exchange::Format format) {
   // 10^5 entries visited over and over: N rows without N entries in memory.
-  const std::size_t unique = std::min<std::size_t>(g_records, 100000);
+  // A BC125AT file holds 500 channels: 500 entries, a file of them written
+  // N / 500 times.
+  const bool channels = format == exchange::Format::Bc125at;
+  const std::size_t unique = std::min<std::size_t>(g_records, channels ? 500 : 100000);
   const std::vector<exchange::Entry> entries = ScannerEntries(unique);
-  const std::size_t times = std::max<std::size_t>(1, g_records / unique);
+  const std::size_t rounds = std::max<std::size_t>(1, g_records / unique);
+  const std::size_t files = channels ? rounds : 1, times = channels ? 1 : rounds;
   std::size_t notes = 0;
   exchange::WriteOptions options;
   options.note = [&notes](const std::string&) { ++notes; };
+  auto write = [&](exchange::Format f) {
+    return bench::SecondsOf([&] {
+      for (std::size_t i = 0; i < files; ++i) {
+        CountingSink out;
+        exchange::WriteEntries(f, Of(entries, times), out, options);
+      }
+    });
+  };
   bench::Alternated t = bench::Alternate(
-      state,
-      [&] {
-        return bench::SecondsOf([&] {
-          CountingSink out;
-          exchange::WriteEntries(exchange::Format::Native, Of(entries, times), out, options);
-        });
-      },
-      [&] {
-        return bench::SecondsOf([&] {
-          CountingSink out;
-          exchange::WriteEntries(format, Of(entries, times), out, options);
-        });
-      });
+      state, [&] { return write(exchange::Format::Native); }, [&] { return write(format); });
   g_writerRatio[exchange::FormatName(format)] = t.ratio();
+  state.counters["native_s"] = t.baselineMean();
+  state.counters["ratio"] = t.ratio();
+}
+
+std::map<std::string, double> g_importVsNative;
+
+// `skelmar import` of N rows of the format against `skelmar import` of the
+// native file of the same entries, each into an empty directory, as their
+// own processes, whatever they say to /dev/null.
+void BM_ImportVsNative(benchmark::State& state, exchange::Format format) {
+  const std::string name = exchange::FormatName(format);
+  const std::string file = g_root + "/rows." + name, native = g_root + "/rows-native." + name;
+  const std::string dir = g_root + "/import-" + name;
+  {
+    const std::string data = FileOf(format, ScannerEntries(g_records));
+    std::ofstream(file, std::ios::binary) << data;
+    std::ofstream(native, std::ios::binary) << NativeOf(data);
+  }
+  auto import = [&](const std::string& path) {
+    RemoveList(dir);
+    return bench::SecondsOf([&] {
+      if (bench::RunProcess({Program(), "-C", dir, "import", path}, "", "/dev/null", nullptr,
+                            "/dev/null") != 0)
+        state.SkipWithError("skelmar import failed");
+    });
+  };
+  bench::Alternated t =
+      bench::Alternate(state, [&] { return import(native); }, [&] { return import(file); });
+  g_importVsNative[name] = t.ratio();
   state.counters["native_s"] = t.baselineMean();
   state.counters["ratio"] = t.ratio();
 }
@@ -400,10 +449,20 @@ int main(int argc, char** argv) {
       ->UseManualTime()
       ->Unit(benchmark::kMillisecond)
       ->Iterations(3);
+  for (exchange::Format f : {exchange::Format::Bc125at, exchange::Format::Gqrx})
+    benchmark::RegisterBenchmark(
+        ("Import/" + std::string(exchange::FormatName(f)) + "_vs_native").c_str(),
+        [f](benchmark::State& s) { BM_ImportVsNative(s, f); })
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   for (const auto& [what, ratio] : g_readerRatio)
     std::printf("reader %s rows: %.2fx the native reader (goal 1.3)\n", what.c_str(), ratio);
+  for (const auto& [what, ratio] : g_importVsNative)
+    std::printf("import %s, %zu rows: %.2fx the native import of the same entries (goal 1.3)\n",
+                what.c_str(), g_records, ratio);
   for (const auto& [what, ratio] : g_writerRatio)
     std::printf("writer %s, %zu entries: %.2fx the native writer (goal 1.3)\n", what.c_str(),
                 g_records, ratio);
