@@ -169,6 +169,21 @@ class Spool {
     if (buffer_.size() >= (std::size_t{1} << 20)) Flush();
   }
   std::size_t count() const { return count_; }
+  // Says each message (with suffix after it), the lines as Say writes them
+  // but many to a write: a long list of clashes or duplicates is not a
+  // write a line.
+  void SayEach(std::string_view suffix = {}) {
+    std::string lines;
+    auto flush = [&] {
+      std::fwrite(lines.data(), 1, lines.size(), stderr);
+      lines.clear();
+    };
+    Each([&](const std::string& text) {
+      lines.append("skelmar: ").append(text).append(suffix).push_back('\n');
+      if (lines.size() >= (std::size_t{1} << 16)) flush();
+    });
+    flush();
+  }
   // Hands each message to put, in order.
   template <typename Put>
   void Each(Put&& put) {
@@ -395,7 +410,7 @@ int Import(const Args& args) {
     return status;
   };
   if (rows.fatal) {
-    bad.Each([](const std::string& b) { Say(b); });
+    bad.SayEach();
     Say(At(path, *rows.fatal));
     Say(path + ": nothing was stored");
     return nothingStored(kFailed);
@@ -404,7 +419,7 @@ int Import(const Args& args) {
   if (servicesUnread) return nothingStored(Fail(*servicesPath, *servicesUnread));
   const std::size_t badRows = bad.count() + codes.bad.size();
   if (codes.fatal) {
-    bad.Each([](const std::string& b) { Say(b); });
+    bad.SayEach();
     for (const Problem& b : codes.bad) Say(At(*servicesPath, b));
     Say(At(*servicesPath, *codes.fatal));
     Say(path + ": nothing was stored");
@@ -412,15 +427,15 @@ int Import(const Args& args) {
   }
   if (badRows > 0) {
     const char* suffix = skipBad ? "; row skipped" : "";
-    bad.Each([&](const std::string& b) { Say(b + suffix); });
+    bad.SayEach(suffix);
     for (const Problem& b : codes.bad) Say(At(*servicesPath, b) + suffix);
     if (!skipBad) {
       Say(path + ": " + Plural(badRows, "bad row", "bad rows") + "; nothing was stored");
       return nothingStored(kFailed);
     }
   }
-  duplicates.Each([](const std::string& d) { Say(d); });
-  clashes.Each([](const std::string& c) { Say(c); });
+  duplicates.SayEach();
+  clashes.SayEach();
   for (const exchange::ServiceCode& c : run.services()) {
     const std::string& file = c.fromServicesFile ? *servicesPath : path;
     std::string where = c.line > 0 ? file + ":" + std::to_string(c.line) : file;
