@@ -16,6 +16,8 @@
 // DtcsCode=023}, "search" and "no tone" {Squelch=search} and {Squelch=no
 // tone}, "none" nothing; a delay other than 2 {Delay=N}; lockout {Skip=S},
 // priority {Skip=P} (both: {Skip=S; Priority=yes}).
+#include <algorithm>
+#include <array>
 #include <iterator>
 #include <cstdio>
 #include <string>
@@ -37,14 +39,20 @@ constexpr int kChannels = kBanks * kPerBank;
 constexpr std::size_t kNameWidth = 16;
 
 
-// The scanner's tones and codes as views, their lengths found once.
-const std::vector<std::string_view>& CtcssTones() {
-  static const std::vector<std::string_view> v(std::begin(kBc125Ctcss), std::end(kBc125Ctcss));
+// The scanner's tones and codes as views in sorted order, to be looked up.
+template <std::size_t N>
+std::vector<std::string_view> Sorted(const char* const (&words)[N]) {
+  std::vector<std::string_view> v(std::begin(words), std::end(words));
+  std::sort(v.begin(), v.end());
   return v;
 }
-const std::vector<std::string_view>& DcsCodes() {
-  static const std::vector<std::string_view> v(std::begin(kBc125Dcs), std::end(kBc125Dcs));
-  return v;
+bool IsCtcss(std::string_view tone) {
+  static const std::vector<std::string_view> tones = Sorted(kBc125Ctcss);
+  return std::binary_search(tones.begin(), tones.end(), tone);
+}
+bool IsDcs(std::string_view code) {
+  static const std::vector<std::string_view> codes = Sorted(kBc125Dcs);
+  return std::binary_search(codes.begin(), codes.end(), code);
 }
 
 // A tone as the list of tones writes it ("100.0"), or "" when it has none.
@@ -54,17 +62,13 @@ std::string Ctcss(std::string_view hz) {
   while (whole.size() > 1 && whole.front() == '0') whole.remove_prefix(1);
   while (frac.size() > 1 && frac.back() == '0') frac.remove_suffix(1);
   std::string t = std::string(whole) + "." + (frac.empty() ? "0" : std::string(frac));
-  for (std::string_view c : CtcssTones())
-    if (t == c) return t;
-  return {};
+  return IsCtcss(t) ? t : std::string();
 }
 
 std::string Dcs(std::string_view code) {
   if (code.empty() || code.size() > 3) return {};
   std::string c = std::string(3 - code.size(), '0') + std::string(code);
-  for (std::string_view d : DcsCodes())
-    if (c == d) return c;
-  return {};
+  return IsDcs(c) ? c : std::string();
 }
 
 bool Digits(std::string_view s) {
@@ -219,9 +223,16 @@ class Bc125atMapper : public RowMapper {
 
 // The characters the scanner takes in a name.
 bool NameCharacter(char c) {
-  static const std::string_view kMarks = "!@#$%&*()-/<>.? ";
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-         kMarks.find(c) != std::string_view::npos;
+  static const std::array<bool, 256> kTaken = [] {
+    std::array<bool, 256> t{};
+    for (int b = 0; b < 256; ++b)
+      t[static_cast<std::size_t>(b)] = (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') ||
+                                       (b >= '0' && b <= '9') ||
+                                       std::string_view("!@#$%&*()-/<>.? ").find(
+                                           static_cast<char>(b)) != std::string_view::npos;
+    return t;
+  }();
+  return kTaken[static_cast<unsigned char>(c)];
 }
 
 }  // namespace
@@ -246,6 +257,7 @@ bool WriteBc125at(const EntrySource& source, Sink& out, const WriteOptions& opti
   };
   std::vector<Slot> slots(kChannels);
   std::string kept;
+  kept.reserve(std::size_t{kChannels} * 64);  // a full scanner's rows and names
   std::vector<std::string> lost;
   std::vector<SettingView> settings;
   std::string nameBytes, remarksBytes, fixed, polarity;
@@ -275,9 +287,11 @@ bool WriteBc125at(const EntrySource& source, Sink& out, const WriteOptions& opti
     }
     lost.clear();
     // The name: the scanner's characters (another becomes '-'), at most 16.
-    fixed.clear();
     bool changed = false;
-    for (std::size_t i = 0; i < name.size();) {
+    std::size_t taken = 0;  // the scanner's characters from the start, at once
+    while (taken < name.size() && NameCharacter(name[taken])) ++taken;
+    fixed.assign(name.substr(0, taken));
+    for (std::size_t i = taken; i < name.size();) {
       const unsigned char c = static_cast<unsigned char>(name[i]);
       const std::size_t len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
       const bool taken = len == 1 && NameCharacter(name[i]);
@@ -390,12 +404,16 @@ bool WriteBc125at(const EntrySource& source, Sink& out, const WriteOptions& opti
     }
     slot.held = true;
     slot.row = kept.size();
+    // Only the name may need quotes (a leading blank); the other columns are
+    // the scanner's words and numbers.
     kept += std::to_string(channel);
-    const std::string frequency = FormatFrequency(e.rec.FREQ.units());
-    for (std::string_view field : {std::string_view(fixed), std::string_view(frequency), mode,
-                                   std::string_view(tone), delay, lockout, priority}) {
+    kept += ',';
+    AppendCsvField(kept, fixed);
+    kept += ',';
+    kept += FormatFrequency(e.rec.FREQ.units());
+    for (std::string_view field : {mode, std::string_view(tone), delay, lockout, priority}) {
       kept += ',';
-      AppendCsvField(kept, field);
+      kept += field;
     }
     kept += '\n';
     slot.rowSize = kept.size() - slot.row;

@@ -70,6 +70,12 @@ std::string_view Cp437ToUtf8Trimmed(std::string_view bytes, std::string* scratch
 
 std::string Quoted(std::string_view text) {
   constexpr std::size_t kShown = 60;  // characters
+  // Printable ASCII as it is, at once.
+  if (text.size() <= kShown) {
+    bool plain = true;
+    for (char c : text) plain &= c >= 0x20 && c < 0x7F;
+    if (plain) return "\"" + std::string(text) + "\"";
+  }
   std::string out = "\"";
   std::size_t chars = 0, i = 0;
   for (; i < text.size() && chars < kShown; ++chars) {
@@ -142,11 +148,18 @@ std::string FrequencyProblem(FreqParse result, std::string_view text) {
 std::string FormatFrequency(std::int64_t units) {
   bool neg = units < 0;
   std::uint64_t a = neg ? static_cast<std::uint64_t>(-units) : static_cast<std::uint64_t>(units);
+  // "%s%llu.%04llu" written digit by digit: this is every row of an export.
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%s%llu.%04llu", neg ? "-" : "",
-                static_cast<unsigned long long>(a / 10000),
-                static_cast<unsigned long long>(a % 10000));
-  return buf;
+  char* p = buf + sizeof buf;
+  std::uint64_t fraction = a % 10000, whole = a / 10000;
+  for (int i = 0; i < 4; ++i, fraction /= 10) *--p = static_cast<char>('0' + fraction % 10);
+  *--p = '.';
+  do {
+    *--p = static_cast<char>('0' + whole % 10);
+    whole /= 10;
+  } while (whole > 0);
+  if (neg) *--p = '-';
+  return std::string(p, static_cast<std::size_t>(buf + sizeof buf - p));
 }
 
 bool ParseSmall(std::string_view text, int max, int* value) {
