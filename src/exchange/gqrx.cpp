@@ -14,6 +14,7 @@
 #include <charconv>
 #include <cstring>
 #include <map>
+#include <unordered_set>
 #include <string>
 #include <vector>
 
@@ -37,15 +38,18 @@ const Modulation kModulations[] = {
     {"CW", "CW-U", 500},
 };
 
-// settings: room for the remarks' settings, reused.
+// settings: the remarks' settings (room reused); *unknown is set to a mode
+// the receiver has no modulation for, which is written as FM.
 const Modulation& ModulationOf(const Entry& e, std::string_view remarks,
-                               std::vector<SettingView>* settings) {
+                               std::vector<SettingView>* settings, std::string_view* unknown) {
   std::string_view mode = IsAirband(e.rec.FREQ.units()) ? "AM" : "FM";
-  if (SettingViews(remarks, settings))
-    for (const SettingView& s : *settings)
-      if (s.key == "Mode") mode = s.value;
+  if (!SettingViews(remarks, settings)) settings->clear();
+  for (const SettingView& s : *settings)
+    if (s.key == "Mode") mode = s.value;
+  *unknown = {};
   for (const Modulation& m : kModulations)
     if (text::SameFolded(mode, m.mode)) return m;
+  *unknown = mode;
   return kModulations[1];
 }
 
@@ -327,8 +331,15 @@ bool WriteGqrx(const EntrySource& source, Sink& out, const WriteOptions& options
     std::vector<std::string> codes;
     if (!options.entryCodes(&codes)) return false;
     for (const std::string& c : codes) tags.emplace(TagOf(c), 0);
-  } else if (!source([&](const Entry& e) { tags.emplace(TagOf(e.rec.SERVABVR.view()), 0); })) {
-    return false;
+  } else {
+    // Each code's bytes once: the codes are few, the entries many.
+    std::unordered_set<std::string> seen;
+    std::string code;
+    if (!source([&](const Entry& e) {
+          code.assign(e.rec.SERVABVR.view());
+          if (seen.insert(code).second) tags.emplace(TagOf(code), 0);
+        }))
+      return false;
   }
   int order = 0;
   for (auto& [tag, colour] : tags)
@@ -345,17 +356,47 @@ bool WriteGqrx(const EntrySource& source, Sink& out, const WriteOptions& options
     b += '\n';
   }
   b += "\n# Frequency ; Name                     ; Modulation          ;  Bandwidth; Tags\n";
-  std::string remarks, name;  // room for the fields beyond ASCII
+  std::string remarks, name, note;  // room for the fields beyond ASCII, and a note
   std::vector<SettingView> settings;
   return source([&](const Entry& e) {
-    const Modulation& m = ModulationOf(e, Cp437ToUtf8Trimmed(e.remarks.view(), &remarks), &settings);
+    std::string_view unknown;
+    const Modulation& m =
+        ModulationOf(e, Cp437ToUtf8Trimmed(e.remarks.view(), &remarks), &settings, &unknown);
     std::string& b = out.buffer();
     AppendNumber(b, e.rec.FREQ.units() * 100, 12);
     b += "; ";
     const std::size_t at = b.size();
     b += Cp437ToUtf8Trimmed(e.rec.NAME.view(), &name);
+    bool renamed = false;
     for (std::size_t i = at; i < b.size(); ++i)
-      if (b[i] == ';') b[i] = ',';  // as Cleaned(name, false)
+      if (b[i] == ';') {
+        b[i] = ',';  // as Cleaned(name, false)
+        renamed = true;
+      }
+    // What the bookmark cannot hold, said: a name with the receiver's
+    // separator, and every setting but a mode it has.
+    std::size_t lost = 0;
+    for (const SettingView& s : settings) lost += s.key != "Mode";
+    if (options.note && (renamed || lost > 0 || !unknown.empty())) {
+      const std::string_view written = std::string_view(b).substr(at);
+      note.assign(Quoted(Cp437ToUtf8Trimmed(e.rec.NAME.view(), &name)));
+      note.append(" on ").append(FormatFrequency(e.rec.FREQ.units())).append(": ");
+      if (renamed)
+        note.append("written as ").append(Quoted(written)).append(
+            " (the receiver separates its fields with ';')");
+      if (lost > 0 || !unknown.empty()) {
+        if (renamed) note += "; ";
+        std::size_t said = 0;
+        if (!unknown.empty())
+          note.append("Mode=").append(unknown).append(" (written as Narrow FM)"), ++said;
+        for (const SettingView& s : settings)
+          if (s.key != "Mode")
+            note.append(said++ ? ", " : "").append(s.key).append("=").append(s.value);
+        note.append(" left out: gqrx bookmarks have no place for ")
+            .append(said == 1 ? "it" : "them");
+      }
+      options.note(note);
+    }
     const int chars = Chars(std::string_view(b).substr(at));  // for the padding
     if (chars < 25) b.append(static_cast<std::size_t>(25 - chars), ' ');
     b += "; ";

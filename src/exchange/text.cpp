@@ -74,7 +74,12 @@ std::string Quoted(std::string_view text) {
   if (text.size() <= kShown) {
     bool plain = true;
     for (char c : text) plain &= c >= 0x20 && c < 0x7F;
-    if (plain) return "\"" + std::string(text) + "\"";
+    if (plain) {
+      std::string out;
+      out.reserve(text.size() + 2);
+      out.append(1, '"').append(text).append(1, '"');
+      return out;
+    }
   }
   std::string out = "\"";
   std::size_t chars = 0, i = 0;

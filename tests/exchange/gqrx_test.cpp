@@ -251,14 +251,26 @@ TEST(GqrxExport, EveryRowLoadsAsTheReceiverReadsItAndMeansTheEntry) {
   struct Case {
     const char* what;
     std::vector<Entry> entries;
+    std::vector<std::string> said;  // what the bookmarks could not hold
   } cases[] = {
-      {"the demo list", ReadEntries(FileText(source + "/demo/frequencies.csv"), Format::Native).entries},
-      {"awkward names, codes and modes", awkward},
+      {"the demo list",
+       ReadEntries(FileText(source + "/demo/frequencies.csv"), Format::Native).entries,
+       {}},
+      {"awkward names, codes and modes",
+       awkward,
+       {"\"Fire; Dispatch;\" on 154.5500: written as \"Fire, Dispatch,\" (the receiver separates "
+        "its fields with ';')",
+        "\"#1 Net\" on 146.5200: Tone=TSQL, cToneFreq=100.0 left out: gqrx bookmarks have no "
+        "place for them",
+        "\"Digital\" on 451.0000: Mode=DMR (written as Narrow FM) left out: gqrx bookmarks have no "
+        "place for it"}},
   };
   for (const Case& c : cases) {
     ASSERT_FALSE(c.entries.empty()) << c.what;
-    const std::string file = Exported(c.entries);
+    std::vector<std::string> notes;
+    const std::string file = Exported(c.entries, &notes);
     EXPECT_EQ(MisreadByGqrx(c.entries, file), std::vector<std::string>{}) << c.what << "\n" << file;
+    EXPECT_EQ(notes, c.said) << c.what;
   }
 }
 
