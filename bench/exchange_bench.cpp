@@ -6,7 +6,9 @@
 // the figure is the reader's cost a row) against the native reader on the
 // entries they read, and the BC125AT, gqrx and trunk-recorder writers on N
 // entries (the BC125AT's on 500 channels, a file written N / 500 times, as
-// the native writer is). Last, `skelmar import` of N rows of a BC125AT and a
+// the native writer is) with the scanner's settings, of which gqrx and
+// trunk-recorder say what each entry loses, and those two again on settings
+// they hold whole. Last, `skelmar import` of N rows of a BC125AT and a
 // gqrx file against `skelmar import` of the native file of the entries they
 // hold, each into an empty directory (the BC125AT file's rows repeat its 500
 // channels: both imports say each clash, to /dev/null).
@@ -30,6 +32,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -38,6 +41,7 @@
 #include <iterator>
 #include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -226,13 +230,23 @@ class CountingSink : public exchange::Sink {
   }
 };
 
-// Entries every format can hold whole: names of the scanner's characters and
-// 16 of them, banks 1-10 of 50 channels, the settings the scanner has.
-std::vector<exchange::Entry> ScannerEntries(std::size_t n) {
+// The settings of the entries, one of four in turn: the scanner's (which the
+// BC125AT CSV holds whole, and of which gqrx keeps only the mode and
+// trunk-recorder only the tones, saying what the others lose), and those
+// gqrx and trunk-recorder hold whole.
+using Settings4 = std::array<const char*, 4>;
+constexpr Settings4 kScannerSettings = {"", "{Mode=NFM; Tone=TSQL; cToneFreq=100.0}",
+                                        "{Mode=FM; Tone=DTCS; DtcsCode=023; Skip=S}",
+                                        "{Mode=AM; Delay=3}"};
+constexpr Settings4 kGqrxSettings = {"", "{Mode=NFM}", "{Mode=WFM}", "{Mode=USB}"};
+constexpr Settings4 kTrunkRecorderSettings = {"", "{Mode=NFM; Tone=TSQL; cToneFreq=100.0}",
+                                              "{Mode=FM; Tone=DTCS; DtcsCode=023}", "{Mode=NFM}"};
+
+// Entries of names of the scanner's characters and 16 of them, banks 1-10 of
+// 50 channels, and the settings given.
+std::vector<exchange::Entry> ScannerEntries(std::size_t n,
+                                            const Settings4& settings = kScannerSettings) {
   std::mt19937 rng(2027);
-  static const char* const kSettings[] = {"", "{Mode=NFM; Tone=TSQL; cToneFreq=100.0}",
-                                          "{Mode=FM; Tone=DTCS; DtcsCode=023; Skip=S}",
-                                          "{Mode=AM; Delay=3}"};
   std::vector<exchange::Entry> out;
   out.reserve(n);
   for (std::size_t i = 0; i < n; ++i) {
@@ -246,7 +260,7 @@ std::vector<exchange::Entry> ScannerEntries(std::size_t n) {
     e.rec.SERVABVR = SCA.SERVABVR;
     e.rec.BANK = static_cast<std::uint8_t>(i / 50 % 10 + 1);
     e.rec.CHANNEL = static_cast<std::uint8_t>(i % 50 + 1);
-    e.remarks = kSettings[i % 4];
+    e.remarks = settings[i % 4];
     out.push_back(e);
   }
   return out;
@@ -323,18 +337,28 @@ void BM_ReaderVsNative(benchmark::State& state, exchange::Format format) {
   state.counters["ratio"] = t.ratio();
 }
 
-void BM_WriterVsNative(benchmark::State& state, exchange::Format format) {
+// settings: those of the entries; what the writer says they lose is counted
+// (notes a row).
+void BM_WriterVsNative(benchmark::State& state, exchange::Format format, const Settings4& settings,
+                       const std::string& what) {
   // 10^5 entries visited over and over: N rows without N entries in memory.
   // A BC125AT file holds 500 channels: 500 entries, a file of them written
   // N / 500 times.
   const bool channels = format == exchange::Format::Bc125at;
   const std::size_t unique = std::min<std::size_t>(g_records, channels ? 500 : 100000);
-  const std::vector<exchange::Entry> entries = ScannerEntries(unique);
+  const std::vector<exchange::Entry> entries = ScannerEntries(unique, settings);
   const std::size_t rounds = std::max<std::size_t>(1, g_records / unique);
   const std::size_t files = channels ? rounds : 1, times = channels ? 1 : rounds;
   std::size_t notes = 0;
   exchange::WriteOptions options;
   options.note = [&notes](const std::string&) { ++notes; };
+  // The codes, as the export finds them in the service key (gqrx's tags).
+  std::set<std::string> codes;
+  for (const exchange::Entry& e : entries) codes.insert(e.rec.SERVABVR.str());
+  options.entryCodes = [&codes](std::vector<std::string>* out) {
+    out->assign(codes.begin(), codes.end());
+    return true;
+  };
   auto write = [&](exchange::Format f) {
     return bench::SecondsOf([&] {
       for (std::size_t i = 0; i < files; ++i) {
@@ -345,9 +369,12 @@ void BM_WriterVsNative(benchmark::State& state, exchange::Format format) {
   };
   bench::Alternated t = bench::Alternate(
       state, [&] { return write(exchange::Format::Native); }, [&] { return write(format); });
-  g_writerRatio[exchange::FormatName(format)] = t.ratio();
+  g_writerRatio[what] = t.ratio();
   state.counters["native_s"] = t.baselineMean();
   state.counters["ratio"] = t.ratio();
+  // The notes of both sides over the rows of the measured one.
+  state.counters["notes_a_row"] =
+      static_cast<double>(notes) / (t.iterations * static_cast<double>(files * times * unique));
 }
 
 std::map<std::string, double> g_importVsNative;
@@ -437,18 +464,33 @@ int main(int argc, char** argv) {
                                            [f](benchmark::State& s) { BM_ReaderVsNative(s, f); });
     for (std::size_t n = 10000; n <= g_records; n *= 10) b->Arg(static_cast<long>(n));
     b->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-    benchmark::RegisterBenchmark(("Writer/" + name + "_vs_native").c_str(),
-                                 [f](benchmark::State& s) { BM_WriterVsNative(s, f); })
+  }
+  // The writers on the scanner's settings, and gqrx and trunk-recorder on
+  // settings they hold whole too.
+  const struct {
+    exchange::Format format;
+    const Settings4* settings;
+    const char* what;
+  } writers[] = {
+      {exchange::Format::Bc125at, &kScannerSettings, "bc125at"},
+      {exchange::Format::Gqrx, &kScannerSettings, "gqrx, the scanner's settings"},
+      {exchange::Format::Gqrx, &kGqrxSettings, "gqrx, settings it holds"},
+      {exchange::Format::TrunkRecorder, &kScannerSettings, "trunk-recorder, the scanner's settings"},
+      {exchange::Format::TrunkRecorder, &kTrunkRecorderSettings,
+       "trunk-recorder, settings it holds"},
+  };
+  for (const auto& w : writers) {
+    const bool whole = w.settings != &kScannerSettings;
+    benchmark::RegisterBenchmark(("Writer/" + std::string(exchange::FormatName(w.format)) +
+                                  "_vs_native" + (whole ? "/settings_it_holds" : ""))
+                                     .c_str(),
+                                 [w](benchmark::State& s) {
+                                   BM_WriterVsNative(s, w.format, *w.settings, w.what);
+                                 })
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
         ->Iterations(3);
   }
-  benchmark::RegisterBenchmark("Writer/trunk-recorder_vs_native", [](benchmark::State& s) {
-    BM_WriterVsNative(s, exchange::Format::TrunkRecorder);
-  })
-      ->UseManualTime()
-      ->Unit(benchmark::kMillisecond)
-      ->Iterations(3);
   for (exchange::Format f : {exchange::Format::Bc125at, exchange::Format::Gqrx})
     benchmark::RegisterBenchmark(
         ("Import/" + std::string(exchange::FormatName(f)) + "_vs_native").c_str(),

@@ -12,7 +12,6 @@
 // wide filter, 20 kHz, and narrow FM with its normal one, 10 kHz, and an
 // import reads a filter of 20 kHz or more as FM.
 #include <charconv>
-#include <cstring>
 #include <map>
 #include <unordered_set>
 #include <string>
@@ -27,8 +26,8 @@ namespace skelmar::exchange {
 namespace {
 
 struct Modulation {
-  const char* mode;  // as the remarks' settings name it
-  const char* name;  // as the receiver names it
+  std::string_view mode;  // as the remarks' settings name it
+  std::string_view name;  // as the receiver names it
   int bandwidth;     // Hz
 };
 constexpr int kWideFm = 20000;  // Hz: a filter this wide or wider is FM's
@@ -400,9 +399,8 @@ bool WriteGqrx(const EntrySource& source, Sink& out, const WriteOptions& options
     const int chars = Chars(std::string_view(b).substr(at));  // for the padding
     if (chars < 25) b.append(static_cast<std::size_t>(25 - chars), ' ');
     b += "; ";
-    const std::size_t modulation = std::strlen(m.name);
-    b.append(m.name, modulation);
-    if (modulation < 20) b.append(20 - modulation, ' ');
+    b += m.name;
+    if (m.name.size() < 20) b.append(20 - m.name.size(), ' ');
     b += "; ";
     AppendNumber(b, m.bandwidth, 10);
     b += "; ";
