@@ -48,16 +48,20 @@ double SecondsOf(Work&& work) {
 }
 
 // Runs argv (found on PATH) to its end, standard input from the file `in` and
-// standard output into the file `out` ("" leaves either as it is). Its exit
-// status (128 + the signal that ended it), or -1 when it could not be started.
+// standard output into the file `out` ("" leaves either as it is), standard
+// error into the file `err` likewise. Its exit status (128 + the signal that
+// ended it), or -1 when it could not be started.
 // usage: where to put the resources it used (its peak memory), or nullptr.
 inline int RunProcess(std::vector<std::string> argv, const std::string& in,
-                      const std::string& out, struct rusage* usage = nullptr) {
+                      const std::string& out, struct rusage* usage = nullptr,
+                      const std::string& err = "") {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   if (!in.empty()) posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
   if (!out.empty())
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (!err.empty())
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   std::vector<char*> args;
   for (std::string& a : argv) args.push_back(a.data());
   args.push_back(nullptr);

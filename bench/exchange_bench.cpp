@@ -3,9 +3,15 @@
 // readers and writers of the other formats against the native one, in
 // memory, on the same entries: the BC125AT and gqrx readers on 10^4 to N rows
 // (a BC125AT file holds 500 channels; the rows here repeat its channels, so
-// the figure is the reader's cost a row), and the BC125AT, gqrx and
-// trunk-recorder writers on N entries (the BC125AT's leaves out all but
-// 500, each named).
+// the figure is the reader's cost a row) against the native reader on the
+// entries they read, and the BC125AT, gqrx and trunk-recorder writers on N
+// entries (the BC125AT's on 500 channels, a file written N / 500 times, as
+// the native writer is) with the scanner's settings, of which gqrx and
+// trunk-recorder say what each entry loses, and those two again on settings
+// they hold whole. Last, `skelmar import` of N rows of a BC125AT and a
+// gqrx file against `skelmar import` of the native file of the entries they
+// hold, each into an empty directory (the BC125AT file's rows repeat its 500
+// channels: both imports say each clash, to /dev/null).
 //
 //   exchange_bench [--records=N] [benchmark options]
 //   SKELMAR_BENCH_RECORDS=N exchange_bench
@@ -26,6 +32,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -34,6 +41,7 @@
 #include <iterator>
 #include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -222,13 +230,23 @@ class CountingSink : public exchange::Sink {
   }
 };
 
-// Entries every format can hold whole: names of the scanner's characters and
-// 16 of them, banks 1-10 of 50 channels, the settings the scanner has.
-std::vector<exchange::Entry> ScannerEntries(std::size_t n) {
+// The settings of the entries, one of four in turn: the scanner's (which the
+// BC125AT CSV holds whole, and of which gqrx keeps only the mode and
+// trunk-recorder only the tones, saying what the others lose), and those
+// gqrx and trunk-recorder hold whole.
+using Settings4 = std::array<const char*, 4>;
+constexpr Settings4 kScannerSettings = {"", "{Mode=NFM; Tone=TSQL; cToneFreq=100.0}",
+                                        "{Mode=FM; Tone=DTCS; DtcsCode=023; Skip=S}",
+                                        "{Mode=AM; Delay=3}"};
+constexpr Settings4 kGqrxSettings = {"", "{Mode=NFM}", "{Mode=WFM}", "{Mode=USB}"};
+constexpr Settings4 kTrunkRecorderSettings = {"", "{Mode=NFM; Tone=TSQL; cToneFreq=100.0}",
+                                              "{Mode=FM; Tone=DTCS; DtcsCode=023}", "{Mode=NFM}"};
+
+// Entries of names of the scanner's characters and 16 of them, banks 1-10 of
+// 50 channels, and the settings given.
+std::vector<exchange::Entry> ScannerEntries(std::size_t n,
+                                            const Settings4& settings = kScannerSettings) {
   std::mt19937 rng(2027);
-  static const char* const kSettings[] = {"", "{Mode=NFM; Tone=TSQL; cToneFreq=100.0}",
-                                          "{Mode=FM; Tone=DTCS; DtcsCode=023; Skip=S}",
-                                          "{Mode=AM; Delay=3}"};
   std::vector<exchange::Entry> out;
   out.reserve(n);
   for (std::size_t i = 0; i < n; ++i) {
@@ -242,7 +260,7 @@ std::vector<exchange::Entry> ScannerEntries(std::size_t n) {
     e.rec.SERVABVR = SCA.SERVABVR;
     e.rec.BANK = static_cast<std::uint8_t>(i / 50 % 10 + 1);
     e.rec.CHANNEL = static_cast<std::uint8_t>(i % 50 + 1);
-    e.remarks = kSettings[i % 4];
+    e.remarks = settings[i % 4];
     out.push_back(e);
   }
   return out;
@@ -277,10 +295,26 @@ std::string FileOf(exchange::Format format, const std::vector<exchange::Entry>& 
   return all;
 }
 
+// The native file of the entries a file of another format holds, read as
+// they are written.
+std::string NativeOf(const std::string& data) {
+  exchange::StringSink out;
+  exchange::WriteEntries(
+      exchange::Format::Native,
+      [&](const exchange::EntryVisitor& visit) {
+        exchange::ReadResult r = exchange::ReadEntries(
+            data, std::nullopt, {}, [&](exchange::Entry& e, std::size_t) { visit(e); },
+            [](const exchange::Problem&, std::size_t) {});
+        return !r.fatal;
+      },
+      out);
+  return out.str();
+}
+
 std::size_t ReadAll(const std::string& data, benchmark::State& state) {
   std::size_t rows = 0;
   exchange::ReadResult r = exchange::ReadEntries(
-      data, std::nullopt, {}, [&](exchange::Entry& e, std::size_t) { rows += e.rec.BANK > 0; },
+      data, std::nullopt, {}, [&](exchange::Entry& e, std::size_t) { rows += e.rec.FREQ.units() > 0; },
       [&](const exchange::Problem&, std::size_t) { state.SkipWithError("a bad row"); });
   if (r.fatal) state.SkipWithError(r.fatal->why.c_str());
   return rows;
@@ -290,42 +324,84 @@ std::map<std::string, double> g_readerRatio, g_writerRatio;
 
 void BM_ReaderVsNative(benchmark::State& state, exchange::Format format) {
   const std::vector<exchange::Entry> entries = ScannerEntries(static_cast<std::size_t>(state.range(0)));
-  const std::string native = FileOf(exchange::Format::Native, entries);
   const std::string other = FileOf(format, entries);
+  const std::string native = NativeOf(other);
   std::size_t a = 0, b = 0;
   bench::Alternated t = bench::Alternate(
       state, [&] { return bench::SecondsOf([&] { a = ReadAll(native, state); }); },
       [&] { return bench::SecondsOf([&] { b = ReadAll(other, state); }); });
-  if (a != b && format == exchange::Format::Bc125at) state.SkipWithError("rows differ");
+  if (a != b) state.SkipWithError("rows differ");
   g_readerRatio[std::string(exchange::FormatName(format)) + " " + std::to_string(state.range(0))] =
       t.ratio();
   state.counters["native_s"] = t.baselineMean();
   state.counters["ratio"] = t.ratio();
 }
 
-void BM_WriterVsNative(benchmark::State& state, exchange::Format format) {
+// settings: those of the entries; what the writer says they lose is counted
+// (notes a row).
+void BM_WriterVsNative(benchmark::State& state, exchange::Format format, const Settings4& settings,
+                       const std::string& what) {
   // 10^5 entries visited over and over: N rows without N entries in memory.
-  const std::size_t unique = std::min<std::size_t>(g_records, 100000);
-  const std::vector<exchange::Entry> entries = ScannerEntries(unique);
-  const std::size_t times = std::max<std::size_t>(1, g_records / unique);
+  // A BC125AT file holds 500 channels: 500 entries, a file of them written
+  // N / 500 times.
+  const bool channels = format == exchange::Format::Bc125at;
+  const std::size_t unique = std::min<std::size_t>(g_records, channels ? 500 : 100000);
+  const std::vector<exchange::Entry> entries = ScannerEntries(unique, settings);
+  const std::size_t rounds = std::max<std::size_t>(1, g_records / unique);
+  const std::size_t files = channels ? rounds : 1, times = channels ? 1 : rounds;
   std::size_t notes = 0;
   exchange::WriteOptions options;
   options.note = [&notes](const std::string&) { ++notes; };
+  // The codes, as the export finds them in the service key (gqrx's tags).
+  std::set<std::string> codes;
+  for (const exchange::Entry& e : entries) codes.insert(e.rec.SERVABVR.str());
+  options.entryCodes = [&codes](std::vector<std::string>* out) {
+    out->assign(codes.begin(), codes.end());
+    return true;
+  };
+  auto write = [&](exchange::Format f) {
+    return bench::SecondsOf([&] {
+      for (std::size_t i = 0; i < files; ++i) {
+        CountingSink out;
+        exchange::WriteEntries(f, Of(entries, times), out, options);
+      }
+    });
+  };
   bench::Alternated t = bench::Alternate(
-      state,
-      [&] {
-        return bench::SecondsOf([&] {
-          CountingSink out;
-          exchange::WriteEntries(exchange::Format::Native, Of(entries, times), out, options);
-        });
-      },
-      [&] {
-        return bench::SecondsOf([&] {
-          CountingSink out;
-          exchange::WriteEntries(format, Of(entries, times), out, options);
-        });
-      });
-  g_writerRatio[exchange::FormatName(format)] = t.ratio();
+      state, [&] { return write(exchange::Format::Native); }, [&] { return write(format); });
+  g_writerRatio[what] = t.ratio();
+  state.counters["native_s"] = t.baselineMean();
+  state.counters["ratio"] = t.ratio();
+  // The notes of both sides over the rows of the measured one.
+  state.counters["notes_a_row"] =
+      static_cast<double>(notes) / (t.iterations * static_cast<double>(files * times * unique));
+}
+
+std::map<std::string, double> g_importVsNative;
+
+// `skelmar import` of N rows of the format against `skelmar import` of the
+// native file of the same entries, each into an empty directory, as their
+// own processes, whatever they say to /dev/null.
+void BM_ImportVsNative(benchmark::State& state, exchange::Format format) {
+  const std::string name = exchange::FormatName(format);
+  const std::string file = g_root + "/rows." + name, native = g_root + "/rows-native." + name;
+  const std::string dir = g_root + "/import-" + name;
+  {
+    const std::string data = FileOf(format, ScannerEntries(g_records));
+    std::ofstream(file, std::ios::binary) << data;
+    std::ofstream(native, std::ios::binary) << NativeOf(data);
+  }
+  auto import = [&](const std::string& path) {
+    RemoveList(dir);
+    return bench::SecondsOf([&] {
+      if (bench::RunProcess({Program(), "-C", dir, "import", path}, "", "/dev/null", nullptr,
+                            "/dev/null") != 0)
+        state.SkipWithError("skelmar import failed");
+    });
+  };
+  bench::Alternated t =
+      bench::Alternate(state, [&] { return import(native); }, [&] { return import(file); });
+  g_importVsNative[name] = t.ratio();
   state.counters["native_s"] = t.baselineMean();
   state.counters["ratio"] = t.ratio();
 }
@@ -388,22 +464,47 @@ int main(int argc, char** argv) {
                                            [f](benchmark::State& s) { BM_ReaderVsNative(s, f); });
     for (std::size_t n = 10000; n <= g_records; n *= 10) b->Arg(static_cast<long>(n));
     b->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-    benchmark::RegisterBenchmark(("Writer/" + name + "_vs_native").c_str(),
-                                 [f](benchmark::State& s) { BM_WriterVsNative(s, f); })
+  }
+  // The writers on the scanner's settings, and gqrx and trunk-recorder on
+  // settings they hold whole too.
+  const struct {
+    exchange::Format format;
+    const Settings4* settings;
+    const char* what;
+  } writers[] = {
+      {exchange::Format::Bc125at, &kScannerSettings, "bc125at"},
+      {exchange::Format::Gqrx, &kScannerSettings, "gqrx, the scanner's settings"},
+      {exchange::Format::Gqrx, &kGqrxSettings, "gqrx, settings it holds"},
+      {exchange::Format::TrunkRecorder, &kScannerSettings, "trunk-recorder, the scanner's settings"},
+      {exchange::Format::TrunkRecorder, &kTrunkRecorderSettings,
+       "trunk-recorder, settings it holds"},
+  };
+  for (const auto& w : writers) {
+    const bool whole = w.settings != &kScannerSettings;
+    benchmark::RegisterBenchmark(("Writer/" + std::string(exchange::FormatName(w.format)) +
+                                  "_vs_native" + (whole ? "/settings_it_holds" : ""))
+                                     .c_str(),
+                                 [w](benchmark::State& s) {
+                                   BM_WriterVsNative(s, w.format, *w.settings, w.what);
+                                 })
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
         ->Iterations(3);
   }
-  benchmark::RegisterBenchmark("Writer/trunk-recorder_vs_native", [](benchmark::State& s) {
-    BM_WriterVsNative(s, exchange::Format::TrunkRecorder);
-  })
-      ->UseManualTime()
-      ->Unit(benchmark::kMillisecond)
-      ->Iterations(3);
+  for (exchange::Format f : {exchange::Format::Bc125at, exchange::Format::Gqrx})
+    benchmark::RegisterBenchmark(
+        ("Import/" + std::string(exchange::FormatName(f)) + "_vs_native").c_str(),
+        [f](benchmark::State& s) { BM_ImportVsNative(s, f); })
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   for (const auto& [what, ratio] : g_readerRatio)
     std::printf("reader %s rows: %.2fx the native reader (goal 1.3)\n", what.c_str(), ratio);
+  for (const auto& [what, ratio] : g_importVsNative)
+    std::printf("import %s, %zu rows: %.2fx the native import of the same entries (goal 1.3)\n",
+                what.c_str(), g_records, ratio);
   for (const auto& [what, ratio] : g_writerRatio)
     std::printf("writer %s, %zu entries: %.2fx the native writer (goal 1.3)\n", what.c_str(),
                 g_records, ratio);

@@ -16,6 +16,9 @@
 // DtcsCode=023}, "search" and "no tone" {Squelch=search} and {Squelch=no
 // tone}, "none" nothing; a delay other than 2 {Delay=N}; lockout {Skip=S},
 // priority {Skip=P} (both: {Skip=S; Priority=yes}).
+#include <algorithm>
+#include <array>
+#include <iterator>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -36,6 +39,22 @@ constexpr int kChannels = kBanks * kPerBank;
 constexpr std::size_t kNameWidth = 16;
 
 
+// The scanner's tones and codes as views in sorted order, to be looked up.
+template <std::size_t N>
+std::vector<std::string_view> Sorted(const char* const (&words)[N]) {
+  std::vector<std::string_view> v(std::begin(words), std::end(words));
+  std::sort(v.begin(), v.end());
+  return v;
+}
+bool IsCtcss(std::string_view tone) {
+  static const std::vector<std::string_view> tones = Sorted(kBc125Ctcss);
+  return std::binary_search(tones.begin(), tones.end(), tone);
+}
+bool IsDcs(std::string_view code) {
+  static const std::vector<std::string_view> codes = Sorted(kBc125Dcs);
+  return std::binary_search(codes.begin(), codes.end(), code);
+}
+
 // A tone as the list of tones writes it ("100.0"), or "" when it has none.
 std::string Ctcss(std::string_view hz) {
   std::string_view whole = hz.substr(0, hz.find('.'));
@@ -43,17 +62,13 @@ std::string Ctcss(std::string_view hz) {
   while (whole.size() > 1 && whole.front() == '0') whole.remove_prefix(1);
   while (frac.size() > 1 && frac.back() == '0') frac.remove_suffix(1);
   std::string t = std::string(whole) + "." + (frac.empty() ? "0" : std::string(frac));
-  for (const char* c : kBc125Ctcss)
-    if (t == c) return t;
-  return {};
+  return IsCtcss(t) ? t : std::string();
 }
 
 std::string Dcs(std::string_view code) {
   if (code.empty() || code.size() > 3) return {};
   std::string c = std::string(3 - code.size(), '0') + std::string(code);
-  for (const char* d : kBc125Dcs)
-    if (c == d) return c;
-  return {};
+  return IsDcs(c) ? c : std::string();
 }
 
 bool Digits(std::string_view s) {
@@ -70,28 +85,53 @@ bool ToneNumber(std::string_view s) {
          Digits(s.substr(0, point)) && s.size() == point + 2 && Digits(s.substr(point + 1));
 }
 
+// The remarks' group of settings, written as the settings come:
+// "{Mode=FM; Tone=TSQL; cToneFreq=100.0}" (WithSettings("", ...)).
+class SettingsText {
+ public:
+  void clear() { text_.clear(); }
+  void Add(std::string_view key, std::string_view value) {
+    text_ += text_.empty() ? "{" : "; ";
+    text_ += key;
+    text_ += '=';
+    text_ += value;
+  }
+  bool empty() const { return text_.empty(); }
+  // The group, closed; "" when there is no setting.
+  std::string_view str() {
+    if (text_.empty()) return {};
+    text_ += '}';
+    return text_;
+  }
+
+ private:
+  std::string text_;
+};
+
 // The settings of a CTCSS/DCS field as the tools read it (without regard to
 // case: "114.8", "114.8Hz", "CTCSS 114.8 Hz", "26", "DCS026", "DCS 026",
 // "none", "all", "search", "notone", "no tone"); false for another.
-bool ToneSettings(std::string_view field, std::vector<Setting>* s) {
-  std::string t = text::UpperAscii(text::Trim(field));
-  if (t.empty() || t == "NONE" || t == "ALL") return true;
-  if (t == "SEARCH") {
-    s->push_back({"Squelch", "search"});
+bool ToneSettings(std::string_view field, SettingsText* s) {
+  const std::string_view trimmed = text::Trim(field);
+  if (trimmed.empty() || text::SameFolded(trimmed, "NONE") || text::SameFolded(trimmed, "ALL"))
+    return true;
+  if (text::SameFolded(trimmed, "SEARCH")) {
+    s->Add("Squelch", "search");
     return true;
   }
-  if (t == "NOTONE" || t == "NO TONE") {
-    s->push_back({"Squelch", "no tone"});
+  if (text::SameFolded(trimmed, "NOTONE") || text::SameFolded(trimmed, "NO TONE")) {
+    s->Add("Squelch", "no tone");
     return true;
   }
+  const std::string t = text::UpperAscii(trimmed);
   std::string_view v = t;
   if (v.substr(0, 5) == "CTCSS") v = text::Trim(v.substr(5));
   if (v.size() >= 2 && v.substr(v.size() - 2) == "HZ") v = text::Trim(v.substr(0, v.size() - 2));
   if (ToneNumber(v)) {
     const std::string tone = Ctcss(v);
     if (tone.empty()) return false;
-    s->push_back({"Tone", "TSQL"});
-    s->push_back({"cToneFreq", tone});
+    s->Add("Tone", "TSQL");
+    s->Add("cToneFreq", tone);
     return true;
   }
   v = t;
@@ -99,8 +139,8 @@ bool ToneSettings(std::string_view field, std::vector<Setting>* s) {
   if ((v.size() == 2 || v.size() == 3) && Digits(v)) {
     const std::string code = Dcs(v);
     if (code.empty()) return false;
-    s->push_back({"Tone", "DTCS"});
-    s->push_back({"DtcsCode", code});
+    s->Add("Tone", "DTCS");
+    s->Add("DtcsCode", code);
     return true;
   }
   return false;
@@ -108,9 +148,9 @@ bool ToneSettings(std::string_view field, std::vector<Setting>* s) {
 
 // "yes"/"no" as the tools read them; -1 for neither.
 int Flag(std::string_view field) {
-  const std::string f = text::UpperAscii(text::Trim(field));
-  if (f.empty() || f == "0" || f == "NO" || f == "FALSE") return 0;
-  if (f == "1" || f == "YES" || f == "TRUE") return 1;
+  const std::string_view f = text::Trim(field);
+  if (f.empty() || f == "0" || text::SameFolded(f, "NO") || text::SameFolded(f, "FALSE")) return 0;
+  if (f == "1" || text::SameFolded(f, "YES") || text::SameFolded(f, "TRUE")) return 1;
   return -1;
 }
 
@@ -140,17 +180,18 @@ class Bc125atMapper : public RowMapper {
     e.rec.CHANNEL = static_cast<std::uint8_t>((channel - 1) % kPerBank + 1);
     if (!f.Text(kName, text::Trim(f.raw(kName)), e.rec.NAME)) return false;
     std::string_view freq = text::Trim(f.raw(kFrequency));
-    if (freq.size() >= 3 && text::UpperAscii(freq.substr(freq.size() - 3)) == "MHZ")
+    if (freq.size() >= 3 && text::SameFolded(freq.substr(freq.size() - 3), "MHZ"))
       freq = text::Trim(freq.substr(0, freq.size() - 3));
     if (freq.empty()) return f.Fail(kFrequency, "a channel needs a frequency");
     if (!f.Frequency(kFrequency, freq, e.rec.FREQ)) return false;
 
-    std::vector<Setting>& settings = settings_;
+    SettingsText& settings = settings_;
     settings.clear();
-    const std::string mode = text::UpperAscii(text::Trim(f.raw(kModulation)));
-    if (mode == "FM" || mode == "AM" || mode == "NFM")
-      settings.push_back({"Mode", mode});
-    else if (!mode.empty() && mode != "AUTO")
+    const std::string_view mode = text::Trim(f.raw(kModulation));
+    if (text::SameFolded(mode, "FM") || text::SameFolded(mode, "AM") ||
+        text::SameFolded(mode, "NFM"))
+      settings.Add("Mode", text::UpperAscii(mode));
+    else if (!mode.empty() && !text::SameFolded(mode, "AUTO"))
       return f.Fail(kModulation,
                     Quoted(f.raw(kModulation)) + " is not a modulation: AUTO, AM, FM or NFM");
     if (!ToneSettings(f.raw(kTone), &settings))
@@ -160,26 +201,38 @@ class Bc125atMapper : public RowMapper {
     const std::string_view delay = text::Trim(f.raw(kDelay));
     if (!delay.empty() && !Delay(delay))
       return f.Fail(kDelay, Quoted(delay) + " is not a delay: -10, -5 or 0 to 5");
-    if (!delay.empty() && delay != "2") settings.push_back({"Delay", std::string(delay)});
+    if (!delay.empty() && delay != "2") settings.Add("Delay", delay);
     const int lockout = Flag(f.raw(kLockout)), priority = Flag(f.raw(kPriority));
     if (lockout < 0) return f.Fail(kLockout, Quoted(f.raw(kLockout)) + " is neither yes nor no");
     if (priority < 0)
       return f.Fail(kPriority, Quoted(f.raw(kPriority)) + " is neither yes nor no");
-    if (lockout) settings.push_back({"Skip", "S"});
-    if (priority) settings.push_back(lockout ? Setting{"Priority", "yes"} : Setting{"Skip", "P"});
+    if (lockout) settings.Add("Skip", "S");
+    if (priority) {
+      if (lockout)
+        settings.Add("Priority", "yes");
+      else
+        settings.Add("Skip", "P");
+    }
     if (settings.empty()) return true;
-    return f.Text(kTone, WithSettings("", settings), e.remarks);
+    return f.Text(kTone, settings.str(), e.remarks);
   }
 
  private:
-  std::vector<Setting> settings_;
+  SettingsText settings_;
 };
 
 // The characters the scanner takes in a name.
 bool NameCharacter(char c) {
-  static const std::string_view kMarks = "!@#$%&*()-/<>.? ";
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-         kMarks.find(c) != std::string_view::npos;
+  static const std::array<bool, 256> kTaken = [] {
+    std::array<bool, 256> t{};
+    for (int b = 0; b < 256; ++b)
+      t[static_cast<std::size_t>(b)] = (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') ||
+                                       (b >= '0' && b <= '9') ||
+                                       std::string_view("!@#$%&*()-/<>.? ").find(
+                                           static_cast<char>(b)) != std::string_view::npos;
+    return t;
+  }();
+  return kTaken[static_cast<unsigned char>(c)];
 }
 
 }  // namespace
@@ -196,15 +249,23 @@ std::unique_ptr<RowMapper> Bc125atRows(const std::vector<std::string>&, const Re
 
 bool WriteBc125at(const EntrySource& source, Sink& out, const WriteOptions& options) {
   // The channels go out in their order, bank by bank: each row is kept at its
-  // channel until every entry has been seen.
-  std::vector<std::string> rows(kChannels);
-  std::vector<std::string> holders(kChannels);
-  std::vector<std::string> row(8), lost;
+  // channel until every entry has been seen. The rows, and the names of the
+  // entries they were written from, are kept in one text.
+  struct Slot {
+    bool held = false;
+    std::size_t row = 0, rowSize = 0, name = 0, nameSize = 0;  // in kept
+  };
+  std::vector<Slot> slots(kChannels);
+  std::string kept;
+  kept.reserve(std::size_t{kChannels} * 64);  // a full scanner's rows and names
+  std::vector<std::string> lost;
+  std::vector<SettingView> settings;
+  std::string nameBytes, remarksBytes, fixed, polarity;
   const bool ok = source([&](const Entry& e) {
-    const std::string name = Utf8(e.rec.NAME);
-    const std::string what = Quoted(name) + " on " + FormatFrequency(e.rec.FREQ.units()) + ": ";
+    const std::string_view name = Cp437ToUtf8Trimmed(e.rec.NAME.view(), &nameBytes);
     auto tell = [&](const std::string& s) {
-      if (options.note) options.note(what + s);
+      if (options.note)
+        options.note(Quoted(name) + " on " + FormatFrequency(e.rec.FREQ.units()) + ": " + s);
     };
     if (e.rec.BANK < 1 || e.rec.BANK > kBanks || e.rec.CHANNEL < 1 || e.rec.CHANNEL > kPerBank) {
       tell("not placed: bank " + std::to_string(e.rec.BANK) + " channel " +
@@ -213,10 +274,11 @@ bool WriteBc125at(const EntrySource& source, Sink& out, const WriteOptions& opti
       return;
     }
     const int channel = (e.rec.BANK - 1) * kPerBank + e.rec.CHANNEL;
-    const std::size_t slot = static_cast<std::size_t>(channel - 1);
-    if (!rows[slot].empty()) {
+    Slot& slot = slots[static_cast<std::size_t>(channel - 1)];
+    if (slot.held) {
       tell("not placed: bank " + std::to_string(e.rec.BANK) + " channel " +
-           std::to_string(e.rec.CHANNEL) + " is " + holders[slot] + "'s; left out");
+           std::to_string(e.rec.CHANNEL) + " is " +
+           Quoted(std::string_view(kept).substr(slot.name, slot.nameSize)) + "'s; left out");
       return;
     }
     if (e.rec.FREQ.units() <= 0 || e.rec.FREQ.units() >= 10000 * 10000) {
@@ -225,9 +287,11 @@ bool WriteBc125at(const EntrySource& source, Sink& out, const WriteOptions& opti
     }
     lost.clear();
     // The name: the scanner's characters (another becomes '-'), at most 16.
-    std::string fixed;
     bool changed = false;
-    for (std::size_t i = 0; i < name.size();) {
+    std::size_t taken = 0;  // the scanner's characters from the start, at once
+    while (taken < name.size() && NameCharacter(name[taken])) ++taken;
+    fixed.assign(name.substr(0, taken));
+    for (std::size_t i = taken; i < name.size();) {
       const unsigned char c = static_cast<unsigned char>(name[i]);
       const std::size_t len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
       const bool taken = len == 1 && NameCharacter(name[i]);
@@ -236,7 +300,7 @@ bool WriteBc125at(const EntrySource& source, Sink& out, const WriteOptions& opti
       i += len;
     }
     const bool cut = fixed.size() > kNameWidth;
-    if (cut) fixed = std::string(text::TrimRight(std::string_view(fixed).substr(0, kNameWidth)));
+    if (cut) fixed.resize(text::TrimRight(std::string_view(fixed).substr(0, kNameWidth)).size());
     std::string renamed;
     if (cut || changed)
       renamed = std::string("written as ") + Quoted(fixed) + " (" +
@@ -244,18 +308,23 @@ bool WriteBc125at(const EntrySource& source, Sink& out, const WriteOptions& opti
                 (cut && changed ? "; " : "") +
                 (changed ? "letters, digits, blanks and !@#$%&*()-/<>.? only" : "") + ")";
 
-    std::string mode = "AUTO", tone = "none", delay = "2", lockout = "no", priority = "no";
-    const std::string remarks = Utf8(e.remarks);
-    std::string toneMode, ctone, dcs, polarity, squelch;
-    if (auto settings = Settings(remarks)) {
-      for (const Setting& s : *settings) {
-        const std::string v(text::Trim(s.value));
-        const std::string upper = text::UpperAscii(v);
-        auto lose = [&] { lost.push_back(s.key + "=" + v); };
+    std::string_view mode = "AUTO", delay = "2", lockout = "no", priority = "no";
+    std::string tone = "none";
+    std::string_view toneMode, ctone, dcs, squelch;
+    polarity.clear();
+    const std::string_view remarks = Cp437ToUtf8Trimmed(e.remarks.view(), &remarksBytes);
+    if (SettingViews(remarks, &settings)) {
+      for (const SettingView& s : settings) {
+        const std::string_view v = text::Trim(s.value);
+        auto lose = [&] { lost.push_back(std::string(s.key) + "=" + std::string(v)); };
         if (s.key == "Mode") {
-          if (upper == "FM" || upper == "AM" || upper == "NFM")
-            mode = upper;
-          else if (upper != "AUTO")
+          if (text::SameFolded(v, "FM"))
+            mode = "FM";
+          else if (text::SameFolded(v, "AM"))
+            mode = "AM";
+          else if (text::SameFolded(v, "NFM"))
+            mode = "NFM";
+          else if (!text::SameFolded(v, "AUTO"))
             lose();
         } else if (s.key == "Tone") {
           toneMode = v;
@@ -264,10 +333,12 @@ bool WriteBc125at(const EntrySource& source, Sink& out, const WriteOptions& opti
         } else if (s.key == "DtcsCode") {
           dcs = v;
         } else if (s.key == "DtcsPolarity") {
-          polarity = upper;
+          polarity = text::UpperAscii(v);
         } else if (s.key == "Squelch") {
-          if (upper == "SEARCH" || upper == "NO TONE")
-            squelch = text::UpperAscii(v) == "SEARCH" ? "search" : "no tone";
+          if (text::SameFolded(v, "SEARCH"))
+            squelch = "search";
+          else if (text::SameFolded(v, "NO TONE"))
+            squelch = "no tone";
           else
             lose();
         } else if (s.key == "Delay") {
@@ -276,11 +347,11 @@ bool WriteBc125at(const EntrySource& source, Sink& out, const WriteOptions& opti
           else
             lose();
         } else if (s.key == "Skip") {
-          if (upper == "S")
+          if (text::SameFolded(v, "S"))
             lockout = "yes";
-          else if (upper == "P")
+          else if (text::SameFolded(v, "P"))
             priority = "yes";
-          else if (!upper.empty())
+          else if (!v.empty())
             lose();
         } else if (s.key == kExactFrequencyKey) {
           // the Frequency column's
@@ -295,30 +366,33 @@ bool WriteBc125at(const EntrySource& source, Sink& out, const WriteOptions& opti
       }
     }
     // The squelch: the tone or code the scanner opens on.
-    const std::string folded = text::UpperAscii(toneMode);
-    if (folded == "TSQL") {
+    const bool tsql = text::SameFolded(toneMode, "TSQL"), dtcs = text::SameFolded(toneMode, "DTCS");
+    if (tsql) {
       const std::string t = Ctcss(ctone.empty() ? "88.5" : ctone);
       if (!t.empty())
         tone = t + " Hz";
       else
-        lost.push_back("Tone=TSQL; cToneFreq=" + ctone + " (not a tone the scanner has)");
-    } else if (folded == "DTCS") {
+        lost.push_back("Tone=TSQL; cToneFreq=" + std::string(ctone) +
+                       " (not a tone the scanner has)");
+    } else if (dtcs) {
       const std::string d = Dcs(dcs.empty() ? "023" : dcs);
       if (!d.empty() && (polarity.empty() || polarity == "NN"))
         tone = "DCS " + d;
       else
-        lost.push_back("Tone=DTCS; DtcsCode=" + (dcs.empty() ? std::string("023") : dcs) +
+        lost.push_back("Tone=DTCS; DtcsCode=" + std::string(dcs.empty() ? "023" : dcs) +
                        (polarity.empty() ? "" : "; DtcsPolarity=" + polarity) +
                        " (not a code the scanner has)");
     } else if (!toneMode.empty()) {
-      lost.push_back("Tone=" + toneMode);
+      lost.push_back("Tone=" + std::string(toneMode));
     }
-    if (folded != "TSQL" && !ctone.empty()) lost.push_back("cToneFreq=" + ctone);
-    if (folded != "DTCS" && !dcs.empty()) lost.push_back("DtcsCode=" + dcs);
-    if (folded != "DTCS" && !polarity.empty()) lost.push_back("DtcsPolarity=" + polarity);
+    if (!tsql && !ctone.empty()) lost.push_back("cToneFreq=" + std::string(ctone));
+    if (!dtcs && !dcs.empty()) lost.push_back("DtcsCode=" + std::string(dcs));
+    if (!dtcs && !polarity.empty()) lost.push_back("DtcsPolarity=" + polarity);
     if (!squelch.empty()) {
-      if (tone != "none") lost.push_back("Squelch=" + squelch + " (the tone is " + tone + ")");
-      else tone = squelch;
+      if (tone != "none")
+        lost.push_back("Squelch=" + std::string(squelch) + " (the tone is " + tone + ")");
+      else
+        tone = squelch;
     }
     if (!renamed.empty() || !lost.empty()) {
       std::string line = renamed;
@@ -330,16 +404,24 @@ bool WriteBc125at(const EntrySource& source, Sink& out, const WriteOptions& opti
       }
       tell(line);
     }
-    row[kChannel] = std::to_string(channel);
-    row[kName] = fixed;
-    row[kFrequency] = FrequencyMhz(e);  // the tools read every decimal given
-    row[kModulation] = mode;
-    row[kTone] = tone;
-    row[kDelay] = delay;
-    row[kLockout] = lockout;
-    row[kPriority] = priority;
-    AppendCsvRecord(rows[slot], row, "\n");
-    holders[slot] = Quoted(name);
+    slot.held = true;
+    slot.row = kept.size();
+    // Only the name may need quotes (a leading blank); the other columns are
+    // the scanner's words and numbers.
+    kept += std::to_string(channel);
+    kept += ',';
+    AppendCsvField(kept, fixed);
+    kept += ',';
+    kept += FrequencyMhz(e);  // the tools read every decimal given
+    for (std::string_view field : {mode, std::string_view(tone), delay, lockout, priority}) {
+      kept += ',';
+      kept += field;
+    }
+    kept += '\n';
+    slot.rowSize = kept.size() - slot.row;
+    slot.name = kept.size();
+    slot.nameSize = name.size();
+    kept += name;
   });
   if (!ok) return false;
   std::string& b = out.buffer();
@@ -347,11 +429,11 @@ bool WriteBc125at(const EntrySource& source, Sink& out, const WriteOptions& opti
   for (int bank = 1; bank <= kBanks; ++bank) {
     bool heading = false;
     for (int c = 0; c < kPerBank; ++c) {
-      const std::string& r = rows[static_cast<std::size_t>((bank - 1) * kPerBank + c)];
-      if (r.empty()) continue;
+      const Slot& slot = slots[static_cast<std::size_t>((bank - 1) * kPerBank + c)];
+      if (!slot.held) continue;
       if (!heading) b += "\n# Bank " + std::to_string(bank) + "\n";
       heading = true;
-      b += r;
+      b.append(kept, slot.row, slot.rowSize);
     }
   }
   return true;

@@ -5,11 +5,6 @@
 
 namespace skelmar::exchange {
 
-std::string_view FieldReader::raw(int i) const {
-  if (i < 0 || static_cast<std::size_t>(i) >= fields_.size()) return {};
-  return fields_[static_cast<std::size_t>(i)];
-}
-
 std::string FieldReader::Label(int i) const {
   if (i >= 0 && static_cast<std::size_t>(i) < names_.size())
     return std::string(text::Trim(names_[static_cast<std::size_t>(i)]));

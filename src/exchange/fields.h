@@ -24,7 +24,10 @@ class FieldReader {
       : csv_(csv), fields_(fields), names_(names), entry_(entry) {}
 
   // The field in column i ("" when the record has no such column, or i < 0).
-  std::string_view raw(int i) const;
+  std::string_view raw(int i) const {
+    if (i < 0 || static_cast<std::size_t>(i) >= fields_.size()) return {};
+    return fields_[static_cast<std::size_t>(i)];
+  }
 
   // Column i as code page 437 text of at most N characters into out.
   template <int N>
@@ -34,6 +37,10 @@ class FieldReader {
   // A value made from column i (cut, joined with others) into out.
   template <int N>
   bool Text(int i, std::string_view utf8, FixedString<N>& out) {
+    if (utf8.size() <= static_cast<std::size_t>(N) && PrintableAscii(utf8)) {
+      out.set(utf8);  // the same bytes in code page 437
+      return true;
+    }
     std::string bytes;
     if (!Convert(i, utf8, N, &bytes)) return false;
     out.set(bytes);
@@ -65,6 +72,12 @@ class FieldReader {
   const Problem& note() const { return note_; }
 
  private:
+  static bool PrintableAscii(std::string_view s) {
+    for (char c : s)
+      if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F)
+        return false;
+    return true;
+  }
   std::string Label(int i) const;
 
   const CsvReader& csv_;

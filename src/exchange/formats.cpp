@@ -322,23 +322,31 @@ std::string WithSettings(std::string_view remark, const std::vector<Setting>& se
 }
 
 std::optional<std::vector<Setting>> Settings(std::string_view remarks) {
-  std::string_view r = text::Trim(remarks);
-  if (r.empty() || r.back() != '}') return std::nullopt;
-  std::size_t open = r.rfind('{');
-  if (open == std::string_view::npos) return std::nullopt;
-  std::string_view body = r.substr(open + 1, r.size() - open - 2);
+  std::vector<SettingView> views;
+  if (!SettingViews(remarks, &views)) return std::nullopt;
   std::vector<Setting> out;
+  out.reserve(views.size());
+  for (const SettingView& v : views) out.push_back({std::string(v.key), std::string(v.value)});
+  return out;
+}
+
+bool SettingViews(std::string_view remarks, std::vector<SettingView>* out) {
+  out->clear();
+  std::string_view r = text::Trim(remarks);
+  if (r.empty() || r.back() != '}') return false;
+  std::size_t open = r.rfind('{');
+  if (open == std::string_view::npos) return false;
+  std::string_view body = r.substr(open + 1, r.size() - open - 2);
   while (!body.empty()) {
     std::size_t end = body.find("; ");
     std::string_view item = body.substr(0, end);
     std::size_t eq = item.find('=');
-    if (eq == std::string_view::npos || !KeyWord(item.substr(0, eq))) return std::nullopt;
-    out.push_back({std::string(item.substr(0, eq)), std::string(item.substr(eq + 1))});
+    if (eq == std::string_view::npos || !KeyWord(item.substr(0, eq))) return false;
+    out->push_back({item.substr(0, eq), item.substr(eq + 1)});
     if (end == std::string_view::npos) break;
     body.remove_prefix(end + 2);
   }
-  if (out.empty()) return std::nullopt;
-  return out;
+  return !out->empty();
 }
 
 std::string_view Comment(std::string_view remarks) {

@@ -175,6 +175,13 @@ struct Setting {
 };
 std::string WithSettings(std::string_view remark, const std::vector<Setting>& settings);
 std::optional<std::vector<Setting>> Settings(std::string_view remarks);
+// The same as views into remarks, into *out (its room reused): false where
+// Settings() gives nullopt.
+struct SettingView {
+  std::string_view key;
+  std::string_view value;
+};
+bool SettingViews(std::string_view remarks, std::vector<SettingView>* out);
 std::string_view Comment(std::string_view remarks);
 
 // Airband (108 to 137 MHz) is amplitude modulated; everything else a scanner

@@ -11,9 +11,9 @@
 // both widths: an export writes FM (5 kHz deviation) with the receiver's
 // wide filter, 20 kHz, and narrow FM with its normal one, 10 kHz, and an
 // import reads a filter of 20 kHz or more as FM.
-#include <cinttypes>
-#include <cstdio>
+#include <charconv>
 #include <map>
+#include <unordered_set>
 #include <string>
 #include <vector>
 
@@ -26,8 +26,8 @@ namespace skelmar::exchange {
 namespace {
 
 struct Modulation {
-  const char* mode;  // as the remarks' settings name it
-  const char* name;  // as the receiver names it
+  std::string_view mode;  // as the remarks' settings name it
+  std::string_view name;  // as the receiver names it
   int bandwidth;     // Hz
 };
 constexpr int kWideFm = 20000;  // Hz: a filter this wide or wider is FM's
@@ -37,13 +37,18 @@ const Modulation kModulations[] = {
     {"CW", "CW-U", 500},
 };
 
-const Modulation& ModulationOf(const Entry& e, const std::string& remarks) {
-  std::string mode = IsAirband(e.rec.FREQ.units()) ? "AM" : "FM";
-  if (auto settings = Settings(remarks))
-    for (const Setting& s : *settings)
-      if (s.key == "Mode") mode = text::UpperAscii(s.value);
+// settings: the remarks' settings (room reused); *unknown is set to a mode
+// the receiver has no modulation for, which is written as FM.
+const Modulation& ModulationOf(const Entry& e, std::string_view remarks,
+                               std::vector<SettingView>* settings, std::string_view* unknown) {
+  std::string_view mode = IsAirband(e.rec.FREQ.units()) ? "AM" : "FM";
+  if (!SettingViews(remarks, settings)) settings->clear();
+  for (const SettingView& s : *settings)
+    if (s.key == "Mode") mode = s.value;
+  *unknown = {};
   for (const Modulation& m : kModulations)
-    if (mode == m.mode) return m;
+    if (text::SameFolded(mode, m.mode)) return m;
+  *unknown = mode;
   return kModulations[1];
 }
 
@@ -60,6 +65,27 @@ std::string TagOf(std::string_view code) {
   return t.empty() ? "Untagged" : t;
 }
 
+// The same written at the end of b.
+void AppendTag(std::string& b, std::string_view code) {
+  code = text::TrimRight(code);
+  for (char c : code)
+    if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F) {
+      b += TagOf(code);  // code page 437 beyond ASCII
+      return;
+    }
+  if (code.empty()) b += "Untagged";
+  for (char c : code) b += c == ';' || c == ',' ? '_' : text::UpperAscii(c);
+}
+
+// A number right-aligned in width columns, as printf's %*d writes it.
+void AppendNumber(std::string& b, std::int64_t n, std::size_t width) {
+  char digits[24];
+  const std::size_t size =
+      static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, n).ptr - digits);
+  if (size < width) b.append(width - size, ' ');
+  b.append(digits, size);
+}
+
 const char* const kColours[] = {"#ff0000", "#00aa00", "#0055ff", "#ff8800", "#aa00ff",
                                 "#00aaaa", "#aaaa00", "#ff00aa", "#808080"};
 
@@ -67,7 +93,7 @@ const char* const kColours[] = {"#ff0000", "#00aa00", "#0055ff", "#ff8800", "#aa
 // compares them) as the remarks' settings name them; nullptr for one that
 // demodulates nothing a list keeps a mode for.
 struct ReadModulation {
-  const char* name;
+  std::string_view name;
   const char* mode;
 };
 const ReadModulation kReadModulations[] = {
@@ -90,6 +116,13 @@ bool Digits(std::string_view s) {
   for (char c : s)
     if (c < '0' || c > '9') return false;
   return true;
+}
+
+// The value of digits (at most 18 of them).
+std::int64_t Number(std::string_view digits) {
+  std::int64_t n = 0;
+  for (char c : digits) n = n * 10 + (c - '0');
+  return n;
 }
 
 // The characters (of UTF-8) in bytes.
@@ -138,12 +171,16 @@ struct Field {
 void Split(std::string_view line, char sep, std::vector<Field>* fields) {
   fields->clear();
   std::size_t at = 0;
+  std::size_t counted = 0;  // the characters before `counted` bytes are `chars`
+  int chars = 0;
   for (;;) {
     const std::size_t end = std::min(line.find(sep, at), line.size());
     std::string_view raw = line.substr(at, end - at);
     const std::string_view trimmed = text::Trim(raw);
     const std::size_t lead = trimmed.empty() ? 0 : static_cast<std::size_t>(trimmed.data() - raw.data());
-    fields->push_back({trimmed, 1 + Chars(line.substr(0, at + lead))});
+    chars += Chars(line.substr(counted, at + lead - counted));
+    counted = at + lead;
+    fields->push_back({trimmed, 1 + chars});
     if (end >= line.size()) break;
     at = end + 1;
   }
@@ -173,8 +210,9 @@ bool Cp437(const Line& line, const Field& f, const char* label, int width, std::
 }
 
 // One bookmark into e; false with the problem set.
+// tags: room for the tags' fields, kept from one bookmark to the next.
 bool Bookmark(const Line& line, const std::vector<Field>& f, Entry& e, Problem* problem,
-              Problem* note) {
+              Problem* note, std::vector<Field>& tags) {
   auto fail = [&](int i, std::string why) {
     *problem = {line.number, f[static_cast<std::size_t>(i)].column, std::move(why)};
     return false;
@@ -187,7 +225,7 @@ bool Bookmark(const Line& line, const std::vector<Field>& f, Entry& e, Problem* 
   std::string_view hz = f[0].text;
   if (!Digits(hz)) return fail(0, "Frequency: " + Quoted(hz) + " is not a frequency in Hz");
   while (hz.size() > 1 && hz.front() == '0') hz.remove_prefix(1);
-  if (hz.size() > 11 || !SetFrequencyHz(e, std::stoll(std::string(hz))))
+  if (hz.size() > 11 || !SetFrequencyHz(e, Number(hz)))
     return fail(0, "Frequency: " + Quoted(f[0].text) +
                        " Hz is larger than the frequency field holds (99999.9999 MHz)");
 
@@ -202,10 +240,13 @@ bool Bookmark(const Line& line, const std::vector<Field>& f, Entry& e, Problem* 
 
   if (!Digits(f[3].text) || f[3].text.size() > 9)
     return fail(3, "Bandwidth: " + Quoted(f[3].text) + " is not a bandwidth in Hz");
-  const long bandwidth = std::stol(std::string(f[3].text));
+  const std::int64_t bandwidth = Number(f[3].text);
   const ReadModulation* m = nullptr;
   for (const ReadModulation& r : kReadModulations)
-    if (SameFolded(r.name, f[2].text)) m = &r;
+    if (SameFolded(r.name, f[2].text)) {
+      m = &r;
+      break;
+    }
   if (!m) return fail(2, "Modulation: " + Quoted(f[2].text) + " is not a modulation gqrx has");
   std::string remark;
   std::vector<Setting> settings;
@@ -214,12 +255,11 @@ bool Bookmark(const Line& line, const std::vector<Field>& f, Entry& e, Problem* 
     if (mode == "NFM" && bandwidth >= kWideFm) mode = "FM";
     if (mode != (IsAirband(e.rec.FREQ.units()) ? "AM" : "FM")) settings.push_back({"Mode", mode});
   } else {
-    remark = m->name;  // demodulates nothing a list keeps a mode for: words
+    remark = std::string(m->name);  // demodulates nothing a list keeps a mode for: words
   }
 
   // The first tag (other than "Untagged") is the service code; the tag's
   // whole name describes a code the list lacks.
-  std::vector<Field> tags;
   Split(f[4].text, ',', &tags);
   for (Field& t : tags) {
     t.column += f[4].column - 1;
@@ -248,7 +288,7 @@ ReadResult ReadGqrx(std::string_view data, const ReadOptions&, const TakeEntry& 
   ReadResult result;
   Lines lines(data);
   Line line;
-  std::vector<Field> fields;
+  std::vector<Field> fields, tags;
   bool tagSection = true, any = false;
   while (lines.Next(&line)) {
     any = true;
@@ -269,7 +309,7 @@ ReadResult ReadGqrx(std::string_view data, const ReadOptions&, const TakeEntry& 
     }
     Entry e = BlankEntry();
     e.line = line.number;
-    if (Bookmark(line, fields, e, &problem, &note)) {
+    if (Bookmark(line, fields, e, &problem, &note, tags)) {
       if (!note.why.empty()) result.notes.push_back(note);
       take(e, line.start);
     } else {
@@ -286,34 +326,83 @@ bool WriteGqrx(const EntrySource& source, Sink& out, const WriteOptions& options
     std::vector<std::string> codes;
     if (!options.entryCodes(&codes)) return false;
     for (const std::string& c : codes) tags.emplace(TagOf(c), 0);
-  } else if (!source([&](const Entry& e) { tags.emplace(TagOf(e.rec.SERVABVR.view()), 0); })) {
-    return false;
+  } else {
+    // Each code's bytes once: the codes are few, the entries many.
+    std::unordered_set<std::string> seen;
+    std::string code;
+    if (!source([&](const Entry& e) {
+          code.assign(e.rec.SERVABVR.view());
+          if (seen.insert(code).second) tags.emplace(TagOf(code), 0);
+        }))
+      return false;
   }
   int order = 0;
   for (auto& [tag, colour] : tags)
     if (tag != "Untagged") colour = order++;
   std::string& b = out.buffer();
-  char line[512];
   b += "# Tag name          ;  color\n";
   for (const auto& [tag, colour] : tags) {
-    const char* c = tag == "Untagged" ? "#c0c0c0" : kColours[colour % std::size(kColours)];
-    std::snprintf(line, sizeof line, "%-20s; %s\n", tag.c_str(), c);
-    b += line;
+    // The name padded to 20 characters, as the receiver pads it.
+    b += tag;
+    const int chars = Chars(tag);
+    if (chars < 20) b.append(static_cast<std::size_t>(20 - chars), ' ');
+    b += "; ";
+    b += tag == "Untagged" ? "#c0c0c0" : kColours[colour % std::size(kColours)];
+    b += '\n';
   }
   b += "\n# Frequency ; Name                     ; Modulation          ;  Bandwidth; Tags\n";
+  std::string remarks, name, note;  // room for the fields beyond ASCII, and a note
+  std::vector<SettingView> settings;
   return source([&](const Entry& e) {
-    std::string remarks = Utf8(e.remarks);
-    const Modulation& m = ModulationOf(e, remarks);
-    std::string name = Cleaned(Utf8(e.rec.NAME), false);
-    std::size_t chars = 0;  // the name's width in characters, for the padding
-    for (char c : name) chars += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    if (chars < 25) name.append(25 - chars, ' ');
-    std::snprintf(line, sizeof line, "%12" PRId64 "; ", FrequencyHz(e));
-    out.buffer() += line;
-    out.buffer() += name;
-    std::snprintf(line, sizeof line, "; %-20s; %10d; %s\n", m.name, m.bandwidth,
-                  TagOf(e.rec.SERVABVR.view()).c_str());
-    out.buffer() += line;
+    std::string_view unknown;
+    const Modulation& m =
+        ModulationOf(e, Cp437ToUtf8Trimmed(e.remarks.view(), &remarks), &settings, &unknown);
+    std::string& b = out.buffer();
+    AppendNumber(b, FrequencyHz(e), 12);
+    b += "; ";
+    const std::size_t at = b.size();
+    b += Cp437ToUtf8Trimmed(e.rec.NAME.view(), &name);
+    bool renamed = false;
+    for (std::size_t i = at; i < b.size(); ++i)
+      if (b[i] == ';') {
+        b[i] = ',';  // as Cleaned(name, false)
+        renamed = true;
+      }
+    // What the bookmark cannot hold, said: a name with the receiver's
+    // separator, and every setting but a mode it has.
+    std::size_t lost = 0;
+    // (The exact frequency is the Frequency column's.)
+    for (const SettingView& s : settings) lost += s.key != "Mode" && s.key != kExactFrequencyKey;
+    if (options.note && (renamed || lost > 0 || !unknown.empty())) {
+      const std::string_view written = std::string_view(b).substr(at);
+      note.assign(Quoted(Cp437ToUtf8Trimmed(e.rec.NAME.view(), &name)));
+      note.append(" on ").append(FormatFrequency(e.rec.FREQ.units())).append(": ");
+      if (renamed)
+        note.append("written as ").append(Quoted(written)).append(
+            " (the receiver separates its fields with ';')");
+      if (lost > 0 || !unknown.empty()) {
+        if (renamed) note += "; ";
+        std::size_t said = 0;
+        if (!unknown.empty())
+          note.append("Mode=").append(unknown).append(" (written as Narrow FM)"), ++said;
+        for (const SettingView& s : settings)
+          if (s.key != "Mode" && s.key != kExactFrequencyKey)
+            note.append(said++ ? ", " : "").append(s.key).append("=").append(s.value);
+        note.append(" left out: gqrx bookmarks have no place for ")
+            .append(said == 1 ? "it" : "them");
+      }
+      options.note(note);
+    }
+    const int chars = Chars(std::string_view(b).substr(at));  // for the padding
+    if (chars < 25) b.append(static_cast<std::size_t>(25 - chars), ' ');
+    b += "; ";
+    b += m.name;
+    if (m.name.size() < 20) b.append(20 - m.name.size(), ' ');
+    b += "; ";
+    AppendNumber(b, m.bandwidth, 10);
+    b += "; ";
+    AppendTag(b, e.rec.SERVABVR.view());
+    b += '\n';
     out.Spill();
   });
 }

@@ -87,23 +87,32 @@ std::unique_ptr<RowMapper> NativeRows(const std::vector<std::string>& header, st
 
 bool WriteNative(const EntrySource& source, Sink& out) {
   out.buffer().append(kNativeHeader).append("\r\n");
-  std::vector<std::string> row(kColumns);
+  std::string bytes;  // room for a field beyond ASCII
   return source([&](const Entry& e) {
     const ScandataRecord& r = e.rec;
-    row[kName] = Utf8(r.NAME);
-    row[kServ] = Utf8(r.SERVABVR);
-    row[kFreq] = FormatFrequency(r.FREQ.units());
-    row[kCity] = Utf8(r.CITY);
-    row[kCounty] = Utf8(r.COUNTY);
-    row[kState] = Utf8(r.STATE);
-    row[kMonitor] = Utf8(r.MONITOR);
-    row[kDate] = Utf8(r.DATE);
-    row[kBank] = std::to_string(r.BANK);
-    row[kChannel] = std::to_string(r.CHANNEL);
-    row[kUser1] = Utf8(r.USER1);
-    row[kUser2] = Utf8(r.USER2);
-    row[kRemarks] = Utf8(e.remarks);
-    AppendCsvRecord(out.buffer(), row);
+    std::string& b = out.buffer();
+    // The columns in order, each as AppendCsvField writes it.
+    auto text = [&](std::string_view cp437) {
+      AppendCsvField(b, Cp437ToUtf8Trimmed(cp437, &bytes));
+      b += ',';
+    };
+    text(r.NAME.view());
+    text(r.SERVABVR.view());
+    b += FormatFrequency(r.FREQ.units());
+    b += ',';
+    text(r.CITY.view());
+    text(r.COUNTY.view());
+    text(r.STATE.view());
+    text(r.MONITOR.view());
+    text(r.DATE.view());
+    b += std::to_string(r.BANK);
+    b += ',';
+    b += std::to_string(r.CHANNEL);
+    b += ',';
+    text(r.USER1.view());
+    text(r.USER2.view());
+    AppendCsvField(b, Cp437ToUtf8Trimmed(e.remarks.view(), &bytes));
+    b += "\r\n";
     out.Spill();
   });
 }

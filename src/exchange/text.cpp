@@ -11,10 +11,14 @@ namespace skelmar::exchange {
 bool Utf8ToCp437(std::string_view text, std::string& out, std::size_t* badAt, std::string* why) {
   out.clear();
   for (std::size_t i = 0; i < text.size();) {
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c >= 0x20 && c < 0x7F) {
-      out.push_back(static_cast<char>(c));
-      ++i;
+    // A run of printable ASCII, the same bytes in code page 437, at once.
+    std::size_t run = i;
+    while (run < text.size() && static_cast<unsigned char>(text[run]) >= 0x20 &&
+           static_cast<unsigned char>(text[run]) < 0x7F)
+      ++run;
+    if (run > i) {
+      out.append(text.data() + i, run - i);
+      i = run;
       continue;
     }
     const text::Utf8Char d = text::DecodeUtf8(text, i);
@@ -52,8 +56,31 @@ std::string Cp437ToUtf8Trimmed(std::string_view bytes) {
   return std::string(bytes);
 }
 
+std::string_view Cp437ToUtf8Trimmed(std::string_view bytes, std::string* scratch) {
+  bytes = text::TrimRight(bytes);
+  for (char c : bytes) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u >= 0x7F) {
+      *scratch = text::Cp437ToUtf8(bytes);
+      return *scratch;
+    }
+  }
+  return bytes;
+}
+
 std::string Quoted(std::string_view text) {
   constexpr std::size_t kShown = 60;  // characters
+  // Printable ASCII as it is, at once.
+  if (text.size() <= kShown) {
+    bool plain = true;
+    for (char c : text) plain &= c >= 0x20 && c < 0x7F;
+    if (plain) {
+      std::string out;
+      out.reserve(text.size() + 2);
+      out.append(1, '"').append(text).append(1, '"');
+      return out;
+    }
+  }
   std::string out = "\"";
   std::size_t chars = 0, i = 0;
   for (; i < text.size() && chars < kShown; ++chars) {
@@ -140,11 +167,18 @@ std::int64_t RoundedUnits(std::int64_t hz) { return hz < 0 ? -((50 - hz) / 100) 
 std::string FormatFrequency(std::int64_t units) {
   bool neg = units < 0;
   std::uint64_t a = neg ? static_cast<std::uint64_t>(-units) : static_cast<std::uint64_t>(units);
+  // "%s%llu.%04llu" written digit by digit: this is every row of an export.
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%s%llu.%04llu", neg ? "-" : "",
-                static_cast<unsigned long long>(a / 10000),
-                static_cast<unsigned long long>(a % 10000));
-  return buf;
+  char* p = buf + sizeof buf;
+  std::uint64_t fraction = a % 10000, whole = a / 10000;
+  for (int i = 0; i < 4; ++i, fraction /= 10) *--p = static_cast<char>('0' + fraction % 10);
+  *--p = '.';
+  do {
+    *--p = static_cast<char>('0' + whole % 10);
+    whole /= 10;
+  } while (whole > 0);
+  if (neg) *--p = '-';
+  return std::string(p, static_cast<std::size_t>(buf + sizeof buf - p));
 }
 
 std::string FormatMegahertz(std::int64_t hz, int decimals) {

@@ -17,6 +17,9 @@ bool Utf8ToCp437(std::string_view text, std::string& out, std::size_t* badAt, st
 
 // Code page 437 bytes as UTF-8, with trailing blanks removed.
 std::string Cp437ToUtf8Trimmed(std::string_view bytes);
+// The same as a view: into bytes when they are printable ASCII (the same in
+// UTF-8), else into *scratch.
+std::string_view Cp437ToUtf8Trimmed(std::string_view bytes, std::string* scratch);
 
 // A frequency in MHz as the record keeps it: value x 10 000, exactly.
 enum class FreqParse { Ok, NotANumber, FifthDecimal, TooLarge, FinerThanHertz };

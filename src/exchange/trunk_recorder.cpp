@@ -9,8 +9,7 @@
 // code of normal polarity "D023N", or nothing), the name as the alpha tag,
 // the remarks' own words as the description, the service code as the tag
 // and the city (or else the county) as the category.
-#include <cinttypes>
-#include <cstdio>
+#include <charconv>
 #include <string>
 #include <vector>
 
@@ -23,83 +22,105 @@ namespace skelmar::exchange {
 
 bool WriteTrunkRecorder(const EntrySource& source, Sink& out, const WriteOptions& options) {
   out.buffer() += "TG Number,Frequency,Tone,Alpha Tag,Description,Tag,Category\n";
-  std::vector<std::string> row(7), lost;
+  std::vector<SettingView> settings;
+  // Reused from entry to entry: room for the fields beyond ASCII, the tone,
+  // what the entry loses ("Skip=S, Delay=3") and the note saying so.
+  std::string nameBytes, remarksBytes, serviceBytes, placeBytes, polarity, tone, lost, note;
+  std::size_t losses = 0;
   long number = 0;
   return source([&](const Entry& e) {
-    const std::string name = Utf8(e.rec.NAME);
-    auto tell = [&](const std::string& s) {
-      if (options.note)
-        options.note(Quoted(name) + " on " + FormatFrequency(e.rec.FREQ.units()) + ": " + s);
+    const std::string_view name = Cp437ToUtf8Trimmed(e.rec.NAME.view(), &nameBytes);
+    auto tell = [&](std::string_view s) {
+      if (!options.note) return;
+      note.assign(Quoted(name));  // into the room the last note left
+      note.append(" on ").append(FormatFrequency(e.rec.FREQ.units())).append(": ").append(s);
+      options.note(note);
     };
     if (e.rec.FREQ.units() <= 0) {
       tell("left out: a channel needs a frequency above 0");
       return;
     }
-    const std::string remarks = Utf8(e.remarks);
-    std::string toneMode, toneShown, ctone, dcs, polarity;
+    auto lose = [&](std::string_view key, std::string_view value) {
+      lost.append(losses++ ? ", " : "").append(key).append("=").append(value);
+    };
+    const std::string_view remarks = Cp437ToUtf8Trimmed(e.remarks.view(), &remarksBytes);
+    std::string_view toneShown, ctone, dcs;
+    polarity.clear();
     lost.clear();
-    const std::optional<std::vector<Setting>> settings = Settings(remarks);
-    if (settings) {
-      for (const Setting& s : *settings) {
-        const std::string v(text::Trim(s.value));
-        if (s.key == "Tone") {
-          toneMode = text::UpperAscii(v);
+    losses = 0;
+    const bool hasSettings = SettingViews(remarks, &settings);
+    if (hasSettings) {
+      for (const SettingView& s : settings) {
+        const std::string_view v = text::Trim(s.value);
+        if (s.key == "Tone")
           toneShown = v;
-        }
         else if (s.key == "cToneFreq")
           ctone = v;
         else if (s.key == "DtcsCode")
           dcs = v;
         else if (s.key == "DtcsPolarity")
           polarity = text::UpperAscii(v);
-        else if (s.key == "Mode" && (text::UpperAscii(v) == "FM" || text::UpperAscii(v) == "NFM"))
+        else if (s.key == "Mode" && (text::SameFolded(v, "FM") || text::SameFolded(v, "NFM")))
           continue;  // what the program's analog recorders hear
         else if (s.key == kExactFrequencyKey)
           continue;  // the frequency column's
         else
-          lost.push_back(s.key + "=" + v);
+          lose(s.key, v);
       }
     }
-    std::string tone;
-    auto digits = [](const std::string& s, const char* set) {
-      return !s.empty() && s.find_first_not_of(set) == std::string::npos;
+    tone.clear();
+    // Made of the characters from '0' to last (and of '.' with point).
+    auto digits = [](std::string_view s, char last, bool point) {
+      for (char c : s)
+        if (!((c >= '0' && c <= last) || (point && c == '.'))) return false;
+      return !s.empty();
     };
-    if (toneMode == "TSQL") {
-      const std::string t = ctone.empty() ? "88.5" : ctone;
-      if (digits(t, "0123456789.") && t.find('.') == t.rfind('.'))
+    if (text::SameFolded(toneShown, "TSQL")) {
+      const std::string_view t = ctone.empty() ? "88.5" : ctone;
+      if (digits(t, '9', true) && t.find('.') == t.rfind('.'))
         tone = t;
       else
-        lost.push_back("cToneFreq=" + ctone);
-    } else if (toneMode == "DTCS") {
-      const std::string code = dcs.empty() ? "023" : dcs;
-      if (digits(code, "01234567") && code.size() <= 3 && (polarity.empty() || polarity == "NN"))
-        tone = "D" + std::string(3 - code.size(), '0') + code + "N";
+        lose("cToneFreq", ctone);
+    } else if (text::SameFolded(toneShown, "DTCS")) {
+      const std::string_view code = dcs.empty() ? "023" : dcs;
+      if (digits(code, '7', false) && code.size() <= 3 && (polarity.empty() || polarity == "NN"))
+        tone.append("D").append(3 - code.size(), '0').append(code).append("N");
       else
-        lost.push_back("Tone=DTCS; DtcsCode=" + code + (polarity.empty() ? "" : "; DtcsPolarity=" + polarity));
+        lose("Tone", "DTCS; DtcsCode=" + std::string(code) +
+                         (polarity.empty() ? "" : "; DtcsPolarity=" + polarity));
     } else {
-      if (!toneMode.empty()) lost.push_back("Tone=" + toneShown);
-      if (!ctone.empty()) lost.push_back("cToneFreq=" + ctone);
-      if (!dcs.empty()) lost.push_back("DtcsCode=" + dcs);
-      if (!polarity.empty()) lost.push_back("DtcsPolarity=" + polarity);
+      if (!toneShown.empty()) lose("Tone", toneShown);
+      if (!ctone.empty()) lose("cToneFreq", ctone);
+      if (!dcs.empty()) lose("DtcsCode", dcs);
+      if (!polarity.empty()) lose("DtcsPolarity", polarity);
     }
-    if (!lost.empty()) {
-      std::string line;
-      for (std::size_t i = 0; i < lost.size(); ++i) line += (i ? ", " : "") + lost[i];
-      tell(line + " left out: the channel file has no place for " +
-           (lost.size() == 1 ? "it" : "them"));
+    if (losses > 0) {
+      lost.append(" left out: the channel file has no place for ")
+          .append(losses == 1 ? "it" : "them");
+      tell(lost);
     }
-    char hz[32];
-    std::snprintf(hz, sizeof hz, "%" PRId64, FrequencyHz(e));
-    row[0] = std::to_string(++number);
-    row[1] = hz;
-    row[2] = tone;
-    row[3] = name;
+    // The numbers and the tone need no quotes; the words may.
+    std::string& b = out.buffer();
+    char numbers[48];
+    char* end = std::to_chars(numbers, numbers + 24, ++number).ptr;
+    *end++ = ',';
+    end = std::to_chars(end, numbers + sizeof numbers - 1, FrequencyHz(e)).ptr;
+    *end++ = ',';
+    b.append(numbers, end);
+    b += tone;
+    b += ',';
+    AppendCsvField(b, name);
+    b += ',';
     // The words before the settings' group (found once, above).
     const std::string_view words = text::Trim(remarks);
-    row[4] = std::string(settings ? text::Trim(words.substr(0, words.rfind('{'))) : words);
-    row[5] = Utf8(e.rec.SERVABVR);
-    row[6] = e.rec.CITY.blank() ? Utf8(e.rec.COUNTY) : Utf8(e.rec.CITY);
-    AppendCsvRecord(out.buffer(), row, "\n");
+    AppendCsvField(b, hasSettings ? text::Trim(words.substr(0, words.rfind('{'))) : words);
+    b += ',';
+    AppendCsvField(b, Cp437ToUtf8Trimmed(e.rec.SERVABVR.view(), &serviceBytes));
+    b += ',';
+    AppendCsvField(b, Cp437ToUtf8Trimmed(e.rec.CITY.blank() ? e.rec.COUNTY.view()
+                                                            : e.rec.CITY.view(),
+                                         &placeBytes));
+    b += '\n';
     out.Spill();
   });
 }

@@ -80,6 +80,22 @@ std::string Plural(std::size_t n, const char* one, const char* many) {
 using host::MappedInput;
 using host::Spool;
 
+// Says each message of a spool (with suffix after it), the lines as Say
+// writes them but many to a write: a long list of clashes or duplicates is
+// not a write a line.
+void SayEach(Spool& spool, std::string_view suffix = {}) {
+  std::string lines;
+  auto flush = [&] {
+    std::fwrite(lines.data(), 1, lines.size(), stderr);
+    lines.clear();
+  };
+  spool.Each([&](const std::string& text) {
+    lines.append("skelmar: ").append(text).append(suffix).push_back('\n');
+    if (lines.size() >= (std::size_t{1} << 16)) flush();
+  });
+  flush();
+}
+
 // The record files this run made, taken away again when it stores nothing:
 // a failed import leaves the directory as it found it.
 class MadeFiles {
@@ -258,7 +274,7 @@ int Import(const Args& args) {
     return status;
   };
   if (rows.fatal) {
-    bad.Each([](const std::string& b) { Say(b); });
+    SayEach(bad);
     Say(At(path, *rows.fatal));
     Say(path + ": nothing was stored");
     return nothingStored(kFailed);
@@ -267,7 +283,7 @@ int Import(const Args& args) {
   if (servicesUnread) return nothingStored(Fail(*servicesPath, *servicesUnread));
   const std::size_t badRows = bad.count() + codes.bad.size();
   if (codes.fatal) {
-    bad.Each([](const std::string& b) { Say(b); });
+    SayEach(bad);
     for (const Problem& b : codes.bad) Say(At(*servicesPath, b));
     Say(At(*servicesPath, *codes.fatal));
     Say(path + ": nothing was stored");
@@ -275,15 +291,15 @@ int Import(const Args& args) {
   }
   if (badRows > 0) {
     const char* suffix = skipBad ? "; row skipped" : "";
-    bad.Each([&](const std::string& b) { Say(b + suffix); });
+    SayEach(bad, suffix);
     for (const Problem& b : codes.bad) Say(At(*servicesPath, b) + suffix);
     if (!skipBad) {
       Say(path + ": " + Plural(badRows, "bad row", "bad rows") + "; nothing was stored");
       return nothingStored(kFailed);
     }
   }
-  duplicates.Each([](const std::string& d) { Say(d); });
-  clashes.Each([](const std::string& c) { Say(c); });
+  SayEach(duplicates);
+  SayEach(clashes);
   for (const exchange::ServiceCode& c : run.services()) {
     const std::string& file = c.fromServicesFile ? *servicesPath : path;
     std::string where = c.line > 0 ? file + ":" + std::to_string(c.line) : file;

@@ -3,7 +3,10 @@
 // tools' own checks, written out below); the round trip.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -13,6 +16,7 @@
 #include "exchange/csv.h"
 #include "exchange/formats.h"
 #include "exchange/text.h"
+#include "platform/text/ascii.h"
 
 namespace skelmar::exchange {
 namespace {
@@ -108,17 +112,125 @@ TEST(Bc125atImport, ARowTheToolsWouldRefuseIsNamedByLineAndColumn) {
   EXPECT_EQ(r.entries[1].remarks.str(), "{Tone=DTCS; DtcsCode=026; Skip=S; Priority=yes}");
 }
 
-// The rules of the tools' reader and of the scanner, as a check of every
-// line of an export.
+// --- What the tools' importer takes (bc125csv's Importer.read) ---
+// The first row is the header; a row of fewer than three fields, or whose
+// channel (after the fields are stripped) is empty or starts with '#', or
+// whose frequency is empty, is passed over. Every other row is parsed column
+// by column, and a row it refuses, or a channel seen before, is an error
+// (and then the tool takes nothing). The tables are the tool's own.
+const char* const kToolCtcss[] = {
+    "67.0",  "69.3",  "71.9",  "74.4",  "77.0",  "79.7",  "82.5",  "85.4",  "88.5",  "91.5",
+    "94.8",  "97.4",  "100.0", "103.5", "107.2", "110.9", "114.8", "118.8", "123.0", "127.3",
+    "131.8", "136.5", "141.3", "146.2", "151.4", "156.7", "159.8", "162.2", "165.5", "167.9",
+    "171.3", "173.8", "177.3", "179.9", "183.5", "186.2", "189.9", "192.8", "196.6", "199.5",
+    "203.5", "206.5", "210.7", "218.1", "225.7", "229.1", "233.6", "241.8", "250.3", "254.1"};
+const char* const kToolDcs[] = {
+    "023", "025", "026", "031", "032", "036", "043", "047", "051", "053", "054", "065", "071",
+    "072", "073", "074", "114", "115", "116", "122", "125", "131", "132", "134", "143", "145",
+    "152", "155", "156", "162", "165", "172", "174", "205", "212", "223", "225", "226", "243",
+    "244", "245", "246", "251", "252", "255", "261", "263", "265", "266", "271", "274", "306",
+    "311", "315", "325", "331", "332", "343", "346", "351", "356", "364", "365", "371", "411",
+    "412", "413", "423", "431", "432", "445", "446", "452", "454", "455", "462", "464", "465",
+    "466", "503", "506", "516", "523", "526", "532", "546", "565", "606", "612", "624", "627",
+    "631", "632", "654", "662", "664", "703", "712", "723", "731", "732", "734", "743", "754"};
+
+bool OneOf(const std::string& v, std::initializer_list<const char*> words) {
+  for (const char* w : words)
+    if (v == w) return true;
+  return false;
+}
+template <std::size_t N>
+bool InTable(const std::string& v, const char* const (&table)[N]) {
+  for (const char* t : table)
+    if (v == t) return true;
+  return false;
+}
+std::string Lower(std::string v) {
+  for (char& c : v) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return v;
+}
+// Python's int(): blanks around, a sign, digits.
+bool PyInt(const std::string& v, long* value) {
+  if (!std::regex_match(v, std::regex(R"(\s*[+-]?\d+\s*)"))) return false;
+  *value = std::stol(v);
+  return true;
+}
+bool ToneOrCode(const std::string& v) {
+  if (OneOf(v, {"", "none", "all", "search", "notone", "no tone"})) return true;
+  std::smatch m;
+  const auto icase = std::regex::icase;
+  if (std::regex_match(v, m, std::regex(R"((?:ctcss)?\s*(\d{2,3}\.\d)\s*(?:hz)?)", icase))) {
+    std::string tone = m[1].str();
+    tone.erase(0, tone.find_first_not_of('0'));
+    if (InTable(tone, kToolCtcss)) return true;
+  }
+  if (std::regex_match(v, m, std::regex(R"((?:dcs)?\s*(\d{2,3}))", icase))) {
+    std::string code = m[1].str();
+    code.insert(0, 3 - code.size(), '0');
+    if (InTable(code, kToolDcs)) return true;
+  }
+  return false;
+}
+
+// Every row the tool would refuse, each with its reason; and its reading of
+// the rows it takes, by channel.
+struct ToolRead {
+  std::vector<std::string> refused;
+  std::map<long, std::vector<std::string>> channels;  // stripped fields
+};
+ToolRead Bc125csvRead(const std::string& file) {
+  ToolRead out;
+  CsvReader csv(file);
+  std::vector<std::string> row;
+  bool header = true;
+  while (csv.Next(row)) {
+    if (header) {
+      header = false;
+      continue;
+    }
+    if (row.size() == 1 && row[0].empty()) continue;  // an empty line: no fields
+    if (row.size() < 3) continue;
+    for (std::string& f : row) f = std::string(text::TrimLine(f));
+    if (row[0].empty() || row[0][0] == '#' || row[2].empty()) continue;
+    row.resize(std::max<std::size_t>(row.size(), 8));
+    const std::string at = "line " + std::to_string(csv.line()) + ": ";
+    auto refuse = [&](const char* what, const std::string& v) {
+      out.refused.push_back(at + what + " \"" + v + "\"");
+    };
+    long index = 0, delay = 2;
+    if (!PyInt(row[0], &index) || index < 1 || index > 500) refuse("index", row[0]);
+    static const std::regex name(R"([A-Za-z0-9!@#$%&*()/<>.? -]*)");
+    if (!std::regex_match(row[1], name)) refuse("name", row[1]);
+    static const std::regex freq(R"((\d{1,4})(\.\d+)?\s*(?:mhz)?)", std::regex::icase);
+    if (!std::regex_match(row[2], freq)) refuse("frequency", row[2]);
+    if (!row[3].empty() && !OneOf(Lower(row[3]), {"fm", "am", "auto", "nfm"}))
+      refuse("modulation", row[3]);
+    if (!ToneOrCode(row[4])) refuse("CTCSS/DCS", row[4]);
+    if (!row[5].empty() && (!PyInt(row[5], &delay) || (delay != -10 && delay != -5 &&
+                                                        (delay < 0 || delay > 5))))
+      refuse("delay", row[5]);
+    for (int flag : {6, 7})
+      if (!row[flag].empty() && !OneOf(Lower(row[flag]), {"0", "no", "false", "1", "yes", "true"}))
+        refuse(flag == 6 ? "lockout" : "priority", row[flag]);
+    if (out.channels.count(index)) refuse("channel seen before:", row[0]);
+    out.channels[index] = row;
+  }
+  if (!csv.error().empty()) out.refused.push_back("the CSV: " + csv.error());
+  return out;
+}
+
+// The tool's rules, and the scanner's and the file's layout besides: line
+// feeds alone, a name of at most 16 characters, the frequency with four
+// decimals (the scanner's step), channels in order under the heading of
+// their bank.
 void CheckAgainstTheFormat(const std::string& file) {
+  EXPECT_EQ(Bc125csvRead(file).refused, std::vector<std::string>{}) << file;
   std::istringstream in(file);
   std::string line;
   ASSERT_TRUE(std::getline(in, line));
   EXPECT_EQ(line, "Channel,Name,Frequency,Modulation,CTCSS/DCS,Delay,Lockout,Priority");
   EXPECT_EQ(file.find('\r'), std::string::npos) << "lines end in a line feed alone";
-  const std::regex name("[A-Za-z0-9!@#$%&*()/<>.? -]{0,16}"), freq("[1-9][0-9]{0,3}\\.[0-9]{4}"),
-      mode("AUTO|AM|FM|NFM"), delay("-10|-5|[0-5]"), flag("yes|no"),
-      tone("none|search|no tone|[0-9]{2,3}\\.[0-9] Hz|DCS [0-7]{3}");
+  const std::regex name(".{0,16}"), freq("[1-9][0-9]{0,3}\\.[0-9]{4}");
   int lastChannel = 0, bankHeading = 0;
   std::string previous = line;
   while (std::getline(in, line)) {
@@ -138,15 +250,10 @@ void CheckAgainstTheFormat(const std::string& file) {
     ASSERT_EQ(f.size(), 8u) << line;
     const int channel = std::stoi(f[0]);
     EXPECT_GT(channel, lastChannel) << "channels in order, each once: " << line;
-    EXPECT_LE(channel, 500);
     EXPECT_EQ((channel - 1) / 50 + 1, bankHeading) << line;
     lastChannel = channel;
     EXPECT_TRUE(std::regex_match(f[1], name)) << line;
     EXPECT_TRUE(std::regex_match(f[2], freq)) << line;
-    EXPECT_TRUE(std::regex_match(f[3], mode)) << line;
-    EXPECT_TRUE(std::regex_match(f[4], tone)) << line;
-    EXPECT_TRUE(std::regex_match(f[5], delay)) << line;
-    EXPECT_TRUE(std::regex_match(f[6], flag) && std::regex_match(f[7], flag)) << line;
     previous = line;
   }
 }
@@ -175,6 +282,7 @@ TEST(Bc125atExport, EveryRowAsTheToolsReadItAndWhatCouldNotGoSaid) {
   std::vector<std::string> notes;
   const std::string file = Written(entries, &notes);
   CheckAgainstTheFormat(file);
+  EXPECT_EQ(Bc125csvRead(file).channels.size(), 4u);
   EXPECT_EQ(file,
             "Channel,Name,Frequency,Modulation,CTCSS/DCS,Delay,Lockout,Priority\n"
             "\n# Bank 1\n"
@@ -204,6 +312,16 @@ TEST(Bc125atExport, EveryRowAsTheToolsReadItAndWhatCouldNotGoSaid) {
       "\"Zero\" on 0.0000: left out: the scanner takes a frequency above 0 and below 10000 MHz",
   };
   EXPECT_EQ(notes, said);
+}
+
+TEST(Bc125atExport, TheDemoListIsEveryChannelTheToolTakes) {
+  ReadResult demo =
+      ReadEntries(FileText(std::string(SKELMAR_SOURCE_DIR) + "/demo/frequencies.csv"), Format::Native);
+  ASSERT_EQ(demo.entries.size(), 48u);
+  std::vector<std::string> notes;
+  const std::string file = Written(demo.entries, &notes);
+  CheckAgainstTheFormat(file);
+  EXPECT_EQ(Bc125csvRead(file).channels.size(), 48u);
 }
 
 TEST(Bc125atExport, TheToolsFileReadAndWrittenBackGivesTheSameFileAndEntries) {

@@ -195,7 +195,10 @@ TEST(ExactFrequency, EveryWriterWritesItWhileTheFieldStillGivesIt) {
     EXPECT_NE(
         Written(Format::Bc125at, one, &notes).find("\n1,VTAC," + std::string(c.bc125at) + ","),
         std::string::npos);
-    for (const std::string& n : notes) EXPECT_EQ(n.find("Freq"), std::string::npos) << n;
+    // No note says the exact frequency was lost (a tone's cToneFreq may be).
+    for (const std::string& n : notes)
+      for (std::size_t at = n.find("Freq="); at != std::string::npos; at = n.find("Freq=", at + 1))
+        EXPECT_TRUE(at >= 4 && n.compare(at - 4, 4, "Tone") == 0) << n;
     // Native keeps the remarks as they are, the field with four decimals.
     EXPECT_NE(Written(Format::Native, one).find("," + FormatFrequency(c.e.rec.FREQ.units()) + ","),
               std::string::npos);

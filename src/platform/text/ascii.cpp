@@ -1,12 +1,12 @@
 #include "platform/text/ascii.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace skelmar::text {
 
 namespace {
 
-constexpr std::string_view kBlank = " ";
 constexpr std::string_view kLineSpace = " \t\r";
 
 std::string_view TrimOf(std::string_view s, std::string_view what) {
@@ -17,20 +17,27 @@ std::string_view TrimOf(std::string_view s, std::string_view what) {
 
 }  // namespace
 
-std::string_view Trim(std::string_view s) { return TrimOf(s, kBlank); }
+// The blank alone, byte by byte: fields are short and mostly unpadded, where
+// a search for any of a set of bytes costs a call a byte.
+std::string_view Trim(std::string_view s) { return TrimRight(TrimLeft(s)); }
 
 std::string_view TrimLeft(std::string_view s) {
-  return s.substr(std::min(s.find_first_not_of(kBlank), s.size()));
+  std::size_t b = 0;
+  while (b < s.size() && s[b] == ' ') ++b;
+  return s.substr(b);
 }
 
 std::string_view TrimRight(std::string_view s) {
-  const std::size_t e = s.find_last_not_of(kBlank);
-  return s.substr(0, e == std::string_view::npos ? 0 : e + 1);
+  // A field's padding eight blanks at a time, then byte by byte.
+  std::size_t e = s.size();
+  while (e >= 8 && std::memcmp(s.data() + e - 8, "        ", 8) == 0) e -= 8;
+  while (e > 0 && s[e - 1] == ' ') --e;
+  return s.substr(0, e);
 }
 
 std::string_view TrimLine(std::string_view s) { return TrimOf(s, kLineSpace); }
 
-bool IsBlank(std::string_view s) { return s.find_first_not_of(kBlank) == std::string_view::npos; }
+bool IsBlank(std::string_view s) { return TrimLeft(s).empty(); }
 
 std::string UpperAscii(std::string_view s) {
   std::string out(s);
