@@ -2,23 +2,27 @@
 // nothing outside src/platform/files/ includes this.
 //
 // Storage. Each record file is one SQLite database holding
-//   records(recno INTEGER PRIMARY KEY, one column per field, _memo)
+//   records(recno INTEGER PRIMARY KEY, one column per field, _memo, then one
+//           sort column per string field that a key holds, "NAME_KEY")
 //   free(recno)     numbers no record holds, as the last CLOSE left them
 //   meta(k, v)      layout signature, the program's mark and format version
 //                   (also in the header, but a dump carries only tables),
 //                   record count at the last CLOSE, clean-shutdown mark,
 //                   and the notes of SetNote ("note NAME")
-// and one partial index per key, named as the key, over the key's columns
-// WHERE at least one component is not empty (key rule 4). Strings are stored
-// as UTF-8 without their trailing blanks (stored_text.h) and compared with
-// SQLite's built-in NOCASE collation; a value that is a prefix of another
-// sorts first, so the order is the one of the padded fields (key rule 2) but
-// for the three cases keyed_file.h lists. Numbers are INTEGER (DECIMAL as value
-// x 10 000). Equal key values follow in rowid order, which every index
+// and one partial index per key, named as the key, over the key's sort
+// columns (a string component) and number columns (BYTE, DECIMAL as value
+// x 10 000, INTEGER) WHERE at least one component is not empty (key rule 4).
+// Strings are stored as UTF-8 without their trailing blanks (stored_text.h),
+// readable by any tool; the sort column beside each holds the field's code
+// page 437 bytes over its full width with a-z taken as A-Z (SortBytes), a
+// BLOB, which SQLite compares with memcmp: so the order of the key is the one
+// of key rule 2 exactly, and any SQLite tool orders by it ("ORDER BY
+// NAME_KEY"). Equal key values follow in rowid order, which every index
 // carries as its last column (key rule 1). The unique key is a UNIQUE partial
 // index (rule 5: blanks never collide). So any SQLite tool can read, check,
 // dump and reload the files; SCANDATA also holds the view "frequencies" for
-// reading it by hand.
+// reading it by hand. A file of format version 2 (text compared with NOCASE,
+// no sort columns) is upgraded at OPEN (keyed_file_open.cpp).
 //
 // The parts:
 //   keyed_file.cpp             the service's error code and handlers; the
@@ -60,8 +64,10 @@ FatalErrorHandler InstalledFatalErrorHandler();
 DamageHandler InstalledDamageHandler();
 
 constexpr int kApplicationId = 0x534b4d52;  // "SKMR"
-// 1: code page 437 text with a private collation; 2: UTF-8 text, NOCASE.
-constexpr int kFormatVersion = 2;
+// 1: code page 437 text with a private collation; 2: UTF-8 text, NOCASE;
+// 3: UTF-8 text, each key over sort columns of code page 437 bytes.
+constexpr int kFormatVersion = 3;
+constexpr int kUpgradableVersion = 2;  // upgraded in place at OPEN
 constexpr const char* kMark = "SKELMAR";
 constexpr std::int64_t kMaxRecno = std::numeric_limits<std::int64_t>::max();
 
@@ -118,6 +124,7 @@ class Connection {
     if (db_) sqlite3_close_v2(db_);
     db_ = nullptr;
   }
+  void swap(Connection& o) noexcept { std::swap(db_, o.db_); }
 
  private:
   sqlite3* db_ = nullptr;
@@ -126,6 +133,10 @@ class Connection {
 // An SQL identifier: names read from a file (its index names) may hold
 // anything, so an embedded quote is doubled.
 std::string Quote(const char* name);
+
+// The program's SQL function skelmar_sort_key(text, width) on a connection:
+// the sort bytes of a stored text (keyed_file_statements.cpp).
+void RegisterSortKey(sqlite3* db);
 
 // The file system beside SQLite (keyed_file_open.cpp).
 void RemoveDatabaseFiles(const std::string& name);
@@ -174,6 +185,15 @@ struct KeyedFile::Impl {
         memo(static_cast<char*>(m)),
         snap(d.recordSize),
         scratch(d.recordSize) {
+    sortIndex.assign(def.fields.size(), -1);
+    for (const KeyDef& k : def.keys)
+      for (int f : k.parts)
+        if (def.fields[f].type == FieldType::String && sortIndex[f] < 0) sortIndex[f] = 0;
+    for (std::size_t f = 0; f < def.fields.size(); ++f)
+      if (sortIndex[f] == 0) {
+        sortIndex[f] = static_cast<int>(sortFields.size());
+        sortFields.push_back(static_cast<int>(f));
+      }
     fwd.forward = true;
     bwd.forward = false;
     keyStatements.resize(def.keys.size() + 1);
@@ -251,8 +271,24 @@ struct KeyedFile::Impl {
   // --- Errors ---
   int lastRc = SQLITE_OK;  // of the last failure
 
+  // The string fields a key holds, each with a sort column (in field
+  // order), and for each field its place among them (-1: none).
+  std::vector<int> sortFields;
+  std::vector<int> sortIndex;
+  bool hasSort(int field) const { return sortIndex[static_cast<std::size_t>(field)] >= 0; }
+  // The column of the row (selectList order) that holds a field's sort bytes.
+  int sortColumn(int field) const {
+    return 1 + static_cast<int>(def.fields.size()) + (def.memoSize ? 1 : 0) +
+           sortIndex[static_cast<std::size_t>(field)];
+  }
+
   // --- SQL text ---
   std::string col(int field) const { return Quote(def.fields[field].name); }
+  std::string sortCol(int field) const {
+    return Quote((std::string(def.fields[field].name) + "_KEY").c_str());
+  }
+  // The column a key compares a component by: its sort column for a string.
+  std::string keyCol(int field) const { return hasSort(field) ? sortCol(field) : col(field); }
 
   const std::vector<int> noParts;  // record number order
   const std::vector<int>& parts(int key) const { return key < 0 ? noParts : def.keys[key].parts; }
@@ -299,6 +335,8 @@ struct KeyedFile::Impl {
   bool keysAtEnd = false;         // the batch dropped the keys; EndBatch builds them
   std::int64_t countAtBatch = 0;  // the record count when the batch began
 
+  bool upgradeDue = false;      // OPEN found a file of kUpgradableVersion
+  Connection held;              // an upgraded file open to read: the file on disk, held
   bool marked = false;          // the file carries the program's mark
   bool headerUnmarked = false;  // ... in meta only (a reloaded dump)
 
@@ -319,6 +357,10 @@ struct KeyedFile::Impl {
   void fail(int rc);
   bool exec(const char* sql);
   std::string selectList() const;
+  std::string fieldList() const;
+  std::string sortValues() const;
+  std::string blankSort(int field) const;
+  std::string emptyTest(int field) const;
   std::string present(int key) const;
   std::string from(int key) const;
   std::string orderBy(int key, bool desc) const;
@@ -336,13 +378,17 @@ struct KeyedFile::Impl {
   sqlite3_stmt* fixedStatement(Fixed which);
   sqlite3_stmt* stageStatement(int key, bool forward, int stage, bool inclusive);
   sqlite3_stmt* countStatement(int key, int stage);
-  void bindField(sqlite3_stmt* s, int param, int field, const char* buf, bool stable = false);
+  void bindField(sqlite3_stmt* s, int param, int field, const char* buf);
+  void bindKey(sqlite3_stmt* s, int param, int field, const char* buf);
+  void bindSortBytes(sqlite3_stmt* s, int firstParam, const char* buf);
   static bool AllHighest(const char* p, int n);
   void bindRecord(sqlite3_stmt* s, const char* buf, const char* memoBuf);
   static void readText(sqlite3_stmt* s, int column, char* dest, int width);
   void readField(sqlite3_stmt* s, int i, char* buf);
   void readFieldAt(sqlite3_stmt* s, int column, int i, char* buf);
   void readRow(sqlite3_stmt* s, char* buf, char* memoBuf);
+  void readSortAt(sqlite3_stmt* s, int column, int i, char* buf);
+  void readKeyImage(sqlite3_stmt* s, char* buf);
   int stepOnce(const char* sql);
   bool run(sqlite3_stmt* s);
   bool query64(const std::string& sql, std::int64_t* out, std::int64_t arg = 0,
@@ -355,7 +401,7 @@ struct KeyedFile::Impl {
   bool disconnectFalse();
 
   // --- keyed_file_schema.cpp ---
-  std::string tableSql() const;
+  std::string tableSql(bool withSort = true) const;
   std::string viewSql() const;
   std::string indexSql(int key) const;
   std::string layout() const;
@@ -366,6 +412,8 @@ struct KeyedFile::Impl {
 
   // --- keyed_file_open.cpp ---
   bool checkWritable();
+  bool upgrade();
+  bool upgradeToRead();
   bool openExisting(bool check, bool toRead = false);
   bool openAbsent();
   bool createNew();
@@ -407,11 +455,13 @@ struct KeyedFile::Impl {
   // --- keyed_file_damage.cpp ---
   bool isDamage() const;
   bool damaged();
+  std::vector<std::pair<std::string, std::string>> readNotes(const std::string& path);
   bool eachReadable(const std::string& path, const std::function<bool(sqlite3_stmt*)>& take,
                     std::int64_t* known, std::int64_t* stored);
   void countReadable(std::int64_t* readable, std::int64_t* lost);
   bool salvage();
   bool rebuild();
+  bool dropKeys();
 };
 
 }  // namespace skelmar::files

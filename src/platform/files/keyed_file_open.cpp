@@ -8,6 +8,16 @@
 // place of the file that leads to no file (dangling, or a loop) is refused
 // (3); the target of a link that exists is used.
 //
+// Upgrade. A file of format version 2 (its keys over the text columns,
+// compared with NOCASE) is brought to this version at OPEN, in one
+// transaction: the keys and the view are dropped, the records copied into a
+// table with the sort columns, computed from the text, and the keys and the
+// view made anew. The transaction goes to the write-ahead log, so the file
+// itself keeps the old pages until it commits: a run killed on the way
+// leaves the file of version 2 whole, and the next OPEN upgrades it. A run
+// that only reads (OpenToRead) upgrades a copy of the file in memory and
+// leaves the file as it is.
+//
 // One run at a time. The connection uses locking_mode=EXCLUSIVE, so the lock
 // its first read takes (in WAL mode, the exclusive one) it holds for the
 // whole run; OPEN then writes once (the clean-shutdown mark). A second opener
@@ -208,6 +218,8 @@ bool KeyedFile::Impl::openExisting(bool check, bool toRead) {
                    : "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA cache_size=-8192") &&
       !damagedPage())
     return disconnectFalse();
+  if (upgradeDue && !needsBuild && !(toRead ? upgradeToRead() : upgrade()) && !damagedPage())
+    return disconnectFalse();
   std::int64_t clean = 0;
   if (!needsBuild && !getMeta("clean", &clean) && !damagedPage()) return disconnectFalse();
   if (check && clean != 0 && !needsBuild && !surfaceCheck() && !damagedPage())
@@ -237,6 +249,84 @@ bool KeyedFile::Impl::openExisting(bool check, bool toRead) {
     return true;
   }
   if (!toRead && !ensureRecordOne()) return disconnectFalse();
+  return true;
+}
+
+// The indexes on the records, whatever their names, and the view.
+bool KeyedFile::Impl::dropKeys() {
+  std::vector<std::string> names;
+  {
+    Statement list;
+    sqlite3_stmt* s = nullptr;
+    int rc = sqlite3_prepare_v2(
+        db.get(),
+        "SELECT name FROM sqlite_schema WHERE type = 'index' AND tbl_name = 'records' "
+        "AND name NOT LIKE 'sqlite_autoindex%'",
+        -1, &s, nullptr);
+    list = Statement(s);
+    if (rc != SQLITE_OK) {
+      fail(rc);
+      return false;
+    }
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW)
+      names.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+    if (rc != SQLITE_DONE) {
+      fail(rc);
+      return false;
+    }
+  }
+  for (const std::string& n : names)
+    if (!exec(("DROP INDEX " + Quote(n.c_str())).c_str())) return false;
+  if (def.viewName && !exec(("DROP VIEW IF EXISTS " + Quote(def.viewName)).c_str())) return false;
+  return true;
+}
+
+// A file of version 2 brought to this version (see the top of this file),
+// on the connection open. False with the error set and nothing changed.
+bool KeyedFile::Impl::upgrade() {
+  dropStatements();
+  if (!begin()) return false;
+  std::string sql = "ALTER TABLE records RENAME TO records_v2; " + tableSql() +
+                    "; INSERT INTO records(" + selectList() + ") SELECT " + fieldList() + ", " +
+                    sortValues() + " FROM records_v2; DROP TABLE records_v2";
+  for (std::size_t k = 0; k < def.keys.size(); ++k) sql += "; " + indexSql(static_cast<int>(k));
+  if (def.viewName) sql += "; " + viewSql();
+  sql += "; INSERT OR REPLACE INTO meta VALUES('format', " + std::to_string(kFormatVersion) +
+         "); PRAGMA user_version=" + std::to_string(kFormatVersion);
+  if (!dropKeys() || !exec(sql.c_str()) || !commit()) {
+    rollback();
+    dropStatements();
+    return false;
+  }
+  dropStatements();
+  upgradeDue = false;
+  return true;
+}
+
+// The upgrade of a run that only reads: the file is copied into memory and
+// the copy upgraded and read; the connection to the file stays open beside
+// it, holding the file for the run.
+bool KeyedFile::Impl::upgradeToRead() {
+  dropStatements();
+  Connection copy;
+  if (sqlite3_open_v2(":memory:", copy.out(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE |
+                                                 SQLITE_OPEN_MEMORY | SQLITE_OPEN_NOMUTEX,
+                      nullptr) != SQLITE_OK) {
+    SetError(kInsufficientMemory, "no memory for a copy of the file to upgrade");
+    return false;
+  }
+  sqlite3_backup* b = sqlite3_backup_init(copy.get(), "main", db.get(), "main");
+  int rc = b ? sqlite3_backup_step(b, -1) : sqlite3_errcode(copy.get());
+  if (b) sqlite3_backup_finish(b);
+  if (rc != SQLITE_DONE) {
+    fail(rc);
+    return false;
+  }
+  sqlite3_extended_result_codes(copy.get(), 1);
+  RegisterSortKey(copy.get());
+  held.swap(db);
+  db.swap(copy);
+  if (!upgrade() || !exec("PRAGMA query_only=1")) return false;
   return true;
 }
 

@@ -74,7 +74,7 @@ bool KeyedFile::Impl::fetch(Cursor& c) {
       // again, which invalidates it first), and that clears the bindings.
       const auto& p = parts(order);
       int bound = c.stage == n + 1 ? n : c.stage;
-      for (int i = 0; i < bound; ++i) bindField(c.stmt, i + 1, p[i], c.key.data(), true);
+      for (int i = 0; i < bound; ++i) bindKey(c.stmt, i + 1, p[i], c.key.data());
       if (c.stage == n + 1) sqlite3_bind_int64(c.stmt, n + 1, c.from.recno);
     }
     int rc = sqlite3_step(c.stmt);
@@ -137,6 +137,7 @@ bool KeyedFile::Impl::read(bool forward) {
   std::int64_t r = sqlite3_column_int64(c.stmt, 0);
   readRow(c.stmt, rec, memo);
   std::memcpy(snap.data(), rec, def.recordSize);
+  readKeyImage(c.stmt, snap.data());
   current = static_cast<std::uint32_t>(r);
   standOn(c, r);
   return true;
@@ -146,12 +147,14 @@ bool KeyedFile::Impl::read(bool forward) {
 // key of the order, the only part of snap a seek uses.
 std::int64_t KeyedFile::Impl::take(Cursor& c) {
   std::int64_t r = sqlite3_column_int64(c.stmt, 0);
-  for (int f : parts(order)) readField(c.stmt, f, snap.data());
+  for (int f : parts(order))
+    hasSort(f) ? readSortAt(c.stmt, sortColumn(f), f, snap.data()) : readField(c.stmt, f, snap.data());
   c.pending = false;
   return r;
 }
 
-// Reads record r into scratch; false when there is none.
+// Reads record r into scratch as its key image (readKeyImage); false when
+// there is none.
 bool KeyedFile::Impl::readScratch(std::int64_t r) {
   sqlite3_stmt* s = fixedStatement(kGetRow);
   if (!s) return false;
@@ -160,6 +163,7 @@ bool KeyedFile::Impl::readScratch(std::int64_t r) {
   int rc = sqlite3_step(s);
   if (rc == SQLITE_ROW) {
     readRow(s, scratch.data(), nullptr);
+    readKeyImage(s, scratch.data());
     return true;
   }
   if (rc != SQLITE_DONE) fail(rc);
@@ -323,7 +327,7 @@ void KeyedFile::Impl::get(int key, std::uint32_t recno) {
         sqlite3_bind_int64(s, 1, recno);
       } else {
         const auto& p = parts(key);
-        for (std::size_t i = 0; i < p.size(); ++i) bindField(s, static_cast<int>(i) + 1, p[i], rec);
+        for (std::size_t i = 0; i < p.size(); ++i) bindKey(s, static_cast<int>(i) + 1, p[i], rec);
       }
       int rc = sqlite3_step(s);
       if (rc == SQLITE_ROW) {
@@ -449,7 +453,7 @@ std::uint32_t KeyedFile::Pointer(const Key& key) {
     if (!s) return 0;
     ResetOnExit guard(s);
     int bound = stage == n + 1 ? n : stage;
-    for (int i = 0; i < bound; ++i) m.bindField(s, i + 1, p[i], m.scratch.data());
+    for (int i = 0; i < bound; ++i) m.bindKey(s, i + 1, p[i], m.scratch.data());
     if (stage == n + 1) sqlite3_bind_int64(s, n + 1, m.current);
     int rc = sqlite3_step(s);
     if (rc != SQLITE_ROW) {
@@ -480,7 +484,7 @@ bool KeyedFile::Duplicate(const Key& key) {
   if (!s) return false;
   ResetOnExit guard(s);
   const auto& p = m.parts(k);
-  for (std::size_t i = 0; i < p.size(); ++i) m.bindField(s, static_cast<int>(i) + 1, p[i], buf);
+  for (std::size_t i = 0; i < p.size(); ++i) m.bindKey(s, static_cast<int>(i) + 1, p[i], buf);
   sqlite3_bind_int64(s, static_cast<int>(p.size()) + 1, m.current);
   int rc = sqlite3_step(s);
   if (rc == SQLITE_ROW) return true;
@@ -512,11 +516,7 @@ void KeyedFile::RecordNumbers(
   SetError(0);
   const int k = key.index();
   const int first = m.parts(k).front();
-  // Text is stored without trailing blanks: a blank one has length 0.
-  const std::string firstEmpty = !askFirstEmpty ? std::string("0")
-                                 : def_.fields[first].type == FieldType::String
-                                     ? "length(" + m.col(first) + ") = 0"
-                                     : m.col(first) + " = 0";
+  const std::string firstEmpty = askFirstEmpty ? m.emptyTest(first) : std::string("0");
   const std::string sql =
       "SELECT recno, " + firstEmpty + m.from(k) + " WHERE " + m.present(k) + m.orderBy(k, false);
   sqlite3_stmt* s = m.prepare(sql);
@@ -542,7 +542,7 @@ void KeyedFile::KeyValues(
   SetError(0);
   const int k = key.index();
   std::string columns;
-  for (int f : m.parts(k)) columns += ", " + m.col(f);
+  for (int f : m.parts(k)) columns += ", " + m.keyCol(f);
   const std::string sql =
       "SELECT recno" + columns + m.from(k) + " WHERE " + m.present(k) + m.orderBy(k, false);
   sqlite3_stmt* s = m.prepare(sql);
@@ -553,7 +553,8 @@ void KeyedFile::KeyValues(
   int rc;
   while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
     for (std::size_t i = 0; i < parts.size(); ++i)
-      m.readFieldAt(s, static_cast<int>(i) + 1, parts[i], scratch.data());
+      m.hasSort(parts[i]) ? m.readSortAt(s, static_cast<int>(i) + 1, parts[i], scratch.data())
+                          : m.readFieldAt(s, static_cast<int>(i) + 1, parts[i], scratch.data());
     if (!each(static_cast<std::uint32_t>(sqlite3_column_int64(s, 0)), scratch.data())) {
       rc = SQLITE_DONE;
       break;
@@ -641,9 +642,7 @@ std::uint32_t KeyedFile::KeyRecords(const Key& key, bool skipFirstEmpty) {
   const int k = key.index();
   const int first = m.parts(k).front();
   std::string where = " WHERE " + m.present(k);
-  if (skipFirstEmpty)
-    where += " AND " + m.col(first) +
-             (def_.fields[first].type == FieldType::String ? " <> ''" : " <> 0");
+  if (skipFirstEmpty) where += " AND NOT " + m.emptyTest(first);
   sqlite3_stmt* s = m.prepare("SELECT count(*)" + m.from(k) + where);
   if (!s) return 0;
   const int rc = sqlite3_step(s);
@@ -659,12 +658,12 @@ bool KeyedFile::Precedes(const Key& key, std::uint32_t a, std::uint32_t b) {
   if (!m.usable()) return false;
   if (!m.ours(key, this)) return false;
   SetError(0);
-  // Row values compare component by component, each with its column's
-  // collation, as the key's index orders them.
+  // Row values compare component by component, as the key's index orders
+  // them.
   std::string left = "(", right = "(";
   for (int f : m.parts(key.index())) {
-    left += "a." + m.col(f) + ", ";
-    right += "b." + m.col(f) + ", ";
+    left += "a." + m.keyCol(f) + ", ";
+    right += "b." + m.keyCol(f) + ", ";
   }
   const std::string sql = "SELECT " + left + "a.recno) < " + right +
                           "b.recno) FROM records a, records b WHERE a.recno = ?1 AND b.recno = ?2";

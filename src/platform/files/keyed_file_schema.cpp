@@ -23,7 +23,8 @@
 
 namespace skelmar::files {
 
-std::string KeyedFile::Impl::tableSql() const {
+// The records table; without the sort columns, as format version 2 has it.
+std::string KeyedFile::Impl::tableSql(bool withSort) const {
   std::string s = "CREATE TABLE records(recno INTEGER PRIMARY KEY";
   for (std::size_t i = 0; i < def.fields.size(); ++i) {
     const FieldDef& f = def.fields[i];
@@ -31,6 +32,8 @@ std::string KeyedFile::Impl::tableSql() const {
          (f.type == FieldType::String ? " TEXT COLLATE NOCASE NOT NULL" : " INTEGER NOT NULL");
   }
   if (def.memoSize) s += ", _memo TEXT NOT NULL";
+  if (withSort)
+    for (int f : sortFields) s += ", " + sortCol(f) + " BLOB NOT NULL";
   return s + ")";
 }
 
@@ -46,6 +49,12 @@ std::string KeyedFile::Impl::viewSql() const {
     s += ", " + c + " AS " + Quote(lower.c_str());
   }
   if (def.memoSize) s += ", _memo AS remarks";
+  // The sort columns, for ORDER BY in the order of the keys ("name_key").
+  for (int f : sortFields) {
+    std::string lower = std::string(def.fields[f].name) + "_key";
+    for (char& ch : lower) ch = static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch + 32 : ch);
+    s += ", " + sortCol(f) + " AS " + Quote(lower.c_str());
+  }
   return s + " FROM records";
 }
 
@@ -53,7 +62,7 @@ std::string KeyedFile::Impl::indexSql(int key) const {
   const KeyDef& k = def.keys[key];
   std::string s = std::string("CREATE ") + (k.unique ? "UNIQUE " : "") + "INDEX " + Quote(k.name) +
                   " ON records(";
-  for (std::size_t i = 0; i < k.parts.size(); ++i) s += (i ? ", " : "") + col(k.parts[i]);
+  for (std::size_t i = 0; i < k.parts.size(); ++i) s += (i ? ", " : "") + keyCol(k.parts[i]);
   return s + ") WHERE " + present(key);
 }
 
@@ -145,11 +154,12 @@ bool KeyedFile::Impl::checkSchema() {
   }
   std::int64_t version = metaFormat;
   if (version < 0 && !query64("PRAGMA user_version", &version)) return false;
-  if (version != kFormatVersion) {
+  upgradeDue = version == kUpgradableVersion;
+  if (version != kFormatVersion && !upgradeDue) {
     SetError(kLayoutMismatch, "stored in another format version");
     return false;
   }
-  if (table != tableSql()) {
+  if (table != tableSql(!upgradeDue)) {
     SetError(kLayoutMismatch, "the stored fields differ from the program's");
     return false;
   }
@@ -164,6 +174,7 @@ bool KeyedFile::Impl::checkSchema() {
       return false;
     }
   }
+  if (upgradeDue) return true;  // the upgrade makes every key anew
   std::size_t expected = 0;
   for (std::size_t k = 0; k < def.keys.size(); ++k) {
     auto it = indexes.find(def.keys[k].name);
