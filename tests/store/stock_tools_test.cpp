@@ -44,10 +44,10 @@ struct KeyOrder {
 };
 const KeyOrder kOrders[] = {
     {&SCA.BY_NAME, "NAME <> ''", "NAME_KEY"},
-    {&SCA.BY_FREQ, "FREQ <> 0 OR NAME <> ''", "FREQ, NAME_KEY"},
+    {&SCA.BY_FREQ, "records.FREQ <> 0 OR NAME <> ''", "sortkeys.FREQ, NAME_KEY"},
     {&SCA.BY_STATE, "STATE <> '' OR COUNTY <> '' OR CITY <> '' OR NAME <> ''",
      "STATE_KEY, COUNTY_KEY, CITY_KEY, NAME_KEY"},
-    {&SCA.BY_BANK, "BANK <> 0 OR CHANNEL <> 0", "BANK, CHANNEL"},
+    {&SCA.BY_BANK, "records.BANK <> 0 OR records.CHANNEL <> 0", "sortkeys.BANK, sortkeys.CHANNEL"},
     {&SCA.BY_SERVICE, "SERVABVR <> '' OR NAME <> ''", "SERVABVR_KEY, NAME_KEY"},
 };
 
@@ -120,8 +120,9 @@ class StockTools : public ::testing::Test {
   testutil::TempDir dir;
 };
 
-// ORDER BY the sort columns in the stock shell gives the order of the
-// program's browse, for every key, and so does the view's name_key;
+// ORDER BY the sort columns (sortkeys, beside the records) in the stock
+// shell gives the order of the program's browse, for every key, and so does
+// the view's name_key;
 // comparisons with text work without any collation of the program's own.
 TEST_F(StockTools, ShellOrderEqualsTheBrowse) {
   SCANDATA.Open();
@@ -131,8 +132,8 @@ TEST_F(StockTools, ShellOrderEqualsTheBrowse) {
   SCANDATA.Close();
   for (std::size_t i = 0; i < std::size(kOrders); ++i) {
     const KeyOrder& k = kOrders[i];
-    std::string sql = std::string("SELECT recno FROM records WHERE ") + k.where + " ORDER BY " +
-                      k.orderBy + ", recno";
+    std::string sql = std::string("SELECT recno FROM records JOIN sortkeys USING (recno) WHERE ") +
+                      k.where + " ORDER BY " + k.orderBy + ", recno";
     EXPECT_EQ(Numbers(CommandOutput("sqlite3 SCANDATA.DAT \"" + sql + "\"")), browsed[i]) << sql;
   }
   EXPECT_EQ(Numbers(CommandOutput("sqlite3 SCANDATA.DAT \"SELECT recno FROM frequencies WHERE "

@@ -100,8 +100,8 @@ bool KeyedFile::Impl::eachReadable(const std::string& path,
   };
   collect("SELECT recno FROM records");
   for (std::size_t k = 0; k < def.keys.size(); ++k)
-    collect("SELECT recno FROM records INDEXED BY " + Quote(def.keys[k].name) + " WHERE " +
-            present(static_cast<int>(k)));
+    collect("SELECT recno FROM sortkeys INDEXED BY " + Quote(def.keys[k].name) + " WHERE " +
+            present(static_cast<int>(k), ""));
   std::sort(recnos.begin(), recnos.end());
   recnos.erase(std::unique(recnos.begin(), recnos.end()), recnos.end());
   *known = static_cast<std::int64_t>(recnos.size());
@@ -213,8 +213,8 @@ bool KeyedFile::Impl::salvage() {
   }
   if (!exec("BEGIN IMMEDIATE")) return failed();
   std::int64_t known = 0;
-  const std::string copy = "INSERT INTO main.records(" + selectList() + ") SELECT " + fieldList() +
-                           ", " + sortValues() + " FROM old.records WHERE recno > 0";
+  const std::string copy = "INSERT INTO main.records(" + fieldList() + ") SELECT " + fieldList() +
+                           " FROM old.records WHERE recno > 0";
   if (!attached || sqlite3_exec(db.get(), copy.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
     // The records cannot be read whole: each that can, by its number.
     sqlite3_exec(db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
@@ -230,8 +230,6 @@ bool KeyedFile::Impl::salvage() {
           const int columns = sqlite3_column_count(row);
           for (int c = 0; c < columns; ++c)
             sqlite3_bind_value(put, c + 1, sqlite3_column_value(row, c));
-          readRow(row, scratch.data(), nullptr);
-          bindSortBytes(put, columns + 1, scratch.data());
           int rc = sqlite3_step(put);
           sqlite3_reset(put);
           sqlite3_clear_bindings(put);
@@ -264,6 +262,10 @@ bool KeyedFile::Impl::salvage() {
       }
     }
   }
+  if (keyed() && !exec(fillKeysSql("main.records").c_str())) {
+    rollback();
+    return failed();
+  }
   std::int64_t kept = 0;
   // Every number below the highest that no record holds is free again.
   if (!exec("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < "
@@ -291,25 +293,16 @@ bool KeyedFile::Impl::salvage() {
   return true;
 }
 
-// BUILD of a file that can be read: every key made anew from the records,
-// and the sort columns beside them from the text (another tool may have
-// changed a text and not its sort column). A file of version 2 is upgraded,
-// which does the same.
+// BUILD of a file that can be read: sortkeys and every key made anew from
+// the records (another tool may have changed a text and not its sort
+// column). A file of version 2 is upgraded, which does the same.
 bool KeyedFile::Impl::rebuild() {
   if (upgradeDue) {
     if (!upgrade()) return false;
   } else {
     dropStatements();
     if (!begin()) return false;
-    std::string sql;
-    for (int f : sortFields)
-      sql += (sql.empty() ? "UPDATE records SET " : ", ") + sortCol(f) + " = skelmar_sort_key(" +
-             col(f) + ", " + std::to_string(def.fields[f].width) + ")";
-    bool ok = dropKeys() && (sql.empty() || exec(sql.c_str()));
-    for (std::size_t k = 0; ok && k < def.keys.size(); ++k)
-      ok = exec(indexSql(static_cast<int>(k)).c_str());
-    if (ok && def.viewName) ok = exec(viewSql().c_str());
-    if (!ok || !commit()) {
+    if (!dropKeys() || !makeKeys() || !commit()) {
       rollback();
       return false;
     }

@@ -2,27 +2,33 @@
 // nothing outside src/platform/files/ includes this.
 //
 // Storage. Each record file is one SQLite database holding
-//   records(recno INTEGER PRIMARY KEY, one column per field, _memo, then one
-//           sort column per string field that a key holds, "NAME_KEY")
+//   records(recno INTEGER PRIMARY KEY, one column per field, _memo)
+//   sortkeys(recno INTEGER PRIMARY KEY, one column per field a key holds:
+//           for a string field its sort column "NAME_KEY", for a number a
+//           copy of it "FREQ")
+//           (a trigger deletes the row of a record deleted)
 //   free(recno)     numbers no record holds, as the last CLOSE left them
 //   meta(k, v)      layout signature, the program's mark and format version
 //                   (also in the header, but a dump carries only tables),
 //                   record count at the last CLOSE, clean-shutdown mark,
 //                   and the notes of SetNote ("note NAME")
-// and one partial index per key, named as the key, over the key's sort
-// columns (a string component) and number columns (BYTE, DECIMAL as value
-// x 10 000, INTEGER) WHERE at least one component is not empty (key rule 4).
-// Strings are stored as UTF-8 without their trailing blanks (stored_text.h),
-// readable by any tool; the sort column beside each holds the field's code
-// page 437 bytes over its full width with a-z taken as A-Z (SortBytes), a
-// BLOB, which SQLite compares with memcmp: so the order of the key is the one
-// of key rule 2 exactly, and any SQLite tool orders by it ("ORDER BY
-// NAME_KEY"). Equal key values follow in rowid order, which every index
-// carries as its last column (key rule 1). The unique key is a UNIQUE partial
-// index (rule 5: blanks never collide). So any SQLite tool can read, check,
-// dump and reload the files; SCANDATA also holds the view "frequencies" for
-// reading it by hand. A file of format version 2 (text compared with NOCASE,
-// no sort columns) is upgraded at OPEN (keyed_file_open.cpp).
+// and one partial index per key on sortkeys, named as the key, over the
+// key's columns WHERE at least one component is not empty (key rule 4).
+// Strings are stored in records as UTF-8 without their trailing blanks
+// (stored_text.h), readable by any tool; the sort column holds the field's
+// code page 437 bytes over its full width with a-z taken as A-Z (SortBytes),
+// a BLOB, which SQLite compares with memcmp: so the order of the key is the
+// one of key rule 2 exactly, and any SQLite tool orders by it. Numbers are
+// INTEGER (DECIMAL as value x 10 000). Equal key values follow in rowid
+// order, which every index carries as its last column (key rule 1). The
+// unique key is a UNIQUE partial index (rule 5: blanks never collide). A read
+// in key order steps the key's index alone and takes each record by its
+// number, so the records' pages are those of a file without sort columns.
+// Any SQLite tool can read, check, dump and reload the files; SCANDATA also
+// holds the view "frequencies" for reading it by hand, with the sort columns
+// ("ORDER BY name_key"). A file of format version 2 (the keys on records,
+// over the text with NOCASE, no sortkeys) is upgraded at OPEN
+// (keyed_file_open.cpp).
 //
 // The parts:
 //   keyed_file.cpp             the service's error code and handlers; the
@@ -149,6 +155,11 @@ std::string StoredPath(const char* name);
 // clang-format off
 constexpr const char* kMaxRecnoSql    = "SELECT max(recno) FROM records";
 constexpr const char* kDeleteRowSql   = "DELETE FROM records WHERE recno = ?1";
+// A record deleted, by the program or another tool, takes its row of
+// sortkeys with it.
+constexpr const char* kKeysTriggerSql =
+    "CREATE TRIGGER \"records_deleted\" AFTER DELETE ON records BEGIN DELETE FROM sortkeys "
+    "WHERE recno = old.recno; END";
 constexpr const char* kInsertFreeSql  = "INSERT OR IGNORE INTO free VALUES(?1)";
 constexpr const char* kFreeSql        = "SELECT recno FROM free";
 constexpr const char* kSetMetaSql     = "UPDATE meta SET v = ?2 WHERE k = ?1";
@@ -186,14 +197,16 @@ struct KeyedFile::Impl {
         snap(d.recordSize),
         scratch(d.recordSize) {
     sortIndex.assign(def.fields.size(), -1);
+    std::vector<bool> inKey(def.fields.size(), false);
     for (const KeyDef& k : def.keys)
-      for (int f : k.parts)
-        if (def.fields[f].type == FieldType::String && sortIndex[f] < 0) sortIndex[f] = 0;
-    for (std::size_t f = 0; f < def.fields.size(); ++f)
-      if (sortIndex[f] == 0) {
-        sortIndex[f] = static_cast<int>(sortFields.size());
-        sortFields.push_back(static_cast<int>(f));
-      }
+      for (int f : k.parts) inKey[static_cast<std::size_t>(f)] = true;
+    for (std::size_t f = 0; f < def.fields.size(); ++f) {
+      if (!inKey[f]) continue;
+      keyFields.push_back(static_cast<int>(f));
+      if (def.fields[f].type != FieldType::String) continue;
+      sortIndex[f] = static_cast<int>(sortFields.size());
+      sortFields.push_back(static_cast<int>(f));
+    }
     fwd.forward = true;
     bwd.forward = false;
     keyStatements.resize(def.keys.size() + 1);
@@ -216,8 +229,11 @@ struct KeyedFile::Impl {
   // text nor looks it up: pointers into the cache, emptied with it.
   enum Fixed {
     kGetRow,
+    kGetKeyed,
     kInsertRow,
     kUpdateRow,
+    kInsertKeys,
+    kUpdateKeys,
     kMaxRecno,
     kDeleteRow,
     kInsertFree,
@@ -271,31 +287,45 @@ struct KeyedFile::Impl {
   // --- Errors ---
   int lastRc = SQLITE_OK;  // of the last failure
 
-  // The string fields a key holds, each with a sort column (in field
-  // order), and for each field its place among them (-1: none).
+  // The fields some key holds, each a column of sortkeys (in field order);
+  // the string fields among them, each with a sort column, and for each
+  // field its place among those (-1: none).
+  std::vector<int> keyFields;
   std::vector<int> sortFields;
   std::vector<int> sortIndex;
+  // A file with keys has sortkeys; one without has none.
+  bool keyed() const { return !def.keys.empty(); }
   bool hasSort(int field) const { return sortIndex[static_cast<std::size_t>(field)] >= 0; }
-  // The column of the row (selectList order) that holds a field's sort bytes.
+  // The column of a row of rowList(true) that holds a field's sort bytes.
   int sortColumn(int field) const {
     return 1 + static_cast<int>(def.fields.size()) + (def.memoSize ? 1 : 0) +
            sortIndex[static_cast<std::size_t>(field)];
   }
 
   // --- SQL text ---
+  // A field's column of records; of the row "r" of a read.
   std::string col(int field) const { return Quote(def.fields[field].name); }
-  std::string sortCol(int field) const {
-    return Quote((std::string(def.fields[field].name) + "_KEY").c_str());
+  std::string rcol(int field) const { return "r." + col(field); }
+  // A field's column of sortkeys, the one its keys compare it by: the sort
+  // column of a string, a number itself; of the row "k" of a read.
+  std::string keyName(int field) const {
+    return hasSort(field) ? Quote((std::string(def.fields[field].name) + "_KEY").c_str())
+                          : col(field);
   }
-  // The column a key compares a component by: its sort column for a string.
-  std::string keyCol(int field) const { return hasSort(field) ? sortCol(field) : col(field); }
+  std::string keyCol(int field) const { return "k." + keyName(field); }
+  // The record number of a read over a key (k) or in record number order (r).
+  static std::string rn(int key) { return key < 0 ? "r.recno" : "k.recno"; }
 
   const std::vector<int> noParts;  // record number order
   const std::vector<int>& parts(int key) const { return key < 0 ? noParts : def.keys[key].parts; }
 
-  std::string getSql() const { return "SELECT " + selectList() + " FROM records WHERE recno = ?1"; }
+  std::string getSql() const { return "SELECT " + fieldList() + " FROM records WHERE recno = ?1"; }
+  std::string keyedGetSql() const {
+    return "SELECT " + rowList(true) +
+           " FROM records r CROSS JOIN sortkeys k ON k.recno = r.recno WHERE r.recno = ?1";
+  }
   std::string readAheadSql() const {
-    std::string s = "SELECT " + selectList() + " FROM records WHERE recno IN (";
+    std::string s = "SELECT " + fieldList() + " FROM records WHERE recno IN (";
     for (std::size_t i = 0; i < KeyedFile::kReadAhead; ++i)
       s += (i ? ", ?" : "?") + std::to_string(i + 1);
     return s + ")";
@@ -356,13 +386,16 @@ struct KeyedFile::Impl {
   // --- keyed_file_statements.cpp ---
   void fail(int rc);
   bool exec(const char* sql);
-  std::string selectList() const;
+  std::string rowList(bool withSort) const;
   std::string fieldList() const;
-  std::string sortValues() const;
+  std::string keyList() const;
+  std::string keyValues() const;
+  std::string fillKeysSql(const char* from = "records") const;
   std::string blankSort(int field) const;
   std::string emptyTest(int field) const;
-  std::string present(int key) const;
+  std::string present(int key, const char* prefix = "k.") const;
   std::string from(int key) const;
+  std::string fromKey(int key) const;
   std::string orderBy(int key, bool desc) const;
   std::string stageWhere(int key, bool forward, int stage, bool inclusive) const;
   std::string stageSql(int key, bool forward, int stage, bool inclusive) const;
@@ -373,6 +406,8 @@ struct KeyedFile::Impl {
   std::string nthSql(int key) const;
   std::string insertSql() const;
   std::string updateSql() const;
+  std::string insertKeysSql() const;
+  std::string updateKeysSql() const;
   sqlite3_stmt* prepare(const std::string& sql);
   void dropStatements();
   sqlite3_stmt* fixedStatement(Fixed which);
@@ -380,7 +415,7 @@ struct KeyedFile::Impl {
   sqlite3_stmt* countStatement(int key, int stage);
   void bindField(sqlite3_stmt* s, int param, int field, const char* buf);
   void bindKey(sqlite3_stmt* s, int param, int field, const char* buf);
-  void bindSortBytes(sqlite3_stmt* s, int firstParam, const char* buf);
+  void bindKeys(sqlite3_stmt* s, const char* buf);
   static bool AllHighest(const char* p, int n);
   void bindRecord(sqlite3_stmt* s, const char* buf, const char* memoBuf);
   static void readText(sqlite3_stmt* s, int column, char* dest, int width);
@@ -401,7 +436,8 @@ struct KeyedFile::Impl {
   bool disconnectFalse();
 
   // --- keyed_file_schema.cpp ---
-  std::string tableSql(bool withSort = true) const;
+  std::string tableSql() const;
+  std::string keysTableSql() const;
   std::string viewSql() const;
   std::string indexSql(int key) const;
   std::string layout() const;
@@ -462,6 +498,7 @@ struct KeyedFile::Impl {
   bool salvage();
   bool rebuild();
   bool dropKeys();
+  bool makeKeys();
 };
 
 }  // namespace skelmar::files

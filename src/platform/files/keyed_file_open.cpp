@@ -10,9 +10,9 @@
 //
 // Upgrade. A file of format version 2 (its keys over the text columns,
 // compared with NOCASE) is brought to this version at OPEN, in one
-// transaction: the keys and the view are dropped, the records copied into a
-// table with the sort columns, computed from the text, and the keys and the
-// view made anew. The transaction goes to the write-ahead log, so the file
+// transaction: the keys and the view are dropped, and made anew on the table
+// sortkeys, filled from the records (the records themselves are as version 2
+// stores them). The transaction goes to the write-ahead log, so the file
 // itself keeps the old pages until it commits: a run killed on the way
 // leaves the file of version 2 whole, and the next OPEN upgrades it. A run
 // that only reads (OpenToRead) upgrades a copy of the file in memory and
@@ -260,8 +260,8 @@ bool KeyedFile::Impl::dropKeys() {
     sqlite3_stmt* s = nullptr;
     int rc = sqlite3_prepare_v2(
         db.get(),
-        "SELECT name FROM sqlite_schema WHERE type = 'index' AND tbl_name = 'records' "
-        "AND name NOT LIKE 'sqlite_autoindex%'",
+        "SELECT name FROM sqlite_schema WHERE type = 'index' AND tbl_name IN ('records', "
+        "'sortkeys') AND name NOT LIKE 'sqlite_autoindex%'",
         -1, &s, nullptr);
     list = Statement(s);
     if (rc != SQLITE_OK) {
@@ -281,19 +281,28 @@ bool KeyedFile::Impl::dropKeys() {
   return true;
 }
 
+// sortkeys filled from the records, every key on it and the view, inside the
+// transaction open, after dropKeys.
+bool KeyedFile::Impl::makeKeys() {
+  if (!exec("DROP TRIGGER IF EXISTS \"records_deleted\"; DROP TABLE IF EXISTS sortkeys"))
+    return false;
+  if (keyed() && (!exec(keysTableSql().c_str()) || !exec(fillKeysSql().c_str()) ||
+                  !exec(kKeysTriggerSql)))
+    return false;
+  for (std::size_t k = 0; k < def.keys.size(); ++k)
+    if (!exec(indexSql(static_cast<int>(k)).c_str())) return false;
+  return !def.viewName || exec(viewSql().c_str());
+}
+
 // A file of version 2 brought to this version (see the top of this file),
 // on the connection open. False with the error set and nothing changed.
 bool KeyedFile::Impl::upgrade() {
   dropStatements();
   if (!begin()) return false;
-  std::string sql = "ALTER TABLE records RENAME TO records_v2; " + tableSql() +
-                    "; INSERT INTO records(" + selectList() + ") SELECT " + fieldList() + ", " +
-                    sortValues() + " FROM records_v2; DROP TABLE records_v2";
-  for (std::size_t k = 0; k < def.keys.size(); ++k) sql += "; " + indexSql(static_cast<int>(k));
-  if (def.viewName) sql += "; " + viewSql();
-  sql += "; INSERT OR REPLACE INTO meta VALUES('format', " + std::to_string(kFormatVersion) +
-         "); PRAGMA user_version=" + std::to_string(kFormatVersion);
-  if (!dropKeys() || !exec(sql.c_str()) || !commit()) {
+  const std::string sql = "INSERT OR REPLACE INTO meta VALUES('format', " +
+                          std::to_string(kFormatVersion) +
+                          "); PRAGMA user_version=" + std::to_string(kFormatVersion);
+  if (!dropKeys() || !makeKeys() || !exec(sql.c_str()) || !commit()) {
     rollback();
     dropStatements();
     return false;
@@ -401,6 +410,7 @@ bool KeyedFile::Impl::buildTables() {
       "PRAGMA journal_mode=OFF; PRAGMA application_id=" + std::to_string(kApplicationId) +
       "; PRAGMA user_version=" + std::to_string(kFormatVersion) +
       "; PRAGMA synchronous=FULL; BEGIN IMMEDIATE; " + tableSql() +
+      (keyed() ? "; " + keysTableSql() + "; " + kKeysTriggerSql : std::string()) +
       "; CREATE TABLE free(recno INTEGER PRIMARY KEY)"
       "; CREATE TABLE meta(k TEXT PRIMARY KEY, v)";
   for (std::size_t k = 0; k < def.keys.size(); ++k) sql += "; " + indexSql(static_cast<int>(k));

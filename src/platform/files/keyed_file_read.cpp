@@ -137,7 +137,7 @@ bool KeyedFile::Impl::read(bool forward) {
   std::int64_t r = sqlite3_column_int64(c.stmt, 0);
   readRow(c.stmt, rec, memo);
   std::memcpy(snap.data(), rec, def.recordSize);
-  readKeyImage(c.stmt, snap.data());
+  if (order >= 0) readKeyImage(c.stmt, snap.data());
   current = static_cast<std::uint32_t>(r);
   standOn(c, r);
   return true;
@@ -156,7 +156,7 @@ std::int64_t KeyedFile::Impl::take(Cursor& c) {
 // Reads record r into scratch as its key image (readKeyImage); false when
 // there is none.
 bool KeyedFile::Impl::readScratch(std::int64_t r) {
-  sqlite3_stmt* s = fixedStatement(kGetRow);
+  sqlite3_stmt* s = fixedStatement(kGetKeyed);
   if (!s) return false;
   ResetOnExit guard(s);
   sqlite3_bind_int64(s, 1, r);
@@ -518,7 +518,7 @@ void KeyedFile::RecordNumbers(
   const int first = m.parts(k).front();
   const std::string firstEmpty = askFirstEmpty ? m.emptyTest(first) : std::string("0");
   const std::string sql =
-      "SELECT recno, " + firstEmpty + m.from(k) + " WHERE " + m.present(k) + m.orderBy(k, false);
+      "SELECT k.recno, " + firstEmpty + m.fromKey(k) + " WHERE " + m.present(k) + m.orderBy(k, false);
   sqlite3_stmt* s = m.prepare(sql);
   if (!s) return;
   int rc;
@@ -544,7 +544,7 @@ void KeyedFile::KeyValues(
   std::string columns;
   for (int f : m.parts(k)) columns += ", " + m.keyCol(f);
   const std::string sql =
-      "SELECT recno" + columns + m.from(k) + " WHERE " + m.present(k) + m.orderBy(k, false);
+      "SELECT k.recno" + columns + m.fromKey(k) + " WHERE " + m.present(k) + m.orderBy(k, false);
   sqlite3_stmt* s = m.prepare(sql);
   if (!s) return;
   std::vector<char> scratch(def_.recordSize);
@@ -591,9 +591,9 @@ void KeyedFile::ReadAll(const Key& key, const std::vector<int>& fields, const Co
   // A statement of its own (its text differs from the first stage of a
   // forward read, which a browse may be stepping through meanwhile); with
   // only the key's columns asked, SQLite reads the key's index alone.
-  std::string cols = "recno";
-  for (int f : read) cols += ", " + m.col(f);
-  if (withMemo) cols += ", _memo";
+  std::string cols = "r.recno";
+  for (int f : read) cols += ", " + m.rcol(f);
+  if (withMemo) cols += ", r._memo";
   // The narrowing: LIKE with the text's % _ and \\ escaped, bound as ?1.
   std::string where;
   std::string pattern;
@@ -605,7 +605,7 @@ void KeyedFile::ReadAll(const Key& key, const std::vector<int>& fields, const Co
     }
     pattern += "%";
     for (int f : narrow.fields) {
-      const std::string column = f < 0 ? std::string("_memo") : m.col(f);
+      const std::string column = f < 0 ? std::string("r._memo") : m.rcol(f);
       if (f >= static_cast<int>(def_.fields.size()) || (f < 0 && !def_.memoSize)) continue;
       where += (where.empty() ? "" : " OR ") + column + " LIKE ?1 ESCAPE '\\'";
     }
@@ -643,7 +643,7 @@ std::uint32_t KeyedFile::KeyRecords(const Key& key, bool skipFirstEmpty) {
   const int first = m.parts(k).front();
   std::string where = " WHERE " + m.present(k);
   if (skipFirstEmpty) where += " AND NOT " + m.emptyTest(first);
-  sqlite3_stmt* s = m.prepare("SELECT count(*)" + m.from(k) + where);
+  sqlite3_stmt* s = m.prepare("SELECT count(*)" + m.fromKey(k) + where);
   if (!s) return 0;
   const int rc = sqlite3_step(s);
   const std::uint32_t n =
@@ -662,11 +662,11 @@ bool KeyedFile::Precedes(const Key& key, std::uint32_t a, std::uint32_t b) {
   // them.
   std::string left = "(", right = "(";
   for (int f : m.parts(key.index())) {
-    left += "a." + m.keyCol(f) + ", ";
-    right += "b." + m.keyCol(f) + ", ";
+    left += "a." + m.keyName(f) + ", ";
+    right += "b." + m.keyName(f) + ", ";
   }
   const std::string sql = "SELECT " + left + "a.recno) < " + right +
-                          "b.recno) FROM records a, records b WHERE a.recno = ?1 AND b.recno = ?2";
+                          "b.recno) FROM sortkeys a, sortkeys b WHERE a.recno = ?1 AND b.recno = ?2";
   sqlite3_stmt* s = m.prepare(sql);
   if (!s) return false;
   sqlite3_bind_int64(s, 1, a);

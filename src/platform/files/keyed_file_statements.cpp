@@ -64,16 +64,20 @@ bool KeyedFile::Impl::exec(const char* sql) {
   return true;
 }
 
-// Every column of a row: the record number, the fields, the memo, the sort
-// columns (sortColumn).
-std::string KeyedFile::Impl::selectList() const {
-  std::string s = fieldList();
-  for (int f : sortFields) s += ", " + sortCol(f);
+// The columns of a read's row: the record number, the fields and the memo of
+// records (r), with withSort the sort columns of sortkeys (k) after them
+// (sortColumn), which a read over a key keeps as its position.
+std::string KeyedFile::Impl::rowList(bool withSort) const {
+  std::string s = "r.recno";
+  for (std::size_t i = 0; i < def.fields.size(); ++i) s += ", " + rcol(static_cast<int>(i));
+  if (def.memoSize) s += ", r._memo";
+  if (withSort)
+    for (int f : sortFields) s += ", " + keyCol(f);
   return s;
 }
 
-// The record number, the fields and the memo: the columns every format
-// version holds.
+// The record number, the fields and the memo: the columns of records, the
+// same in every format version.
 std::string KeyedFile::Impl::fieldList() const {
   std::string s = "recno";
   for (std::size_t i = 0; i < def.fields.size(); ++i) s += ", " + col(static_cast<int>(i));
@@ -81,15 +85,30 @@ std::string KeyedFile::Impl::fieldList() const {
   return s;
 }
 
-// The sort columns computed from the text columns (sortColumns' order), for
-// an upgrade and a rebuild: skelmar_sort_key is the program's own function,
-// known to its connections only.
-std::string KeyedFile::Impl::sortValues() const {
+// The columns of sortkeys after the record number.
+std::string KeyedFile::Impl::keyList() const {
   std::string s;
-  for (int f : sortFields)
-    s += (s.empty() ? "" : ", ") + std::string("skelmar_sort_key(") + col(f) + ", " +
-         std::to_string(def.fields[f].width) + ")";
+  for (int f : keyFields) s += (s.empty() ? "" : ", ") + keyName(f);
   return s;
+}
+
+// The columns of sortkeys computed from those of records (keyList's order),
+// for an upgrade, a rebuild and a salvage: skelmar_sort_key is the program's
+// own function, known to its connections only.
+std::string KeyedFile::Impl::keyValues() const {
+  std::string s;
+  for (int f : keyFields)
+    s += (s.empty() ? "" : ", ") +
+         (hasSort(f) ? "skelmar_sort_key(" + col(f) + ", " +
+                           std::to_string(def.fields[f].width) + ")"
+                     : col(f));
+  return s;
+}
+
+// Fills sortkeys from the records of a table.
+std::string KeyedFile::Impl::fillKeysSql(const char* from) const {
+  return "INSERT INTO sortkeys(recno, " + keyList() + ") SELECT recno, " + keyValues() + " FROM " +
+         from;
 }
 
 // The sort bytes of a blank field: as many blanks as it is wide.
@@ -101,26 +120,32 @@ std::string KeyedFile::Impl::blankSort(int field) const {
 
 // A component is empty: a blank string, a number 0.
 std::string KeyedFile::Impl::emptyTest(int field) const {
-  return hasSort(field) ? sortCol(field) + " = " + blankSort(field) : col(field) + " = 0";
+  return keyCol(field) + (hasSort(field) ? " = " + blankSort(field) : std::string(" = 0"));
 }
 
-// The partial-index condition of a key: some component is not empty. It
-// names the key's own columns only, so that a read of the key's components
-// is made from its index alone.
-std::string KeyedFile::Impl::present(int key) const {
+// The partial-index condition of a key: some component is not empty; with
+// prefix "" as the index declares it.
+std::string KeyedFile::Impl::present(int key, const char* prefix) const {
   std::string s = "(";
   const auto& p = parts(key);
   for (std::size_t i = 0; i < p.size(); ++i) {
     if (i) s += " OR ";
-    s += hasSort(p[i]) ? sortCol(p[i]) + " <> " + blankSort(p[i]) : col(p[i]) + " <> 0";
+    s += prefix + keyName(p[i]) + (hasSort(p[i]) ? " <> " + blankSort(p[i]) : std::string(" <> 0"));
   }
   return s + ")";
 }
 
+// A read of records in the order of a key: its index on sortkeys (k) steps
+// first, each record (r) taken by its number.
 std::string KeyedFile::Impl::from(int key) const {
-  std::string s = " FROM records";
-  if (key >= 0) s += " INDEXED BY " + Quote(def.keys[key].name);
-  return s;
+  if (key < 0) return " FROM records r";
+  return " FROM sortkeys k INDEXED BY " + Quote(def.keys[key].name) +
+         " CROSS JOIN records r ON r.recno = k.recno";
+}
+
+// A read of a key's index alone.
+std::string KeyedFile::Impl::fromKey(int key) const {
+  return " FROM sortkeys k INDEXED BY " + Quote(def.keys[key].name);
 }
 
 // Equal values follow in record number order; a unique key has none.
@@ -128,7 +153,7 @@ std::string KeyedFile::Impl::orderBy(int key, bool desc) const {
   std::string s = " ORDER BY ";
   for (int f : parts(key)) s += keyCol(f) + (desc ? " DESC, " : ", ");
   if (key >= 0 && def.keys[key].unique) return s.substr(0, s.size() - 2);
-  return s + (desc ? "recno DESC" : "recno");
+  return s + rn(key) + (desc ? " DESC" : "");
 }
 
 // WHERE of a stage of a seek. Stage 0: every entry of the key. Stage n+1
@@ -143,7 +168,7 @@ std::string KeyedFile::Impl::stageWhere(int key, bool forward, int stage, bool i
   if (stage == n + 1) {
     for (int i = 0; i < n; ++i) terms.push_back(keyCol(p[i]) + " = ?" + std::to_string(i + 1));
     const char* op = forward ? (inclusive ? " >= ?" : " > ?") : (inclusive ? " <= ?" : " < ?");
-    terms.push_back(std::string("recno") + op + std::to_string(n + 1));
+    terms.push_back(rn(key) + op + std::to_string(n + 1));
   } else if (stage >= 1) {
     for (int i = 0; i < stage - 1; ++i)
       terms.push_back(keyCol(p[i]) + " = ?" + std::to_string(i + 1));
@@ -155,12 +180,12 @@ std::string KeyedFile::Impl::stageWhere(int key, bool forward, int stage, bool i
 }
 
 std::string KeyedFile::Impl::stageSql(int key, bool forward, int stage, bool inclusive) const {
-  return "SELECT " + selectList() + from(key) + stageWhere(key, forward, stage, inclusive) +
+  return "SELECT " + rowList(key >= 0) + from(key) + stageWhere(key, forward, stage, inclusive) +
          orderBy(key, !forward);
 }
 
 std::string KeyedFile::Impl::countSql(int key, int stage) const {
-  return "SELECT count(*)" + from(key) + stageWhere(key, false, stage, false);
+  return "SELECT count(*)" + fromKey(key) + stageWhere(key, false, stage, false);
 }
 
 std::string KeyedFile::Impl::equalWhere(int key) const {
@@ -173,23 +198,23 @@ std::string KeyedFile::Impl::equalWhere(int key) const {
 
 std::string KeyedFile::Impl::getKeySql(int key) const {
   // Every component is equal: the first by record number (a unique key has one).
-  return "SELECT " + selectList() + from(key) + equalWhere(key) +
-         (def.keys[key].unique ? "" : " ORDER BY recno") + " LIMIT 1";
+  return "SELECT " + rowList(true) + from(key) + equalWhere(key) +
+         (def.keys[key].unique ? "" : " ORDER BY k.recno") + " LIMIT 1";
 }
 
 std::string KeyedFile::Impl::duplicateSql(int key) const {
-  return "SELECT recno" + from(key) + equalWhere(key) + " AND recno <> ?" +
+  return "SELECT k.recno" + fromKey(key) + equalWhere(key) + " AND k.recno <> ?" +
          std::to_string(parts(key).size() + 1) + " LIMIT 1";
 }
 
 std::string KeyedFile::Impl::nthSql(int key) const {
-  return "SELECT recno" + from(key) + " WHERE " + present(key) + orderBy(key, false) +
+  return "SELECT k.recno" + fromKey(key) + " WHERE " + present(key) + orderBy(key, false) +
          " LIMIT 1 OFFSET ?1";
 }
 
 std::string KeyedFile::Impl::insertSql() const {
-  std::string s = "INSERT INTO records(" + selectList() + ") VALUES(?1";
-  int n = static_cast<int>(def.fields.size() + sortFields.size()) + (def.memoSize ? 1 : 0);
+  std::string s = "INSERT INTO records(" + fieldList() + ") VALUES(?1";
+  int n = static_cast<int>(def.fields.size()) + (def.memoSize ? 1 : 0);
   for (int i = 0; i < n; ++i) s += ", ?" + std::to_string(i + 2);
   return s + ")";
 }
@@ -199,8 +224,19 @@ std::string KeyedFile::Impl::updateSql() const {
   int n = static_cast<int>(def.fields.size());
   for (int i = 0; i < n; ++i) s += (i ? ", " : "") + col(i) + " = ?" + std::to_string(i + 2);
   if (def.memoSize) s += ", _memo = ?" + std::to_string(n + 2);
-  int param = n + 2 + (def.memoSize ? 1 : 0);
-  for (int f : sortFields) s += ", " + sortCol(f) + " = ?" + std::to_string(param++);
+  return s + " WHERE recno = ?1";
+}
+
+std::string KeyedFile::Impl::insertKeysSql() const {
+  std::string s = "INSERT INTO sortkeys(recno, " + keyList() + ") VALUES(?1";
+  for (std::size_t i = 0; i < keyFields.size(); ++i) s += ", ?" + std::to_string(i + 2);
+  return s + ")";
+}
+
+std::string KeyedFile::Impl::updateKeysSql() const {
+  std::string s = "UPDATE sortkeys SET ";
+  for (std::size_t i = 0; i < keyFields.size(); ++i)
+    s += (i ? ", " : "") + keyName(keyFields[i]) + " = ?" + std::to_string(i + 2);
   return s + " WHERE recno = ?1";
 }
 
@@ -236,8 +272,11 @@ sqlite3_stmt* KeyedFile::Impl::fixedStatement(Fixed which) {
     // clang-format off
     switch (which) {
       case kGetRow:      return getSql();
+      case kGetKeyed:    return keyedGetSql();
       case kInsertRow:   return insertSql();
       case kUpdateRow:   return updateSql();
+      case kInsertKeys:  return insertKeysSql();
+      case kUpdateKeys:  return updateKeysSql();
       case kMaxRecno:    return kMaxRecnoSql;
       case kDeleteRow:   return kDeleteRowSql;
       case kInsertFree:  return kInsertFreeSql;
@@ -305,10 +344,10 @@ void KeyedFile::Impl::bindKey(sqlite3_stmt* s, int param, int field, const char*
   sqlite3_bind_blob(s, param, converted.data(), f.width, SQLITE_TRANSIENT);
 }
 
-// The sort columns of a record, bound from firstParam on.
-void KeyedFile::Impl::bindSortBytes(sqlite3_stmt* s, int firstParam, const char* buf) {
-  int param = firstParam;
-  for (int f : sortFields) bindKey(s, param++, f, buf);
+// The columns of sortkeys of a record, bound from ?2 on.
+void KeyedFile::Impl::bindKeys(sqlite3_stmt* s, const char* buf) {
+  int param = 2;
+  for (int f : keyFields) bindKey(s, param++, f, buf);
 }
 
 void KeyedFile::Impl::bindRecord(sqlite3_stmt* s, const char* buf, const char* memoBuf) {
@@ -322,7 +361,6 @@ void KeyedFile::Impl::bindRecord(sqlite3_stmt* s, const char* buf, const char* m
     sqlite3_bind_text(s, n + 2, converted.data(), static_cast<int>(converted.size()),
                       SQLITE_TRANSIENT);
   }
-  bindSortBytes(s, n + 2 + (def.memoSize ? 1 : 0), buf);
 }
 
 void KeyedFile::Impl::readText(sqlite3_stmt* s, int column, char* dest, int width) {
@@ -367,7 +405,7 @@ void KeyedFile::Impl::readSortAt(sqlite3_stmt* s, int column, int i, char* buf) 
   if (n < f.width) std::memset(buf + f.offset + n, ' ', static_cast<std::size_t>(f.width - n));
 }
 
-// The key image of the current row (selectList order): its sort bytes in
+// The key image of the current row (rowList(true)): its sort bytes in
 // the place of each string field that has them. A position in key order is
 // kept as one, so that the next seek binds exactly the bytes the key holds.
 void KeyedFile::Impl::readKeyImage(sqlite3_stmt* s, char* buf) {
@@ -478,6 +516,8 @@ std::vector<KeyedFile::Plan> KeyedFile::QueryPlans() {
   std::vector<std::string> sqls = {m.getSql(),    m.insertSql(),  m.updateSql(), kMaxRecnoSql,
                                    kDeleteRowSql, kInsertFreeSql, kSetMetaSql,   kGetMetaSql,
                                    m.readAheadSql()};
+  if (m.keyed())
+    sqls.insert(sqls.end(), {m.keyedGetSql(), m.insertKeysSql(), m.updateKeysSql()});
   for (int k = -1; k < static_cast<int>(def_.keys.size()); ++k) {
     int n = static_cast<int>(m.parts(k).size());
     for (bool forward : {true, false})
