@@ -104,7 +104,7 @@ void BM_PlainWholeKey(benchmark::State& state, int key) {
   for (const auto& p : SCANDATA.QueryPlans()) {
     if (p.sql.find(std::string("INDEXED BY \"") + kKeyNames[key] + "\"") != std::string::npos &&
         p.sql.find('?') == std::string::npos && p.sql.find("DESC") == std::string::npos &&
-        p.sql.rfind("SELECT recno, ", 0) == 0 && p.sql.find("OFFSET") == std::string::npos) {
+        p.sql.rfind("SELECT r.recno, ", 0) == 0 && p.sql.find("OFFSET") == std::string::npos) {
       sql = p.sql;
     }
   }

@@ -207,6 +207,12 @@ struct KeyedFile::Impl {
       sortIndex[f] = static_cast<int>(sortFields.size());
       sortFields.push_back(static_cast<int>(f));
     }
+    for (const KeyDef& k : def.keys) {
+      keySorts.emplace_back();
+      for (int f : k.parts)
+        if (def.fields[static_cast<std::size_t>(f)].type == FieldType::String)
+          keySorts.back().push_back(f);
+    }
     fwd.forward = true;
     bwd.forward = false;
     keyStatements.resize(def.keys.size() + 1);
@@ -296,10 +302,16 @@ struct KeyedFile::Impl {
   // A file with keys has sortkeys; one without has none.
   bool keyed() const { return !def.keys.empty(); }
   bool hasSort(int field) const { return sortIndex[static_cast<std::size_t>(field)] >= 0; }
-  // The column of a row of rowList(true) that holds a field's sort bytes.
-  int sortColumn(int field) const {
-    return 1 + static_cast<int>(def.fields.size()) + (def.memoSize ? 1 : 0) +
-           sortIndex[static_cast<std::size_t>(field)];
+  // The string components of each key, whose sort columns a read over the
+  // key takes from its index (any other would be read from sortkeys).
+  std::vector<std::vector<int>> keySorts;
+  const std::vector<int> noSorts;
+  const std::vector<int>& sortsOf(int key) const {
+    return key < 0 ? noSorts : keySorts[static_cast<std::size_t>(key)];
+  }
+  // The first column of a row of rowList after the memo: the sort columns.
+  int firstSortColumn() const {
+    return 1 + static_cast<int>(def.fields.size()) + (def.memoSize ? 1 : 0);
   }
 
   // --- SQL text ---
@@ -321,7 +333,7 @@ struct KeyedFile::Impl {
 
   std::string getSql() const { return "SELECT " + fieldList() + " FROM records WHERE recno = ?1"; }
   std::string keyedGetSql() const {
-    return "SELECT " + rowList(true) +
+    return "SELECT " + rowList(sortFields) +
            " FROM records r CROSS JOIN sortkeys k ON k.recno = r.recno WHERE r.recno = ?1";
   }
   std::string readAheadSql() const {
@@ -386,7 +398,7 @@ struct KeyedFile::Impl {
   // --- keyed_file_statements.cpp ---
   void fail(int rc);
   bool exec(const char* sql);
-  std::string rowList(bool withSort) const;
+  std::string rowList(const std::vector<int>& sorts) const;
   std::string fieldList() const;
   std::string keyList() const;
   std::string keyValues() const;
@@ -423,7 +435,7 @@ struct KeyedFile::Impl {
   void readFieldAt(sqlite3_stmt* s, int column, int i, char* buf);
   void readRow(sqlite3_stmt* s, char* buf, char* memoBuf);
   void readSortAt(sqlite3_stmt* s, int column, int i, char* buf);
-  void readKeyImage(sqlite3_stmt* s, char* buf);
+  void readKeyImage(sqlite3_stmt* s, const std::vector<int>& sorts, char* buf);
   int stepOnce(const char* sql);
   bool run(sqlite3_stmt* s);
   bool query64(const std::string& sql, std::int64_t* out, std::int64_t arg = 0,

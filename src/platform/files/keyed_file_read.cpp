@@ -137,7 +137,7 @@ bool KeyedFile::Impl::read(bool forward) {
   std::int64_t r = sqlite3_column_int64(c.stmt, 0);
   readRow(c.stmt, rec, memo);
   std::memcpy(snap.data(), rec, def.recordSize);
-  if (order >= 0) readKeyImage(c.stmt, snap.data());
+  readKeyImage(c.stmt, sortsOf(order), snap.data());
   current = static_cast<std::uint32_t>(r);
   standOn(c, r);
   return true;
@@ -148,7 +148,8 @@ bool KeyedFile::Impl::read(bool forward) {
 std::int64_t KeyedFile::Impl::take(Cursor& c) {
   std::int64_t r = sqlite3_column_int64(c.stmt, 0);
   for (int f : parts(order))
-    hasSort(f) ? readSortAt(c.stmt, sortColumn(f), f, snap.data()) : readField(c.stmt, f, snap.data());
+    if (!hasSort(f)) readField(c.stmt, f, snap.data());
+  readKeyImage(c.stmt, sortsOf(order), snap.data());
   c.pending = false;
   return r;
 }
@@ -163,7 +164,7 @@ bool KeyedFile::Impl::readScratch(std::int64_t r) {
   int rc = sqlite3_step(s);
   if (rc == SQLITE_ROW) {
     readRow(s, scratch.data(), nullptr);
-    readKeyImage(s, scratch.data());
+    readKeyImage(s, sortFields, scratch.data());
     return true;
   }
   if (rc != SQLITE_DONE) fail(rc);

@@ -65,14 +65,13 @@ bool KeyedFile::Impl::exec(const char* sql) {
 }
 
 // The columns of a read's row: the record number, the fields and the memo of
-// records (r), with withSort the sort columns of sortkeys (k) after them
-// (sortColumn), which a read over a key keeps as its position.
-std::string KeyedFile::Impl::rowList(bool withSort) const {
+// records (r), then the sort columns of `sorts` from sortkeys (k), from
+// firstSortColumn on, which a read over a key keeps as its position.
+std::string KeyedFile::Impl::rowList(const std::vector<int>& sorts) const {
   std::string s = "r.recno";
   for (std::size_t i = 0; i < def.fields.size(); ++i) s += ", " + rcol(static_cast<int>(i));
   if (def.memoSize) s += ", r._memo";
-  if (withSort)
-    for (int f : sortFields) s += ", " + keyCol(f);
+  for (int f : sorts) s += ", " + keyCol(f);
   return s;
 }
 
@@ -180,7 +179,7 @@ std::string KeyedFile::Impl::stageWhere(int key, bool forward, int stage, bool i
 }
 
 std::string KeyedFile::Impl::stageSql(int key, bool forward, int stage, bool inclusive) const {
-  return "SELECT " + rowList(key >= 0) + from(key) + stageWhere(key, forward, stage, inclusive) +
+  return "SELECT " + rowList(sortsOf(key)) + from(key) + stageWhere(key, forward, stage, inclusive) +
          orderBy(key, !forward);
 }
 
@@ -198,7 +197,7 @@ std::string KeyedFile::Impl::equalWhere(int key) const {
 
 std::string KeyedFile::Impl::getKeySql(int key) const {
   // Every component is equal: the first by record number (a unique key has one).
-  return "SELECT " + rowList(true) + from(key) + equalWhere(key) +
+  return "SELECT " + rowList(sortsOf(key)) + from(key) + equalWhere(key) +
          (def.keys[key].unique ? "" : " ORDER BY k.recno") + " LIMIT 1";
 }
 
@@ -405,11 +404,12 @@ void KeyedFile::Impl::readSortAt(sqlite3_stmt* s, int column, int i, char* buf) 
   if (n < f.width) std::memset(buf + f.offset + n, ' ', static_cast<std::size_t>(f.width - n));
 }
 
-// The key image of the current row (rowList(true)): its sort bytes in
+// The key image of the current row (rowList(sorts)): its sort bytes in
 // the place of each string field that has them. A position in key order is
 // kept as one, so that the next seek binds exactly the bytes the key holds.
-void KeyedFile::Impl::readKeyImage(sqlite3_stmt* s, char* buf) {
-  for (int f : sortFields) readSortAt(s, sortColumn(f), f, buf);
+void KeyedFile::Impl::readKeyImage(sqlite3_stmt* s, const std::vector<int>& sorts, char* buf) {
+  for (std::size_t j = 0; j < sorts.size(); ++j)
+    readSortAt(s, firstSortColumn() + static_cast<int>(j), sorts[j], buf);
 }
 
 // Copies the current row (selectList order) into a record and memo buffer.
