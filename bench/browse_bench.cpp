@@ -311,7 +311,7 @@ void BM_Plain17(benchmark::State& state, std::size_t setIndex) {
   Enter(set);
   sqlite3* db = nullptr;
   sqlite3_open_v2("SCANDATA.DAT", &db, SQLITE_OPEN_READWRITE, nullptr);
-  sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE; PRAGMA cache_size=-8192", nullptr, nullptr,
+  sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE; PRAGMA cache_size=-16384", nullptr, nullptr,
                nullptr);
   sqlite3_stmt* s = nullptr;
   const char* sql =

@@ -111,7 +111,7 @@ void BM_PlainWholeKey(benchmark::State& state, int key) {
   SCANDATA.Close();
   sqlite3* db = nullptr;
   sqlite3_open_v2("SCANDATA.DAT", &db, SQLITE_OPEN_READWRITE, nullptr);
-  sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE; PRAGMA cache_size=-8192", nullptr, nullptr,
+  sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE; PRAGMA cache_size=-16384", nullptr, nullptr,
                nullptr);
   sqlite3_stmt* s = nullptr;
   if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) != SQLITE_OK) {
@@ -230,7 +230,7 @@ class PlainFile {
     sqlite3_open_v2(name, &db_, SQLITE_OPEN_READWRITE, nullptr);
     sqlite3_exec(db_,
                  "PRAGMA locking_mode=EXCLUSIVE; PRAGMA journal_mode=WAL; "
-                 "PRAGMA synchronous=FULL; PRAGMA cache_size=-8192",
+                 "PRAGMA synchronous=FULL; PRAGMA cache_size=-16384",
                  nullptr, nullptr, nullptr);
     std::string cols =
         "NAME, SERVABVR, FREQ, CITY, COUNTY, STATE, MONITOR, DATE, BANK, CHANNEL, "

@@ -75,6 +75,11 @@ constexpr int kApplicationId = 0x534b4d52;  // "SKMR"
 constexpr int kFormatVersion = 3;
 constexpr int kUpgradableVersion = 2;  // upgraded in place at OPEN
 constexpr const char* kMark = "SKELMAR";
+// The page cache of a connection, in KiB: a read in key order visits the
+// key's index and the records' pages, and the sort columns make an index
+// about twice as wide as the text it orders, so the cache holds 16 MiB
+// (what 8 MiB held of a file without them).
+constexpr const char* kCacheSizeSql = "PRAGMA cache_size=-16384";
 constexpr std::int64_t kMaxRecno = std::numeric_limits<std::int64_t>::max();
 
 // --- Owners of SQLite resources -------------------------------------------

@@ -214,10 +214,11 @@ bool KeyedFile::Impl::openExisting(bool check, bool toRead) {
     SetError(kAccessDenied, "the file cannot be written");
     return disconnectFalse();
   }
-  if (!exec(toRead ? "PRAGMA query_only=1; PRAGMA cache_size=-8192"
-                   : "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA cache_size=-8192") &&
-      !damagedPage())
-    return disconnectFalse();
+  const std::string settings =
+      std::string(toRead ? "PRAGMA query_only=1; "
+                         : "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; ") +
+      kCacheSizeSql;
+  if (!exec(settings.c_str()) && !damagedPage()) return disconnectFalse();
   if (upgradeDue && !needsBuild && !(toRead ? upgradeToRead() : upgrade()) && !damagedPage())
     return disconnectFalse();
   std::int64_t clean = 0;

@@ -338,14 +338,14 @@ void KeyedFile::EndBatch() {
     if (!built) sqlite3_exec(m.db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
   }
   if (built && m.commit()) {
-    m.exec("PRAGMA cache_size=-8192");
+    m.exec(kCacheSizeSql);
     return;
   }
   // Rolled back: none of the batch's writes is stored.
   const int code = ErrorCode();
   const std::string detail = ErrorDetailText();
   m.current = 0;
-  m.exec("PRAGMA cache_size=-8192");
+  m.exec(kCacheSizeSql);
   m.count = m.countAtBatch;
   m.freeNumbers = m.freeAtBatch;
   SetError(code, detail);
@@ -364,7 +364,7 @@ void KeyedFile::AbandonBatch() {
   const bool rolledBack = m.exec("ROLLBACK");
   if (m.reading) sqlite3_exec(m.db.get(), "PRAGMA query_only=1", nullptr, nullptr, nullptr);
   if (!rolledBack) return;
-  m.exec("PRAGMA cache_size=-8192");
+  m.exec(kCacheSizeSql);
   m.count = m.countAtBatch;
   m.freeNumbers = m.freeAtBatch;
 }
