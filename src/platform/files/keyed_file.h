@@ -9,8 +9,8 @@
 //  1. ascending by component, then by record number for equal values;
 //  2. strings compare over their full width, trailing blanks included, byte
 //     by byte in code page 437 with a-z taken as A-Z and every other byte as
-//     it is (the files keep these bytes in a sort column beside the text,
-//     which any SQLite tool orders by);
+//     it is (the files keep these bytes in sort columns beside the
+//     records, which any SQLite tool orders by);
 //  3. BYTE components unsigned, DECIMAL components signed;
 //  4. a record whose key components are all empty (blank / zero) is absent
 //     from that key;

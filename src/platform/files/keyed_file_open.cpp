@@ -253,7 +253,7 @@ bool KeyedFile::Impl::openExisting(bool check, bool toRead) {
   return true;
 }
 
-// The indexes on the records, whatever their names, and the view.
+// The indexes on records and sortkeys, whatever their names, and the view.
 bool KeyedFile::Impl::dropKeys() {
   std::vector<std::string> names;
   {
