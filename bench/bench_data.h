@@ -182,7 +182,7 @@ class PlainConnection {
     db_.reset(db);
     sqlite3_exec(db,
                  "PRAGMA locking_mode=EXCLUSIVE; PRAGMA journal_mode=WAL; "
-                 "PRAGMA synchronous=FULL; PRAGMA cache_size=-8192",
+                 "PRAGMA synchronous=FULL; PRAGMA cache_size=-16384",
                  nullptr, nullptr, nullptr);
   }
   ~PlainConnection() {

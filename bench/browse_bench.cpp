@@ -311,12 +311,14 @@ void BM_Plain17(benchmark::State& state, std::size_t setIndex) {
   Enter(set);
   sqlite3* db = nullptr;
   sqlite3_open_v2("SCANDATA.DAT", &db, SQLITE_OPEN_READWRITE, nullptr);
-  sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE; PRAGMA cache_size=-8192", nullptr, nullptr,
+  sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE; PRAGMA cache_size=-16384", nullptr, nullptr,
                nullptr);
   sqlite3_stmt* s = nullptr;
   const char* sql =
-      "SELECT * FROM records INDEXED BY \"BY_NAME\" WHERE (\"NAME\" <> '') AND \"NAME\" >= ?1 "
-      "ORDER BY \"NAME\", recno";
+      "SELECT r.* FROM sortkeys k INDEXED BY \"BY_NAME\" CROSS JOIN records r ON r.recno = "
+      "k.recno WHERE (k.\"NAME_KEY\" <> x'"
+      "202020202020202020202020202020202020202020202020202020202020') AND k.\"NAME_KEY\" >= ?1 "
+      "ORDER BY k.\"NAME_KEY\", k.recno";
   if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) != SQLITE_OK) {
     state.SkipWithError(sqlite3_errmsg(db));
     sqlite3_close(db);
@@ -326,16 +328,19 @@ void BM_Plain17(benchmark::State& state, std::size_t setIndex) {
   std::vector<bool> text;
   for (int c = 0; c < columns; ++c) {
     const char* t = sqlite3_column_decltype(s, c);
-    text.push_back(t && std::strcmp(t, "TEXT") == 0);
+    text.push_back(t && (std::strcmp(t, "TEXT") == 0 || std::strcmp(t, "BLOB") == 0));
   }
   std::size_t at = 0;
   double secs = 0;
   std::int64_t n = 0;
   char buffer[512];
   for (auto _ : state) {
-    const std::string key = set.samples[at++ % set.samples.size()].record.NAME.str();
+    // The name's sort bytes: its 30 bytes with a-z as A-Z.
+    std::string key(set.samples[at++ % set.samples.size()].record.NAME.view());
+    key.resize(30, ' ');
+    for (char& c : key) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
     auto t0 = Clock::now();
-    sqlite3_bind_text(s, 1, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_blob(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     for (int row = 0; row < 17 && sqlite3_step(s) == SQLITE_ROW; ++row) {
       std::size_t off = 0;
       for (int c = 0; c < columns; ++c) {

@@ -104,14 +104,14 @@ void BM_PlainWholeKey(benchmark::State& state, int key) {
   for (const auto& p : SCANDATA.QueryPlans()) {
     if (p.sql.find(std::string("INDEXED BY \"") + kKeyNames[key] + "\"") != std::string::npos &&
         p.sql.find('?') == std::string::npos && p.sql.find("DESC") == std::string::npos &&
-        p.sql.rfind("SELECT recno, ", 0) == 0 && p.sql.find("OFFSET") == std::string::npos) {
+        p.sql.rfind("SELECT r.recno, ", 0) == 0 && p.sql.find("OFFSET") == std::string::npos) {
       sql = p.sql;
     }
   }
   SCANDATA.Close();
   sqlite3* db = nullptr;
   sqlite3_open_v2("SCANDATA.DAT", &db, SQLITE_OPEN_READWRITE, nullptr);
-  sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE; PRAGMA cache_size=-8192", nullptr, nullptr,
+  sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE; PRAGMA cache_size=-16384", nullptr, nullptr,
                nullptr);
   sqlite3_stmt* s = nullptr;
   if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) != SQLITE_OK) {
@@ -121,11 +121,11 @@ void BM_PlainWholeKey(benchmark::State& state, int key) {
   }
   std::size_t rows = 0;
   double secs = 0;
-  // Which columns are text, from the declared types.
+  // Which columns are text or bytes, from the declared types.
   std::vector<bool> text;
   for (int c = 0; c < sqlite3_column_count(s); ++c) {
     const char* t = sqlite3_column_decltype(s, c);
-    text.push_back(t && std::strcmp(t, "TEXT") == 0);
+    text.push_back(t && (std::strcmp(t, "TEXT") == 0 || std::strcmp(t, "BLOB") == 0));
   }
   for (auto _ : state) {
     auto t0 = std::chrono::steady_clock::now();
@@ -230,7 +230,7 @@ class PlainFile {
     sqlite3_open_v2(name, &db_, SQLITE_OPEN_READWRITE, nullptr);
     sqlite3_exec(db_,
                  "PRAGMA locking_mode=EXCLUSIVE; PRAGMA journal_mode=WAL; "
-                 "PRAGMA synchronous=FULL; PRAGMA cache_size=-8192",
+                 "PRAGMA synchronous=FULL; PRAGMA cache_size=-16384",
                  nullptr, nullptr, nullptr);
     std::string cols =
         "NAME, SERVABVR, FREQ, CITY, COUNTY, STATE, MONITOR, DATE, BANK, CHANNEL, "
@@ -241,24 +241,37 @@ class PlainFile {
             "UPDATE records SET NAME = ?1, SERVABVR = ?2, FREQ = ?3, CITY = ?4, COUNTY = ?5, "
             "STATE = ?6, MONITOR = ?7, DATE = ?8, BANK = ?9, CHANNEL = ?10, USER1 = ?11, "
             "USER2 = ?12, _memo = ?13 WHERE recno = ?14");
+    // The columns the keys compare, beside the records.
+    Prepare(&insertKeys_,
+            "INSERT INTO sortkeys(recno, NAME_KEY, SERVABVR_KEY, FREQ, CITY_KEY, COUNTY_KEY, "
+            "STATE_KEY, BANK, CHANNEL) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
+    Prepare(&updateKeys_,
+            "UPDATE sortkeys SET NAME_KEY = ?2, SERVABVR_KEY = ?3, FREQ = ?4, CITY_KEY = ?5, "
+            "COUNTY_KEY = ?6, STATE_KEY = ?7, BANK = ?8, CHANNEL = ?9 WHERE recno = ?1");
     Prepare(&delete_, "DELETE FROM records WHERE recno = ?1");
   }
   ~PlainFile() {
-    for (sqlite3_stmt* s : {insert_, update_, delete_}) sqlite3_finalize(s);
+    for (sqlite3_stmt* s : {insert_, update_, delete_, insertKeys_, updateKeys_})
+      sqlite3_finalize(s);
     sqlite3_close(db_);
   }
   std::int64_t Add(const ScandataRecord& r, const std::string& memo) {
     Begin();
     Bind(insert_, r, memo);
     Step(insert_);
+    const std::int64_t recno = sqlite3_last_insert_rowid(db_);
+    BindKeys(insertKeys_, recno, r);
+    Step(insertKeys_);
     Commit();
-    return sqlite3_last_insert_rowid(db_);
+    return recno;
   }
   void Put(std::int64_t recno, const ScandataRecord& r, const std::string& memo) {
     Begin();
     Bind(update_, r, memo);
     sqlite3_bind_int64(update_, 14, recno);
     Step(update_);
+    BindKeys(updateKeys_, recno, r);
+    Step(updateKeys_);
     Commit();
   }
   void Delete(std::int64_t recno) {
@@ -288,6 +301,17 @@ class PlainFile {
     while (!v.empty() && v.back() == ' ') v.remove_suffix(1);
     sqlite3_bind_text(s, i, v.data(), static_cast<int>(v.size()), SQLITE_STATIC);
   }
+  // The sort column of a field: its bytes over the full width, a-z as A-Z.
+  template <int N>
+  static void Sort(sqlite3_stmt* s, int i, const FixedString<N>& f) {
+    char bytes[N];
+    std::string_view v = f.view();
+    for (int k = 0; k < N; ++k) {
+      const char c = static_cast<std::size_t>(k) < v.size() ? v[static_cast<std::size_t>(k)] : ' ';
+      bytes[k] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+    }
+    sqlite3_bind_blob(s, i, bytes, N, SQLITE_TRANSIENT);
+  }
   static void Bind(sqlite3_stmt* s, const ScandataRecord& r, const std::string& memo) {
     Text(s, 1, r.NAME);
     Text(s, 2, r.SERVABVR);
@@ -303,11 +327,24 @@ class PlainFile {
     Text(s, 12, r.USER2);
     sqlite3_bind_text(s, 13, memo.data(), static_cast<int>(memo.size()), SQLITE_STATIC);
   }
+  static void BindKeys(sqlite3_stmt* s, std::int64_t recno, const ScandataRecord& r) {
+    sqlite3_bind_int64(s, 1, recno);
+    Sort(s, 2, r.NAME);
+    Sort(s, 3, r.SERVABVR);
+    sqlite3_bind_int64(s, 4, r.FREQ.units());
+    Sort(s, 5, r.CITY);
+    Sort(s, 6, r.COUNTY);
+    Sort(s, 7, r.STATE);
+    sqlite3_bind_int(s, 8, r.BANK);
+    sqlite3_bind_int(s, 9, r.CHANNEL);
+  }
 
   sqlite3* db_ = nullptr;
   sqlite3_stmt* insert_ = nullptr;
   sqlite3_stmt* update_ = nullptr;
   sqlite3_stmt* delete_ = nullptr;
+  sqlite3_stmt* insertKeys_ = nullptr;
+  sqlite3_stmt* updateKeys_ = nullptr;
 };
 
 struct WriteFigures {

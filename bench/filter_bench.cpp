@@ -60,7 +60,7 @@ struct Case {
 };
 
 std::string Like(const char* col, const char* text) {
-  return std::string("\"") + col + "\" LIKE '%" + text + "%'";
+  return std::string("r.\"") + col + "\" LIKE '%" + text + "%'";
 }
 
 std::vector<Case> MakeCases() {
@@ -86,7 +86,7 @@ std::vector<Case> MakeCases() {
     Case c{"450-470 MHz", {}, {}};
     c.match.fromUnits = 4500000;
     c.match.toUnits = 4700000;
-    c.where = "\"FREQ\" BETWEEN 4500000 AND 4700000";
+    c.where = "k.\"FREQ\" BETWEEN 4500000 AND 4700000";
     cases.push_back(c);
   }
   return cases;
@@ -96,8 +96,10 @@ std::vector<Case> g_cases = MakeCases();
 double PlainQuery(const Case& c, std::vector<std::uint32_t>& out) {
   PlainConnection plain;
   Stmt s =
-      plain.Prepare("SELECT recno FROM records INDEXED BY \"BY_NAME\" WHERE \"NAME\" <> '' AND " +
-                    c.where + " ORDER BY \"NAME\", recno");
+      plain.Prepare("SELECT r.recno FROM sortkeys k INDEXED BY \"BY_NAME\" CROSS JOIN records r "
+                    "ON r.recno = k.recno WHERE k.\"NAME_KEY\" <> "
+                    "x'202020202020202020202020202020202020202020202020202020202020' AND " +
+                    c.where + " ORDER BY k.\"NAME_KEY\", k.recno");
   const auto t0 = Clock::now();
   std::vector<std::uint32_t>().swap(out);
   while (sqlite3_step(s.get()) == SQLITE_ROW)

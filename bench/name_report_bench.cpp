@@ -65,9 +65,10 @@ double RunReport() {
 double RunShell() {
   const char* sql =
       "ATTACH 'SERLIST.DAT' AS s;"
-      "SELECT r.NAME, r.FREQ, l.SERV, r.STATE FROM main.records r"
-      " LEFT JOIN s.records l ON l.ABVR = r.SERVABVR COLLATE NOCASE"
-      " WHERE r.NAME COLLATE BINARY <> '' ORDER BY r.NAME COLLATE NOCASE, r.recno;";
+      "SELECT r.NAME, r.FREQ, l.SERV, r.STATE FROM main.sortkeys k CROSS JOIN main.records r"
+      " ON r.recno = k.recno LEFT JOIN s.records l ON l.ABVR = r.SERVABVR COLLATE NOCASE"
+      " WHERE k.NAME_KEY <> x'202020202020202020202020202020202020202020202020202020202020'"
+      " ORDER BY k.NAME_KEY, k.recno;";
   int status = 0;
   const double s = bench::SecondsOf([&] {
     status = bench::RunProcess({"sqlite3", "-batch", "SCANDATA.DAT", sql}, "", "shell_output.txt");

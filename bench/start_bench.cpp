@@ -14,9 +14,10 @@
 // until it first waits for a key, that is until its first screen is shown,
 // and the baseline runs on a connection of its own
 //   SELECT count(*) FROM records
-//   SELECT count(*) FROM records INDEXED BY <key> WHERE <the key's condition>
+//   SELECT count(*) FROM sortkeys
+//   SELECT count(*) FROM sortkeys INDEXED BY <key> WHERE <the key's condition>
 // for each of the five keys: the least reading that touches every page of
-// the table and of each key. The start after a clean end is measured too.
+// the tables and of each key. The start after a clean end is measured too.
 #include <benchmark/benchmark.h>
 #include <signal.h>
 #include <sqlite3.h>
@@ -109,17 +110,19 @@ double PlainCounts(benchmark::State& state) {
   const Clock::time_point t0 = Clock::now();
   sqlite3* db = nullptr;
   sqlite3_open_v2("SCANDATA.DAT", &db, SQLITE_OPEN_READWRITE, nullptr);
-  std::vector<std::string> counts = {"SELECT count(*) FROM records"};
+  std::vector<std::string> counts = {"SELECT count(*) FROM records",
+                                     "SELECT count(*) FROM sortkeys"};
   {
     sqlite3_stmt* s = nullptr;
     sqlite3_prepare_v2(db,
-                       "SELECT name, sql FROM sqlite_schema WHERE type = 'index' AND sql IS "
-                       "NOT NULL",
+                       "SELECT name, tbl_name, sql FROM sqlite_schema WHERE type = 'index' AND "
+                       "sql IS NOT NULL",
                        -1, &s, nullptr);
     while (sqlite3_step(s) == SQLITE_ROW) {
       const std::string name = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-      const std::string sql = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
-      counts.push_back("SELECT count(*) FROM records INDEXED BY \"" + name + "\"" +
+      const std::string table = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+      const std::string sql = reinterpret_cast<const char*>(sqlite3_column_text(s, 2));
+      counts.push_back("SELECT count(*) FROM " + table + " INDEXED BY \"" + name + "\"" +
                        sql.substr(sql.find(" WHERE ")));
     }
     sqlite3_finalize(s);
@@ -135,7 +138,7 @@ double PlainCounts(benchmark::State& state) {
   }
   sqlite3_close(db);
   benchmark::DoNotOptimize(sum);
-  if (counts.size() != 6) state.SkipWithError("SCANDATA has not five keys");
+  if (counts.size() != 7) state.SkipWithError("SCANDATA has not five keys");
   return std::chrono::duration<double>(Clock::now() - t0).count();
 }
 

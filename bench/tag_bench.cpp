@@ -123,8 +123,8 @@ void Tag(const std::vector<std::uint32_t>& recnos) {
 // The least work that gives what tag all gives: the record numbers of the
 // Name order, read from its index alone, in a vector in key order.
 constexpr const char* kPlainRecnosSql =
-    "SELECT recno FROM records INDEXED BY \"BY_NAME\" WHERE \"NAME\" <> '' "
-    "ORDER BY \"NAME\", recno";
+    "SELECT recno FROM sortkeys INDEXED BY \"BY_NAME\" WHERE \"NAME_KEY\" <> "
+    "x'202020202020202020202020202020202020202020202020202020202020' ORDER BY \"NAME_KEY\", recno";
 
 double PlainRecnos(std::vector<std::uint32_t>& out) {
   PlainConnection plain;

@@ -7,6 +7,7 @@
 
 #include "frequencies/freq_fixture.h"
 #include "frequencies/frequency_browses.h"
+#include "store/name_order_cases.h"
 
 namespace skelmar::testing {
 namespace {
@@ -64,6 +65,33 @@ TEST_F(FreqBrowse, NameBrowseScreenCellForCell) {
   EXPECT_EQ(shownAttr(8, 3), 0x70);
   EXPECT_EQ(shownAttr(22, 80), 0x1F);
   EXPECT_EQ(NameOnRow(1), "Alpha");
+}
+
+// The Name browse lists the names in the order of their padded code page
+// bytes, and Jump to, typed in either case, lands where that order puts the
+// typed text.
+TEST_F(FreqBrowse, NamesInTheOrderOfTheirCodePageBytesAndJumpToFindsTheirPlace) {
+  const std::vector<std::string>& names = testutil::NamesInKeyOrder();
+  for (std::size_t i = names.size(); i-- > 0;) Add(names[i]);
+  ASSERT_EQ(RunProgram(), SessionEnd::ScriptEnded);
+  EXPECT_EQ(Names(static_cast<int>(names.size())), names);
+
+  struct Jump {
+    const char* typed;
+    const char* lands;
+  };
+  const Jump jumps[] = {
+      {"ab", "ab"},           // after the names with a control byte
+      {"Z\x82", "z\x82"},     // a-z taken as A-Z
+      {"z\x91", "Z\x9a"},     // between two letters outside ASCII
+      {"\\", "\\Slash"},     // after the letters
+  };
+  for (const Jump& j : jumps) {
+    Restart();
+    backend.keys(j.typed).pause(40);
+    ASSERT_EQ(RunProgram(), SessionEnd::ScriptEnded);
+    EXPECT_EQ(NameOnRow(BarRow()), j.lands) << j.typed;
+  }
 }
 
 // The bottom lines of the other orders: the text, "Jump to" and its dots up to

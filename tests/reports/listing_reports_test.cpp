@@ -10,6 +10,7 @@
 
 #include "pictures.h"
 #include "report_fixture.h"
+#include "store/name_order_cases.h"
 
 namespace skelmar::testing {
 namespace {
@@ -347,6 +348,31 @@ class KeyOrders : public ReportFixture {
     return names;
   }
 };
+
+// The names of the order table in every listing whose key ends with the
+// name, their other key fields equal: in the order of their padded code page
+// bytes. (A detail line begins with its name in 30 columns.)
+TEST_F(ReportFixture, ListingsOrderNamesByTheirCodePageBytes) {
+  Settings("", "");
+  const std::vector<std::string>& names = testutil::NamesInKeyOrder();
+  for (std::size_t i = names.size(); i-- > 0;)
+    Add({names[i], "FIR", 4600000, "Boston", "Suffolk", "MA", " ", "", 1, 1, "", ""});
+  for (ReportId id : {ReportId::Name, ReportId::Frequency, ReportId::State, ReportId::Service}) {
+    SCOPED_TRACE(static_cast<int>(id));
+    std::vector<std::string> listed;
+    const std::string bytes = Report(id);
+    for (std::size_t at = 0; at < bytes.size();) {
+      std::size_t end = bytes.find('\n', at);
+      if (end == std::string::npos) end = bytes.size();
+      std::string line = bytes.substr(at, end - at);
+      line.erase(0, line.find_first_not_of('\r'));
+      for (const std::string& n : names)
+        if (line.compare(0, 30, Pad(n, 30)) == 0) listed.push_back(n);
+      at = end + 1;
+    }
+    EXPECT_EQ(listed, names);
+  }
+}
 
 TEST_F(KeyOrders, EachReportListsInTheOrderOfItsKey) {
   using V = std::vector<std::string>;

@@ -61,7 +61,7 @@ std::string Integrity(const std::string& path) {
   sqlite3* db = nullptr;
   std::string result = "cannot open";
   if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-    // The keys use SQLite's own NOCASE, so the check also proves every index in order.
+    // The keys compare with SQLite's own memcmp, so the check also proves every index in order.
     sqlite3_stmt* st = nullptr;
     result.clear();
     if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK)

@@ -267,7 +267,7 @@ TEST_F(StoreTest, QueryPlansSeekInKeyOrder) {
         std::string line = p.plan.substr(at, p.plan.find('\n', at) - at);
         bool inOrder = line.find("USING INDEX") != std::string::npos ||
                        line.find("USING COVERING INDEX") != std::string::npos ||
-                       (fullRead && p.sql.find("ORDER BY recno") != std::string::npos);
+                       (fullRead && p.sql.find("ORDER BY r.recno") != std::string::npos);
         EXPECT_TRUE(inOrder) << line;
         EXPECT_TRUE(fullRead || p.sql.find("OFFSET") != std::string::npos) << line;
       }

@@ -43,12 +43,12 @@ struct KeyOrder {
   const char* orderBy;
 };
 const KeyOrder kOrders[] = {
-    {&SCA.BY_NAME, "NAME <> ''", "NAME"},
-    {&SCA.BY_FREQ, "FREQ <> 0 OR NAME <> ''", "FREQ, NAME"},
+    {&SCA.BY_NAME, "NAME <> ''", "NAME_KEY"},
+    {&SCA.BY_FREQ, "records.FREQ <> 0 OR NAME <> ''", "sortkeys.FREQ, NAME_KEY"},
     {&SCA.BY_STATE, "STATE <> '' OR COUNTY <> '' OR CITY <> '' OR NAME <> ''",
-     "STATE, COUNTY, CITY, NAME"},
-    {&SCA.BY_BANK, "BANK <> 0 OR CHANNEL <> 0", "BANK, CHANNEL"},
-    {&SCA.BY_SERVICE, "SERVABVR <> '' OR NAME <> ''", "SERVABVR, NAME"},
+     "STATE_KEY, COUNTY_KEY, CITY_KEY, NAME_KEY"},
+    {&SCA.BY_BANK, "records.BANK <> 0 OR records.CHANNEL <> 0", "sortkeys.BANK, sortkeys.CHANNEL"},
+    {&SCA.BY_SERVICE, "SERVABVR <> '' OR NAME <> ''", "SERVABVR_KEY, NAME_KEY"},
 };
 
 class StockTools : public ::testing::Test {
@@ -120,9 +120,10 @@ class StockTools : public ::testing::Test {
   testutil::TempDir dir;
 };
 
-// ORDER BY in the stock shell gives the order of the program's browse, for
-// every key; comparisons with text work without any collation of the
-// program's own.
+// ORDER BY the sort columns (sortkeys, beside the records) in the stock
+// shell gives the order of the program's browse, for every key, and so does
+// the view's name_key;
+// comparisons with text work without any collation of the program's own.
 TEST_F(StockTools, ShellOrderEqualsTheBrowse) {
   SCANDATA.Open();
   ASSERT_EQ(ErrorCode(), 0);
@@ -131,10 +132,13 @@ TEST_F(StockTools, ShellOrderEqualsTheBrowse) {
   SCANDATA.Close();
   for (std::size_t i = 0; i < std::size(kOrders); ++i) {
     const KeyOrder& k = kOrders[i];
-    std::string sql = std::string("SELECT recno FROM records WHERE ") + k.where + " ORDER BY " +
-                      k.orderBy + ", recno";
+    std::string sql = std::string("SELECT recno FROM records JOIN sortkeys USING (recno) WHERE ") +
+                      k.where + " ORDER BY " + k.orderBy + ", recno";
     EXPECT_EQ(Numbers(CommandOutput("sqlite3 SCANDATA.DAT \"" + sql + "\"")), browsed[i]) << sql;
   }
+  EXPECT_EQ(Numbers(CommandOutput("sqlite3 SCANDATA.DAT \"SELECT recno FROM frequencies WHERE "
+                                  "name <> '' ORDER BY name_key, recno\"")),
+            browsed[0]);
   EXPECT_EQ(
       Numbers(CommandOutput("sqlite3 SCANDATA.DAT \"SELECT recno FROM records WHERE NAME > 'M' "
                             "ORDER BY NAME\" 2>&1")),

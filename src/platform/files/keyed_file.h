@@ -7,18 +7,10 @@
 //
 // Key rules, for every key:
 //  1. ascending by component, then by record number for equal values;
-//  2. strings compare over their full width, trailing blanks included, with
-//     a-z taken as A-Z and every other byte as it is -- but for three cases,
-//     because the files store UTF-8 text without its trailing blanks and
-//     compare it with SQLite's built-in NOCASE (so every SQLite tool reads,
-//     orders, checks and reloads them):
-//       a. letters outside ASCII follow Unicode order, not code page 437
-//          order (9Ch "\u00a3" before 82h "\u00e9");
-//       b. a control byte below the blank (only Ctrl-V types one) sorts after
-//          the shorter text ("AB" before "AB\x01"), as NOCASE ranks a prefix
-//          first;
-//       c. NOCASE folds A-Z to a-z, so "[ \ ] ^ _ `" (5Bh-60h) sort before
-//          the letters instead of after them;
+//  2. strings compare over their full width, trailing blanks included, byte
+//     by byte in code page 437 with a-z taken as A-Z and every other byte as
+//     it is (the files keep these bytes in sort columns beside the
+//     records, which any SQLite tool orders by);
 //  3. BYTE components unsigned, DECIMAL components signed;
 //  4. a record whose key components are all empty (blank / zero) is absent
 //     from that key;
@@ -193,8 +185,9 @@ class KeyedFile {
 
   // The same walk with the values of the key's components: `each` gets the
   // record number and a buffer of the file's record layout holding the key's
-  // fields as the record has them (the other fields blank and zero), and
-  // returns false to stop. Read from the key's index alone; the buffer, the
+  // fields as the key compares them (numbers as the record has them, strings
+  // with a-z taken as A-Z; the other fields blank and zero), and returns
+  // false to stop. Read from the key's index alone; the buffer, the
   // current record and the position of NEXT and PREVIOUS stay as they were.
   void KeyValues(const Key& key,
                  const std::function<bool(std::uint32_t recno, const void* record)>& each);

@@ -73,7 +73,7 @@ bool KeyedFile::Impl::damaged() {
 }
 
 // Every record of the file at path that can still be read, each handed to
-// take as a row of getSql()'s columns (take returns false to stop). A
+// take as a row of fieldList()'s columns (take returns false to stop). A
 // damaged page spoils the rest of a transaction, so the file is read on a
 // connection of its own, one statement at a time: the record numbers the
 // table and every key still give, then each record by its number. The
@@ -100,8 +100,8 @@ bool KeyedFile::Impl::eachReadable(const std::string& path,
   };
   collect("SELECT recno FROM records");
   for (std::size_t k = 0; k < def.keys.size(); ++k)
-    collect("SELECT recno FROM records INDEXED BY " + Quote(def.keys[k].name) + " WHERE " +
-            present(static_cast<int>(k)));
+    collect("SELECT recno FROM sortkeys INDEXED BY " + Quote(def.keys[k].name) + " WHERE " +
+            present(static_cast<int>(k), ""));
   std::sort(recnos.begin(), recnos.end());
   recnos.erase(std::unique(recnos.begin(), recnos.end()), recnos.end());
   *known = static_cast<std::int64_t>(recnos.size());
@@ -118,7 +118,9 @@ bool KeyedFile::Impl::eachReadable(const std::string& path,
   Statement get;
   {
     sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(old.get(), getSql().c_str(), -1, &s, nullptr);
+    // The columns of every format version: the sort columns are made anew.
+    sqlite3_prepare_v2(old.get(), ("SELECT " + fieldList() + " FROM records WHERE recno = ?1").c_str(),
+                       -1, &s, nullptr);
     get = Statement(s);
   }
   if (!get.get()) return true;  // not even the records' columns can be read
@@ -136,6 +138,32 @@ bool KeyedFile::Impl::eachReadable(const std::string& path,
     if (!more) break;
   }
   return true;
+}
+
+// The notes (SetNote) of the file at path that can still be read, read as
+// eachReadable reads the records.
+std::vector<std::pair<std::string, std::string>> KeyedFile::Impl::readNotes(
+    const std::string& path) {
+  std::vector<std::pair<std::string, std::string>> notes;
+  Connection old;
+  if (sqlite3_open_v2(path.c_str(), old.out(), SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+                      nullptr) != SQLITE_OK)
+    return notes;
+  sqlite3_exec(old.get(), "PRAGMA writable_schema=ON", nullptr, nullptr, nullptr);
+  Statement st;
+  sqlite3_stmt* s = nullptr;
+  if (sqlite3_prepare_v2(old.get(), "SELECT k, v FROM meta WHERE k LIKE 'note %'", -1, &s,
+                         nullptr) == SQLITE_OK)
+    while (sqlite3_step(s) == SQLITE_ROW) {
+      const unsigned char* k = sqlite3_column_text(s, 0);
+      const unsigned char* v = sqlite3_column_text(s, 1);
+      if (k && v)
+        notes.emplace_back(reinterpret_cast<const char*>(k),
+                           std::string(reinterpret_cast<const char*>(v),
+                                       static_cast<std::size_t>(sqlite3_column_bytes(s, 1))));
+    }
+  st = Statement(s);
+  return notes;
 }
 
 // For a file OPEN found damaged: the records that can still be read, and
@@ -168,6 +196,9 @@ bool KeyedFile::Impl::salvage() {
     RemoveDatabaseFiles(building);
     return false;
   };
+  // What the file notes beside its records (a pending import's service
+  // codes) goes into the new file with them.
+  const auto notes = readNotes(path);
   if (!buildEmpty(building) || !connect(SQLITE_OPEN_READWRITE, building.c_str())) return failed();
   // Whole, when the damage is in the keys only. (The WHERE keeps SQLite
   // from copying the old key pages as they are.) A file cut short cannot
@@ -182,9 +213,9 @@ bool KeyedFile::Impl::salvage() {
   }
   if (!exec("BEGIN IMMEDIATE")) return failed();
   std::int64_t known = 0;
-  if (!attached ||
-      sqlite3_exec(db.get(), "INSERT INTO main.records SELECT * FROM old.records WHERE recno > 0",
-                   nullptr, nullptr, nullptr) != SQLITE_OK) {
+  const std::string copy = "INSERT INTO main.records(" + fieldList() + ") SELECT " + fieldList() +
+                           " FROM old.records WHERE recno > 0";
+  if (!attached || sqlite3_exec(db.get(), copy.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
     // The records cannot be read whole: each that can, by its number.
     sqlite3_exec(db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
     dropStatements();
@@ -215,6 +246,26 @@ bool KeyedFile::Impl::salvage() {
     }
     expected = std::max(expected, inFile);
   }
+  {
+    sqlite3_stmt* s = prepare("INSERT OR REPLACE INTO main.meta VALUES(?1, ?2)");
+    if (!s) {
+      rollback();
+      return failed();
+    }
+    for (const auto& [k, v] : notes) {
+      ResetOnExit guard(s);
+      sqlite3_bind_text(s, 1, k.data(), static_cast<int>(k.size()), SQLITE_STATIC);
+      sqlite3_bind_text(s, 2, v.data(), static_cast<int>(v.size()), SQLITE_STATIC);
+      if (!run(s)) {
+        rollback();
+        return failed();
+      }
+    }
+  }
+  if (keyed() && !exec(fillKeysSql("main.records").c_str())) {
+    rollback();
+    return failed();
+  }
   std::int64_t kept = 0;
   // Every number below the highest that no record holds is free again.
   if (!exec("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < "
@@ -242,37 +293,22 @@ bool KeyedFile::Impl::salvage() {
   return true;
 }
 
+// BUILD of a file that can be read: sortkeys and every key made anew from
+// the records (another tool may have changed a text and not its sort
+// column). A file of version 2 is upgraded, which does the same.
 bool KeyedFile::Impl::rebuild() {
+  if (upgradeDue) {
+    if (!upgrade()) return false;
+  } else {
+    dropStatements();
+    if (!begin()) return false;
+    if (!dropKeys() || !makeKeys() || !commit()) {
+      rollback();
+      return false;
+    }
+  }
   dropStatements();
   if (!begin()) return false;
-  std::vector<std::string> names;
-  {
-    Statement list;
-    sqlite3_stmt* s = nullptr;
-    int rc = sqlite3_prepare_v2(
-        db.get(),
-        "SELECT name FROM sqlite_schema WHERE type = 'index' AND tbl_name = 'records' "
-        "AND name NOT LIKE 'sqlite_autoindex%'",
-        -1, &s, nullptr);
-    list = Statement(s);
-    if (rc != SQLITE_OK) {
-      fail(rc);
-      rollback();
-      return false;
-    }
-    while ((rc = sqlite3_step(s)) == SQLITE_ROW)
-      names.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
-  }
-  for (const std::string& n : names)
-    if (!exec(("DROP INDEX " + Quote(n.c_str())).c_str())) {
-      rollback();
-      return false;
-    }
-  for (std::size_t k = 0; k < def.keys.size(); ++k)
-    if (!exec(indexSql(static_cast<int>(k)).c_str())) {
-      rollback();
-      return false;
-    }
   std::int64_t total = 0;
   if (!query64("SELECT count(*) FROM records", &total) || !setMeta("count", total) || !commit()) {
     rollback();

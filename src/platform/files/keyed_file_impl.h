@@ -3,22 +3,32 @@
 //
 // Storage. Each record file is one SQLite database holding
 //   records(recno INTEGER PRIMARY KEY, one column per field, _memo)
+//   sortkeys(recno INTEGER PRIMARY KEY, one column per field a key holds:
+//           for a string field its sort column "NAME_KEY", for a number a
+//           copy of it "FREQ")
+//           (a trigger deletes the row of a record deleted)
 //   free(recno)     numbers no record holds, as the last CLOSE left them
 //   meta(k, v)      layout signature, the program's mark and format version
 //                   (also in the header, but a dump carries only tables),
 //                   record count at the last CLOSE, clean-shutdown mark,
 //                   and the notes of SetNote ("note NAME")
-// and one partial index per key, named as the key, over the key's columns
-// WHERE at least one component is not empty (key rule 4). Strings are stored
-// as UTF-8 without their trailing blanks (stored_text.h) and compared with
-// SQLite's built-in NOCASE collation; a value that is a prefix of another
-// sorts first, so the order is the one of the padded fields (key rule 2) but
-// for the three cases keyed_file.h lists. Numbers are INTEGER (DECIMAL as value
-// x 10 000). Equal key values follow in rowid order, which every index
-// carries as its last column (key rule 1). The unique key is a UNIQUE partial
-// index (rule 5: blanks never collide). So any SQLite tool can read, check,
-// dump and reload the files; SCANDATA also holds the view "frequencies" for
-// reading it by hand.
+// and one partial index per key on sortkeys, named as the key, over the
+// key's columns WHERE at least one component is not empty (key rule 4).
+// Strings are stored in records as UTF-8 without their trailing blanks
+// (stored_text.h), readable by any tool; the sort column holds the field's
+// code page 437 bytes over its full width with a-z taken as A-Z (SortBytes),
+// a BLOB, which SQLite compares with memcmp: so the order of the key is the
+// one of key rule 2 exactly, and any SQLite tool orders by it. Numbers are
+// INTEGER (DECIMAL as value x 10 000). Equal key values follow in rowid
+// order, which every index carries as its last column (key rule 1). The
+// unique key is a UNIQUE partial index (rule 5: blanks never collide). A read
+// in key order steps the key's index alone and takes each record by its
+// number, so the records' pages are those of a file without sort columns.
+// Any SQLite tool can read, check, dump and reload the files; SCANDATA also
+// holds the view "frequencies" for reading it by hand, with the sort columns
+// ("ORDER BY name_key"). A file of format version 2 (the keys on records,
+// over the text with NOCASE, no sortkeys) is upgraded at OPEN
+// (keyed_file_open.cpp).
 //
 // The parts:
 //   keyed_file.cpp             the service's error code and handlers; the
@@ -60,9 +70,16 @@ FatalErrorHandler InstalledFatalErrorHandler();
 DamageHandler InstalledDamageHandler();
 
 constexpr int kApplicationId = 0x534b4d52;  // "SKMR"
-// 1: code page 437 text with a private collation; 2: UTF-8 text, NOCASE.
-constexpr int kFormatVersion = 2;
+// 1: code page 437 text with a private collation; 2: UTF-8 text, NOCASE;
+// 3: UTF-8 text, each key over sort columns of code page 437 bytes.
+constexpr int kFormatVersion = 3;
+constexpr int kUpgradableVersion = 2;  // upgraded in place at OPEN
 constexpr const char* kMark = "SKELMAR";
+// The page cache of a connection, in KiB: a read in key order visits the
+// key's index and the records' pages, and the sort columns make an index
+// about twice as wide as the text it orders, so the cache holds 16 MiB
+// (what 8 MiB held of a file without them).
+constexpr const char* kCacheSizeSql = "PRAGMA cache_size=-16384";
 constexpr std::int64_t kMaxRecno = std::numeric_limits<std::int64_t>::max();
 
 // --- Owners of SQLite resources -------------------------------------------
@@ -118,6 +135,7 @@ class Connection {
     if (db_) sqlite3_close_v2(db_);
     db_ = nullptr;
   }
+  void swap(Connection& o) noexcept { std::swap(db_, o.db_); }
 
  private:
   sqlite3* db_ = nullptr;
@@ -126,6 +144,10 @@ class Connection {
 // An SQL identifier: names read from a file (its index names) may hold
 // anything, so an embedded quote is doubled.
 std::string Quote(const char* name);
+
+// The program's SQL function skelmar_sort_key(text, width) on a connection:
+// the sort bytes of a stored text (keyed_file_statements.cpp).
+void RegisterSortKey(sqlite3* db);
 
 // The file system beside SQLite (keyed_file_open.cpp).
 void RemoveDatabaseFiles(const std::string& name);
@@ -138,6 +160,11 @@ std::string StoredPath(const char* name);
 // clang-format off
 constexpr const char* kMaxRecnoSql    = "SELECT max(recno) FROM records";
 constexpr const char* kDeleteRowSql   = "DELETE FROM records WHERE recno = ?1";
+// A record deleted, by the program or another tool, takes its row of
+// sortkeys with it.
+constexpr const char* kKeysTriggerSql =
+    "CREATE TRIGGER \"records_deleted\" AFTER DELETE ON records BEGIN DELETE FROM sortkeys "
+    "WHERE recno = old.recno; END";
 constexpr const char* kInsertFreeSql  = "INSERT OR IGNORE INTO free VALUES(?1)";
 constexpr const char* kFreeSql        = "SELECT recno FROM free";
 constexpr const char* kSetMetaSql     = "UPDATE meta SET v = ?2 WHERE k = ?1";
@@ -174,6 +201,23 @@ struct KeyedFile::Impl {
         memo(static_cast<char*>(m)),
         snap(d.recordSize),
         scratch(d.recordSize) {
+    sortIndex.assign(def.fields.size(), -1);
+    std::vector<bool> inKey(def.fields.size(), false);
+    for (const KeyDef& k : def.keys)
+      for (int f : k.parts) inKey[static_cast<std::size_t>(f)] = true;
+    for (std::size_t f = 0; f < def.fields.size(); ++f) {
+      if (!inKey[f]) continue;
+      keyFields.push_back(static_cast<int>(f));
+      if (def.fields[f].type != FieldType::String) continue;
+      sortIndex[f] = static_cast<int>(sortFields.size());
+      sortFields.push_back(static_cast<int>(f));
+    }
+    for (const KeyDef& k : def.keys) {
+      keySorts.emplace_back();
+      for (int f : k.parts)
+        if (def.fields[static_cast<std::size_t>(f)].type == FieldType::String)
+          keySorts.back().push_back(f);
+    }
     fwd.forward = true;
     bwd.forward = false;
     keyStatements.resize(def.keys.size() + 1);
@@ -196,8 +240,11 @@ struct KeyedFile::Impl {
   // text nor looks it up: pointers into the cache, emptied with it.
   enum Fixed {
     kGetRow,
+    kGetKeyed,
     kInsertRow,
     kUpdateRow,
+    kInsertKeys,
+    kUpdateKeys,
     kMaxRecno,
     kDeleteRow,
     kInsertFree,
@@ -251,15 +298,51 @@ struct KeyedFile::Impl {
   // --- Errors ---
   int lastRc = SQLITE_OK;  // of the last failure
 
+  // The fields some key holds, each a column of sortkeys (in field order);
+  // the string fields among them, each with a sort column, and for each
+  // field its place among those (-1: none).
+  std::vector<int> keyFields;
+  std::vector<int> sortFields;
+  std::vector<int> sortIndex;
+  // A file with keys has sortkeys; one without has none.
+  bool keyed() const { return !def.keys.empty(); }
+  bool hasSort(int field) const { return sortIndex[static_cast<std::size_t>(field)] >= 0; }
+  // The string components of each key, whose sort columns a read over the
+  // key takes from its index (any other would be read from sortkeys).
+  std::vector<std::vector<int>> keySorts;
+  const std::vector<int> noSorts;
+  const std::vector<int>& sortsOf(int key) const {
+    return key < 0 ? noSorts : keySorts[static_cast<std::size_t>(key)];
+  }
+  // The first column of a row of rowList after the memo: the sort columns.
+  int firstSortColumn() const {
+    return 1 + static_cast<int>(def.fields.size()) + (def.memoSize ? 1 : 0);
+  }
+
   // --- SQL text ---
+  // A field's column of records; of the row "r" of a read.
   std::string col(int field) const { return Quote(def.fields[field].name); }
+  std::string rcol(int field) const { return "r." + col(field); }
+  // A field's column of sortkeys, the one its keys compare it by: the sort
+  // column of a string, a number itself; of the row "k" of a read.
+  std::string keyName(int field) const {
+    return hasSort(field) ? Quote((std::string(def.fields[field].name) + "_KEY").c_str())
+                          : col(field);
+  }
+  std::string keyCol(int field) const { return "k." + keyName(field); }
+  // The record number of a read over a key (k) or in record number order (r).
+  static std::string rn(int key) { return key < 0 ? "r.recno" : "k.recno"; }
 
   const std::vector<int> noParts;  // record number order
   const std::vector<int>& parts(int key) const { return key < 0 ? noParts : def.keys[key].parts; }
 
-  std::string getSql() const { return "SELECT " + selectList() + " FROM records WHERE recno = ?1"; }
+  std::string getSql() const { return "SELECT " + fieldList() + " FROM records WHERE recno = ?1"; }
+  std::string keyedGetSql() const {
+    return "SELECT " + rowList(sortFields) +
+           " FROM records r CROSS JOIN sortkeys k ON k.recno = r.recno WHERE r.recno = ?1";
+  }
   std::string readAheadSql() const {
-    std::string s = "SELECT " + selectList() + " FROM records WHERE recno IN (";
+    std::string s = "SELECT " + fieldList() + " FROM records WHERE recno IN (";
     for (std::size_t i = 0; i < KeyedFile::kReadAhead; ++i)
       s += (i ? ", ?" : "?") + std::to_string(i + 1);
     return s + ")";
@@ -299,6 +382,8 @@ struct KeyedFile::Impl {
   bool keysAtEnd = false;         // the batch dropped the keys; EndBatch builds them
   std::int64_t countAtBatch = 0;  // the record count when the batch began
 
+  bool upgradeDue = false;      // OPEN found a file of kUpgradableVersion
+  Connection held;              // an upgraded file open to read: the file on disk, held
   bool marked = false;          // the file carries the program's mark
   bool headerUnmarked = false;  // ... in meta only (a reloaded dump)
 
@@ -318,9 +403,16 @@ struct KeyedFile::Impl {
   // --- keyed_file_statements.cpp ---
   void fail(int rc);
   bool exec(const char* sql);
-  std::string selectList() const;
-  std::string present(int key) const;
+  std::string rowList(const std::vector<int>& sorts) const;
+  std::string fieldList() const;
+  std::string keyList() const;
+  std::string keyValues() const;
+  std::string fillKeysSql(const char* from = "records") const;
+  std::string blankSort(int field) const;
+  std::string emptyTest(int field) const;
+  std::string present(int key, const char* prefix = "k.") const;
   std::string from(int key) const;
+  std::string fromKey(int key) const;
   std::string orderBy(int key, bool desc) const;
   std::string stageWhere(int key, bool forward, int stage, bool inclusive) const;
   std::string stageSql(int key, bool forward, int stage, bool inclusive) const;
@@ -331,18 +423,24 @@ struct KeyedFile::Impl {
   std::string nthSql(int key) const;
   std::string insertSql() const;
   std::string updateSql() const;
+  std::string insertKeysSql() const;
+  std::string updateKeysSql() const;
   sqlite3_stmt* prepare(const std::string& sql);
   void dropStatements();
   sqlite3_stmt* fixedStatement(Fixed which);
   sqlite3_stmt* stageStatement(int key, bool forward, int stage, bool inclusive);
   sqlite3_stmt* countStatement(int key, int stage);
-  void bindField(sqlite3_stmt* s, int param, int field, const char* buf, bool stable = false);
+  void bindField(sqlite3_stmt* s, int param, int field, const char* buf);
+  void bindKey(sqlite3_stmt* s, int param, int field, const char* buf);
+  void bindKeys(sqlite3_stmt* s, const char* buf);
   static bool AllHighest(const char* p, int n);
   void bindRecord(sqlite3_stmt* s, const char* buf, const char* memoBuf);
   static void readText(sqlite3_stmt* s, int column, char* dest, int width);
   void readField(sqlite3_stmt* s, int i, char* buf);
   void readFieldAt(sqlite3_stmt* s, int column, int i, char* buf);
   void readRow(sqlite3_stmt* s, char* buf, char* memoBuf);
+  void readSortAt(sqlite3_stmt* s, int column, int i, char* buf);
+  void readKeyImage(sqlite3_stmt* s, const std::vector<int>& sorts, char* buf);
   int stepOnce(const char* sql);
   bool run(sqlite3_stmt* s);
   bool query64(const std::string& sql, std::int64_t* out, std::int64_t arg = 0,
@@ -356,6 +454,7 @@ struct KeyedFile::Impl {
 
   // --- keyed_file_schema.cpp ---
   std::string tableSql() const;
+  std::string keysTableSql() const;
   std::string viewSql() const;
   std::string indexSql(int key) const;
   std::string layout() const;
@@ -366,6 +465,8 @@ struct KeyedFile::Impl {
 
   // --- keyed_file_open.cpp ---
   bool checkWritable();
+  bool upgrade();
+  bool upgradeToRead();
   bool openExisting(bool check, bool toRead = false);
   bool openAbsent();
   bool createNew();
@@ -407,11 +508,14 @@ struct KeyedFile::Impl {
   // --- keyed_file_damage.cpp ---
   bool isDamage() const;
   bool damaged();
+  std::vector<std::pair<std::string, std::string>> readNotes(const std::string& path);
   bool eachReadable(const std::string& path, const std::function<bool(sqlite3_stmt*)>& take,
                     std::int64_t* known, std::int64_t* stored);
   void countReadable(std::int64_t* readable, std::int64_t* lost);
   bool salvage();
   bool rebuild();
+  bool dropKeys();
+  bool makeKeys();
 };
 
 }  // namespace skelmar::files

@@ -8,6 +8,16 @@
 // place of the file that leads to no file (dangling, or a loop) is refused
 // (3); the target of a link that exists is used.
 //
+// Upgrade. A file of format version 2 (its keys over the text columns,
+// compared with NOCASE) is brought to this version at OPEN, in one
+// transaction: the keys and the view are dropped, and made anew on the table
+// sortkeys, filled from the records (the records themselves are as version 2
+// stores them). The transaction goes to the write-ahead log, so the file
+// itself keeps the old pages until it commits: a run killed on the way
+// leaves the file of version 2 whole, and the next OPEN upgrades it. A run
+// that only reads (OpenToRead) upgrades a copy of the file in memory and
+// leaves the file as it is.
+//
 // One run at a time. The connection uses locking_mode=EXCLUSIVE, so the lock
 // its first read takes (in WAL mode, the exclusive one) it holds for the
 // whole run; OPEN then writes once (the clean-shutdown mark). A second opener
@@ -204,9 +214,12 @@ bool KeyedFile::Impl::openExisting(bool check, bool toRead) {
     SetError(kAccessDenied, "the file cannot be written");
     return disconnectFalse();
   }
-  if (!exec(toRead ? "PRAGMA query_only=1; PRAGMA cache_size=-8192"
-                   : "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA cache_size=-8192") &&
-      !damagedPage())
+  const std::string settings =
+      std::string(toRead ? "PRAGMA query_only=1; "
+                         : "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; ") +
+      kCacheSizeSql;
+  if (!exec(settings.c_str()) && !damagedPage()) return disconnectFalse();
+  if (upgradeDue && !needsBuild && !(toRead ? upgradeToRead() : upgrade()) && !damagedPage())
     return disconnectFalse();
   std::int64_t clean = 0;
   if (!needsBuild && !getMeta("clean", &clean) && !damagedPage()) return disconnectFalse();
@@ -237,6 +250,93 @@ bool KeyedFile::Impl::openExisting(bool check, bool toRead) {
     return true;
   }
   if (!toRead && !ensureRecordOne()) return disconnectFalse();
+  return true;
+}
+
+// The indexes on records and sortkeys, whatever their names, and the view.
+bool KeyedFile::Impl::dropKeys() {
+  std::vector<std::string> names;
+  {
+    Statement list;
+    sqlite3_stmt* s = nullptr;
+    int rc = sqlite3_prepare_v2(
+        db.get(),
+        "SELECT name FROM sqlite_schema WHERE type = 'index' AND tbl_name IN ('records', "
+        "'sortkeys') AND name NOT LIKE 'sqlite_autoindex%'",
+        -1, &s, nullptr);
+    list = Statement(s);
+    if (rc != SQLITE_OK) {
+      fail(rc);
+      return false;
+    }
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW)
+      names.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+    if (rc != SQLITE_DONE) {
+      fail(rc);
+      return false;
+    }
+  }
+  for (const std::string& n : names)
+    if (!exec(("DROP INDEX " + Quote(n.c_str())).c_str())) return false;
+  if (def.viewName && !exec(("DROP VIEW IF EXISTS " + Quote(def.viewName)).c_str())) return false;
+  return true;
+}
+
+// sortkeys filled from the records, every key on it and the view, inside the
+// transaction open, after dropKeys.
+bool KeyedFile::Impl::makeKeys() {
+  if (!exec("DROP TRIGGER IF EXISTS \"records_deleted\"; DROP TABLE IF EXISTS sortkeys"))
+    return false;
+  if (keyed() && (!exec(keysTableSql().c_str()) || !exec(fillKeysSql().c_str()) ||
+                  !exec(kKeysTriggerSql)))
+    return false;
+  for (std::size_t k = 0; k < def.keys.size(); ++k)
+    if (!exec(indexSql(static_cast<int>(k)).c_str())) return false;
+  return !def.viewName || exec(viewSql().c_str());
+}
+
+// A file of version 2 brought to this version (see the top of this file),
+// on the connection open. False with the error set and nothing changed.
+bool KeyedFile::Impl::upgrade() {
+  dropStatements();
+  if (!begin()) return false;
+  const std::string sql = "INSERT OR REPLACE INTO meta VALUES('format', " +
+                          std::to_string(kFormatVersion) +
+                          "); PRAGMA user_version=" + std::to_string(kFormatVersion);
+  if (!dropKeys() || !makeKeys() || !exec(sql.c_str()) || !commit()) {
+    rollback();
+    dropStatements();
+    return false;
+  }
+  dropStatements();
+  upgradeDue = false;
+  return true;
+}
+
+// The upgrade of a run that only reads: the file is copied into memory and
+// the copy upgraded and read; the connection to the file stays open beside
+// it, holding the file for the run.
+bool KeyedFile::Impl::upgradeToRead() {
+  dropStatements();
+  Connection copy;
+  if (sqlite3_open_v2(":memory:", copy.out(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE |
+                                                 SQLITE_OPEN_MEMORY | SQLITE_OPEN_NOMUTEX,
+                      nullptr) != SQLITE_OK) {
+    SetError(kInsufficientMemory, "no memory for a copy of the file to upgrade");
+    return false;
+  }
+  sqlite3_backup* b = sqlite3_backup_init(copy.get(), "main", db.get(), "main");
+  int rc = b ? sqlite3_backup_step(b, -1) : sqlite3_errcode(copy.get());
+  if (b) sqlite3_backup_finish(b);
+  if (rc != SQLITE_DONE) {
+    fail(rc);
+    return false;
+  }
+  sqlite3_extended_result_codes(copy.get(), 1);
+  RegisterSortKey(copy.get());
+  held.swap(db);
+  db.swap(copy);
+  if (!upgrade() || !exec("PRAGMA query_only=1")) return false;
   return true;
 }
 
@@ -311,6 +411,7 @@ bool KeyedFile::Impl::buildTables() {
       "PRAGMA journal_mode=OFF; PRAGMA application_id=" + std::to_string(kApplicationId) +
       "; PRAGMA user_version=" + std::to_string(kFormatVersion) +
       "; PRAGMA synchronous=FULL; BEGIN IMMEDIATE; " + tableSql() +
+      (keyed() ? "; " + keysTableSql() + "; " + kKeysTriggerSql : std::string()) +
       "; CREATE TABLE free(recno INTEGER PRIMARY KEY)"
       "; CREATE TABLE meta(k TEXT PRIMARY KEY, v)";
   for (std::size_t k = 0; k < def.keys.size(); ++k) sql += "; " + indexSql(static_cast<int>(k));

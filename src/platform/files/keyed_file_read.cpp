@@ -74,7 +74,7 @@ bool KeyedFile::Impl::fetch(Cursor& c) {
       // again, which invalidates it first), and that clears the bindings.
       const auto& p = parts(order);
       int bound = c.stage == n + 1 ? n : c.stage;
-      for (int i = 0; i < bound; ++i) bindField(c.stmt, i + 1, p[i], c.key.data(), true);
+      for (int i = 0; i < bound; ++i) bindKey(c.stmt, i + 1, p[i], c.key.data());
       if (c.stage == n + 1) sqlite3_bind_int64(c.stmt, n + 1, c.from.recno);
     }
     int rc = sqlite3_step(c.stmt);
@@ -137,6 +137,7 @@ bool KeyedFile::Impl::read(bool forward) {
   std::int64_t r = sqlite3_column_int64(c.stmt, 0);
   readRow(c.stmt, rec, memo);
   std::memcpy(snap.data(), rec, def.recordSize);
+  readKeyImage(c.stmt, sortsOf(order), snap.data());
   current = static_cast<std::uint32_t>(r);
   standOn(c, r);
   return true;
@@ -146,20 +147,24 @@ bool KeyedFile::Impl::read(bool forward) {
 // key of the order, the only part of snap a seek uses.
 std::int64_t KeyedFile::Impl::take(Cursor& c) {
   std::int64_t r = sqlite3_column_int64(c.stmt, 0);
-  for (int f : parts(order)) readField(c.stmt, f, snap.data());
+  for (int f : parts(order))
+    if (!hasSort(f)) readField(c.stmt, f, snap.data());
+  readKeyImage(c.stmt, sortsOf(order), snap.data());
   c.pending = false;
   return r;
 }
 
-// Reads record r into scratch; false when there is none.
+// Reads record r into scratch as its key image (readKeyImage); false when
+// there is none.
 bool KeyedFile::Impl::readScratch(std::int64_t r) {
-  sqlite3_stmt* s = fixedStatement(kGetRow);
+  sqlite3_stmt* s = fixedStatement(kGetKeyed);
   if (!s) return false;
   ResetOnExit guard(s);
   sqlite3_bind_int64(s, 1, r);
   int rc = sqlite3_step(s);
   if (rc == SQLITE_ROW) {
     readRow(s, scratch.data(), nullptr);
+    readKeyImage(s, sortFields, scratch.data());
     return true;
   }
   if (rc != SQLITE_DONE) fail(rc);
@@ -323,7 +328,7 @@ void KeyedFile::Impl::get(int key, std::uint32_t recno) {
         sqlite3_bind_int64(s, 1, recno);
       } else {
         const auto& p = parts(key);
-        for (std::size_t i = 0; i < p.size(); ++i) bindField(s, static_cast<int>(i) + 1, p[i], rec);
+        for (std::size_t i = 0; i < p.size(); ++i) bindKey(s, static_cast<int>(i) + 1, p[i], rec);
       }
       int rc = sqlite3_step(s);
       if (rc == SQLITE_ROW) {
@@ -449,7 +454,7 @@ std::uint32_t KeyedFile::Pointer(const Key& key) {
     if (!s) return 0;
     ResetOnExit guard(s);
     int bound = stage == n + 1 ? n : stage;
-    for (int i = 0; i < bound; ++i) m.bindField(s, i + 1, p[i], m.scratch.data());
+    for (int i = 0; i < bound; ++i) m.bindKey(s, i + 1, p[i], m.scratch.data());
     if (stage == n + 1) sqlite3_bind_int64(s, n + 1, m.current);
     int rc = sqlite3_step(s);
     if (rc != SQLITE_ROW) {
@@ -480,7 +485,7 @@ bool KeyedFile::Duplicate(const Key& key) {
   if (!s) return false;
   ResetOnExit guard(s);
   const auto& p = m.parts(k);
-  for (std::size_t i = 0; i < p.size(); ++i) m.bindField(s, static_cast<int>(i) + 1, p[i], buf);
+  for (std::size_t i = 0; i < p.size(); ++i) m.bindKey(s, static_cast<int>(i) + 1, p[i], buf);
   sqlite3_bind_int64(s, static_cast<int>(p.size()) + 1, m.current);
   int rc = sqlite3_step(s);
   if (rc == SQLITE_ROW) return true;
@@ -512,13 +517,9 @@ void KeyedFile::RecordNumbers(
   SetError(0);
   const int k = key.index();
   const int first = m.parts(k).front();
-  // Text is stored without trailing blanks: a blank one has length 0.
-  const std::string firstEmpty = !askFirstEmpty ? std::string("0")
-                                 : def_.fields[first].type == FieldType::String
-                                     ? "length(" + m.col(first) + ") = 0"
-                                     : m.col(first) + " = 0";
+  const std::string firstEmpty = askFirstEmpty ? m.emptyTest(first) : std::string("0");
   const std::string sql =
-      "SELECT recno, " + firstEmpty + m.from(k) + " WHERE " + m.present(k) + m.orderBy(k, false);
+      "SELECT k.recno, " + firstEmpty + m.fromKey(k) + " WHERE " + m.present(k) + m.orderBy(k, false);
   sqlite3_stmt* s = m.prepare(sql);
   if (!s) return;
   int rc;
@@ -542,9 +543,9 @@ void KeyedFile::KeyValues(
   SetError(0);
   const int k = key.index();
   std::string columns;
-  for (int f : m.parts(k)) columns += ", " + m.col(f);
+  for (int f : m.parts(k)) columns += ", " + m.keyCol(f);
   const std::string sql =
-      "SELECT recno" + columns + m.from(k) + " WHERE " + m.present(k) + m.orderBy(k, false);
+      "SELECT k.recno" + columns + m.fromKey(k) + " WHERE " + m.present(k) + m.orderBy(k, false);
   sqlite3_stmt* s = m.prepare(sql);
   if (!s) return;
   std::vector<char> scratch(def_.recordSize);
@@ -553,7 +554,8 @@ void KeyedFile::KeyValues(
   int rc;
   while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
     for (std::size_t i = 0; i < parts.size(); ++i)
-      m.readFieldAt(s, static_cast<int>(i) + 1, parts[i], scratch.data());
+      m.hasSort(parts[i]) ? m.readSortAt(s, static_cast<int>(i) + 1, parts[i], scratch.data())
+                          : m.readFieldAt(s, static_cast<int>(i) + 1, parts[i], scratch.data());
     if (!each(static_cast<std::uint32_t>(sqlite3_column_int64(s, 0)), scratch.data())) {
       rc = SQLITE_DONE;
       break;
@@ -590,9 +592,9 @@ void KeyedFile::ReadAll(const Key& key, const std::vector<int>& fields, const Co
   // A statement of its own (its text differs from the first stage of a
   // forward read, which a browse may be stepping through meanwhile); with
   // only the key's columns asked, SQLite reads the key's index alone.
-  std::string cols = "recno";
-  for (int f : read) cols += ", " + m.col(f);
-  if (withMemo) cols += ", _memo";
+  std::string cols = "r.recno";
+  for (int f : read) cols += ", " + m.rcol(f);
+  if (withMemo) cols += ", r._memo";
   // The narrowing: LIKE with the text's % _ and \\ escaped, bound as ?1.
   std::string where;
   std::string pattern;
@@ -604,7 +606,7 @@ void KeyedFile::ReadAll(const Key& key, const std::vector<int>& fields, const Co
     }
     pattern += "%";
     for (int f : narrow.fields) {
-      const std::string column = f < 0 ? std::string("_memo") : m.col(f);
+      const std::string column = f < 0 ? std::string("r._memo") : m.rcol(f);
       if (f >= static_cast<int>(def_.fields.size()) || (f < 0 && !def_.memoSize)) continue;
       where += (where.empty() ? "" : " OR ") + column + " LIKE ?1 ESCAPE '\\'";
     }
@@ -641,10 +643,8 @@ std::uint32_t KeyedFile::KeyRecords(const Key& key, bool skipFirstEmpty) {
   const int k = key.index();
   const int first = m.parts(k).front();
   std::string where = " WHERE " + m.present(k);
-  if (skipFirstEmpty)
-    where += " AND " + m.col(first) +
-             (def_.fields[first].type == FieldType::String ? " <> ''" : " <> 0");
-  sqlite3_stmt* s = m.prepare("SELECT count(*)" + m.from(k) + where);
+  if (skipFirstEmpty) where += " AND NOT " + m.emptyTest(first);
+  sqlite3_stmt* s = m.prepare("SELECT count(*)" + m.fromKey(k) + where);
   if (!s) return 0;
   const int rc = sqlite3_step(s);
   const std::uint32_t n =
@@ -659,15 +659,15 @@ bool KeyedFile::Precedes(const Key& key, std::uint32_t a, std::uint32_t b) {
   if (!m.usable()) return false;
   if (!m.ours(key, this)) return false;
   SetError(0);
-  // Row values compare component by component, each with its column's
-  // collation, as the key's index orders them.
+  // Row values compare component by component, as the key's index orders
+  // them.
   std::string left = "(", right = "(";
   for (int f : m.parts(key.index())) {
-    left += "a." + m.col(f) + ", ";
-    right += "b." + m.col(f) + ", ";
+    left += "a." + m.keyName(f) + ", ";
+    right += "b." + m.keyName(f) + ", ";
   }
   const std::string sql = "SELECT " + left + "a.recno) < " + right +
-                          "b.recno) FROM records a, records b WHERE a.recno = ?1 AND b.recno = ?2";
+                          "b.recno) FROM sortkeys a, sortkeys b WHERE a.recno = ?1 AND b.recno = ?2";
   sqlite3_stmt* s = m.prepare(sql);
   if (!s) return false;
   sqlite3_bind_int64(s, 1, a);

@@ -23,6 +23,7 @@
 
 namespace skelmar::files {
 
+// The records table, the same in format version 2.
 std::string KeyedFile::Impl::tableSql() const {
   std::string s = "CREATE TABLE records(recno INTEGER PRIMARY KEY";
   for (std::size_t i = 0; i < def.fields.size(); ++i) {
@@ -34,27 +35,40 @@ std::string KeyedFile::Impl::tableSql() const {
   return s + ")";
 }
 
+// The columns the keys compare, record by record.
+std::string KeyedFile::Impl::keysTableSql() const {
+  std::string s = "CREATE TABLE sortkeys(recno INTEGER PRIMARY KEY";
+  for (int f : keyFields) s += ", " + keyName(f) + (hasSort(f) ? " BLOB NOT NULL" : " INTEGER NOT NULL");
+  return s + ")";
+}
+
 std::string KeyedFile::Impl::viewSql() const {
-  std::string s = std::string("CREATE VIEW ") + Quote(def.viewName) + " AS SELECT recno";
+  std::string s = std::string("CREATE VIEW ") + Quote(def.viewName) + " AS SELECT r.recno AS recno";
   for (std::size_t i = 0; i < def.fields.size(); ++i) {
     const FieldDef& f = def.fields[i];
-    std::string c = col(static_cast<int>(i)), lower = f.name;
+    std::string c = rcol(static_cast<int>(i)), lower = f.name;
     for (char& ch : lower) ch = static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch + 32 : ch);
     if (f.type == FieldType::Decimal)
       c = "printf('%s%d.%04d', CASE WHEN " + c + " < 0 THEN '-' ELSE '' END, abs(" + c +
           ") / 10000, abs(" + c + ") % 10000)";
     s += ", " + c + " AS " + Quote(lower.c_str());
   }
-  if (def.memoSize) s += ", _memo AS remarks";
-  return s + " FROM records";
+  if (def.memoSize) s += ", r._memo AS remarks";
+  // The sort columns, for ORDER BY in the order of the keys ("name_key").
+  for (int f : sortFields) {
+    std::string lower = std::string(def.fields[f].name) + "_key";
+    for (char& ch : lower) ch = static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch + 32 : ch);
+    s += ", " + keyCol(f) + " AS " + Quote(lower.c_str());
+  }
+  return s + " FROM records r LEFT JOIN sortkeys k ON k.recno = r.recno";
 }
 
 std::string KeyedFile::Impl::indexSql(int key) const {
   const KeyDef& k = def.keys[key];
   std::string s = std::string("CREATE ") + (k.unique ? "UNIQUE " : "") + "INDEX " + Quote(k.name) +
-                  " ON records(";
-  for (std::size_t i = 0; i < k.parts.size(); ++i) s += (i ? ", " : "") + col(k.parts[i]);
-  return s + ") WHERE " + present(key);
+                  " ON sortkeys(";
+  for (std::size_t i = 0; i < k.parts.size(); ++i) s += (i ? ", " : "") + keyName(k.parts[i]);
+  return s + ") WHERE " + present(key, "");
 }
 
 // The layout as the program declares it; a stored file must carry the same.
@@ -79,7 +93,7 @@ bool KeyedFile::Impl::checkSchema() {
   std::int64_t appId = 0;
   if (!query64("PRAGMA application_id", &appId)) return false;
   std::unordered_map<std::string, std::string> indexes;
-  std::string table;
+  std::string table, keysTable, trigger;
   bool haveFree = false, haveMeta = false;
   {
     sqlite3_stmt* s = prepare("SELECT type, name, tbl_name, sql FROM sqlite_schema");
@@ -93,9 +107,11 @@ bool KeyedFile::Impl::checkSchema() {
       };
       std::string type = text(0), name = text(1), tbl = text(2);
       if (type == "table" && name == "records") table = text(3);
+      if (type == "table" && name == "sortkeys") keysTable = text(3);
+      if (type == "trigger" && name == "records_deleted") trigger = text(3);
       if (type == "table" && name == "free") haveFree = true;
       if (type == "table" && name == "meta") haveMeta = true;
-      if (type == "index" && tbl == "records") indexes[name] = text(3);
+      if (type == "index" && (tbl == "records" || tbl == "sortkeys")) indexes[name] = text(3);
     }
     if (rc != SQLITE_DONE) {
       fail(rc);
@@ -145,7 +161,8 @@ bool KeyedFile::Impl::checkSchema() {
   }
   std::int64_t version = metaFormat;
   if (version < 0 && !query64("PRAGMA user_version", &version)) return false;
-  if (version != kFormatVersion) {
+  upgradeDue = version == kUpgradableVersion;
+  if (version != kFormatVersion && !upgradeDue) {
     SetError(kLayoutMismatch, "stored in another format version");
     return false;
   }
@@ -164,6 +181,10 @@ bool KeyedFile::Impl::checkSchema() {
       return false;
     }
   }
+  if (upgradeDue) return true;  // the upgrade makes every key anew
+  if (keysTable != (keyed() ? keysTableSql() : std::string()) ||
+      trigger != (keyed() ? kKeysTriggerSql : ""))
+    needsBuild = true;
   std::size_t expected = 0;
   for (std::size_t k = 0; k < def.keys.size(); ++k) {
     auto it = indexes.find(def.keys[k].name);
@@ -206,9 +227,11 @@ bool KeyedFile::Impl::surfaceCheck() {
 // other; when it holds fewer, its entries are counted once more in the
 // smallest such key, where they must be as many.
 bool KeyedFile::Impl::deepCheck() {
-  std::int64_t total = 0;
+  std::int64_t total = 0, keyRows = 0;
   if (!query64("SELECT count(*) FROM records", &total)) return false;
   count = total;  // the count stored at the last CLOSE is stale
+  if (keyed() && !query64("SELECT count(*) FROM sortkeys", &keyRows)) return false;
+  if (keyed() && keyRows != total) needsBuild = true;
   const int keys = static_cast<int>(def.keys.size());
   std::vector<std::int64_t> entries(static_cast<std::size_t>(keys));
   for (int k = 0; k < keys; ++k) {
@@ -232,7 +255,7 @@ bool KeyedFile::Impl::deepCheck() {
     }
     if (needsBuild || mine == total || smallest < 0) continue;
     std::int64_t inside = 0;
-    if (!query64("SELECT count(*)" + from(smallest) + " WHERE " + present(smallest) + " AND " +
+    if (!query64("SELECT count(*)" + fromKey(smallest) + " WHERE " + present(smallest) + " AND " +
                      present(k),
                  &inside))
       return false;

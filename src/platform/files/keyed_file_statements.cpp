@@ -14,6 +14,32 @@
 
 namespace skelmar::files {
 
+namespace {
+
+// skelmar_sort_key(text, width): the sort bytes of a stored text, as
+// bindKey gives them for the field it is read back into.
+void SortKeyFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  const int width = sqlite3_value_int(argv[1]);
+  if (width <= 0 || width > 0xffff) {
+    sqlite3_result_error(ctx, "skelmar_sort_key: width out of range", -1);
+    return;
+  }
+  const unsigned char* t = sqlite3_value_text(argv[0]);
+  const int n = t ? sqlite3_value_bytes(argv[0]) : 0;
+  std::string field(static_cast<std::size_t>(width), ' ');
+  ReadStoredText(t, n, field.data(), width);
+  SortBytes(field.data(), width, field.data());
+  sqlite3_result_blob(ctx, field.data(), width, SQLITE_TRANSIENT);
+}
+
+}  // namespace
+
+void RegisterSortKey(sqlite3* db) {
+  sqlite3_create_function_v2(db, "skelmar_sort_key", 2,
+                             SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY, nullptr,
+                             SortKeyFunction, nullptr, nullptr, nullptr);
+}
+
 std::string Quote(const char* name) {
   std::string s = "\"";
   for (const char* p = name; *p; ++p) s += *p == '"' ? std::string("\"\"") : std::string(1, *p);
@@ -41,36 +67,95 @@ bool KeyedFile::Impl::exec(const char* sql) {
   return true;
 }
 
-std::string KeyedFile::Impl::selectList() const {
+// The columns of a read's row: the record number, the fields and the memo of
+// records (r), then the sort columns of `sorts` from sortkeys (k), from
+// firstSortColumn on, which a read over a key keeps as its position.
+std::string KeyedFile::Impl::rowList(const std::vector<int>& sorts) const {
+  std::string s = "r.recno";
+  for (std::size_t i = 0; i < def.fields.size(); ++i) s += ", " + rcol(static_cast<int>(i));
+  if (def.memoSize) s += ", r._memo";
+  for (int f : sorts) s += ", " + keyCol(f);
+  return s;
+}
+
+// The record number, the fields and the memo: the columns of records, the
+// same in every format version.
+std::string KeyedFile::Impl::fieldList() const {
   std::string s = "recno";
   for (std::size_t i = 0; i < def.fields.size(); ++i) s += ", " + col(static_cast<int>(i));
   if (def.memoSize) s += ", _memo";
   return s;
 }
 
-// The partial-index condition of a key: some component is not empty.
-std::string KeyedFile::Impl::present(int key) const {
+// The columns of sortkeys after the record number.
+std::string KeyedFile::Impl::keyList() const {
+  std::string s;
+  for (int f : keyFields) s += (s.empty() ? "" : ", ") + keyName(f);
+  return s;
+}
+
+// The columns of sortkeys computed from those of records (keyList's order),
+// for an upgrade, a rebuild and a salvage: skelmar_sort_key is the program's
+// own function, known to its connections only.
+std::string KeyedFile::Impl::keyValues() const {
+  std::string s;
+  for (int f : keyFields)
+    s += (s.empty() ? "" : ", ") +
+         (hasSort(f) ? "skelmar_sort_key(" + col(f) + ", " +
+                           std::to_string(def.fields[f].width) + ")"
+                     : col(f));
+  return s;
+}
+
+// Fills sortkeys from the records of a table.
+std::string KeyedFile::Impl::fillKeysSql(const char* from) const {
+  return "INSERT INTO sortkeys(recno, " + keyList() + ") SELECT recno, " + keyValues() + " FROM " +
+         from;
+}
+
+// The sort bytes of a blank field: as many blanks as it is wide.
+std::string KeyedFile::Impl::blankSort(int field) const {
+  std::string s = "x'";
+  for (int i = 0; i < def.fields[field].width; ++i) s += "20";
+  return s + "'";
+}
+
+// A component is empty: a blank string, a number 0.
+std::string KeyedFile::Impl::emptyTest(int field) const {
+  return keyCol(field) + (hasSort(field) ? " = " + blankSort(field) : std::string(" = 0"));
+}
+
+// The partial-index condition of a key: some component is not empty; with
+// prefix "" as the index declares it.
+std::string KeyedFile::Impl::present(int key, const char* prefix) const {
   std::string s = "(";
   const auto& p = parts(key);
   for (std::size_t i = 0; i < p.size(); ++i) {
     if (i) s += " OR ";
-    s += col(p[i]) + (def.fields[p[i]].type == FieldType::String ? " <> ''" : " <> 0");
+    s += prefix + keyName(p[i]) + (hasSort(p[i]) ? " <> " + blankSort(p[i]) : std::string(" <> 0"));
   }
   return s + ")";
 }
 
+// A read of records in the order of a key: its index on sortkeys (k) steps
+// first, each record (r) taken by its number.
 std::string KeyedFile::Impl::from(int key) const {
-  std::string s = " FROM records";
-  if (key >= 0) s += " INDEXED BY " + Quote(def.keys[key].name);
-  return s;
+  if (key < 0) return " FROM records r";
+  return " FROM sortkeys k INDEXED BY " + Quote(def.keys[key].name) +
+         " CROSS JOIN records r ON r.recno = k.recno";
+}
+
+// A read of a key's index alone.
+std::string KeyedFile::Impl::fromKey(int key) const {
+  return " FROM sortkeys k INDEXED BY " + Quote(def.keys[key].name);
 }
 
 // Equal values follow in record number order; a unique key has none.
 std::string KeyedFile::Impl::orderBy(int key, bool desc) const {
   std::string s = " ORDER BY ";
-  for (int f : parts(key)) s += col(f) + (desc ? " DESC, " : ", ");
+  for (int f : parts(key)) s += keyCol(f) + (desc ? " DESC, " : ", ");
   if (key >= 0 && def.keys[key].unique) return s.substr(0, s.size() - 2);
-  return s + (desc ? "recno DESC" : "recno");
+  return s + rn(key) + (desc ? " DESC" : "");
 }
 
 // WHERE of a stage of a seek. Stage 0: every entry of the key. Stage n+1
@@ -83,12 +168,13 @@ std::string KeyedFile::Impl::stageWhere(int key, bool forward, int stage, bool i
   int n = static_cast<int>(p.size());
   const char* beyond = forward ? " > ?" : " < ?";
   if (stage == n + 1) {
-    for (int i = 0; i < n; ++i) terms.push_back(col(p[i]) + " = ?" + std::to_string(i + 1));
+    for (int i = 0; i < n; ++i) terms.push_back(keyCol(p[i]) + " = ?" + std::to_string(i + 1));
     const char* op = forward ? (inclusive ? " >= ?" : " > ?") : (inclusive ? " <= ?" : " < ?");
-    terms.push_back(std::string("recno") + op + std::to_string(n + 1));
+    terms.push_back(rn(key) + op + std::to_string(n + 1));
   } else if (stage >= 1) {
-    for (int i = 0; i < stage - 1; ++i) terms.push_back(col(p[i]) + " = ?" + std::to_string(i + 1));
-    terms.push_back(col(p[stage - 1]) + beyond + std::to_string(stage));
+    for (int i = 0; i < stage - 1; ++i)
+      terms.push_back(keyCol(p[i]) + " = ?" + std::to_string(i + 1));
+    terms.push_back(keyCol(p[stage - 1]) + beyond + std::to_string(stage));
   }
   std::string s;
   for (std::size_t i = 0; i < terms.size(); ++i) s += (i ? " AND " : " WHERE ") + terms[i];
@@ -96,40 +182,40 @@ std::string KeyedFile::Impl::stageWhere(int key, bool forward, int stage, bool i
 }
 
 std::string KeyedFile::Impl::stageSql(int key, bool forward, int stage, bool inclusive) const {
-  return "SELECT " + selectList() + from(key) + stageWhere(key, forward, stage, inclusive) +
+  return "SELECT " + rowList(sortsOf(key)) + from(key) + stageWhere(key, forward, stage, inclusive) +
          orderBy(key, !forward);
 }
 
 std::string KeyedFile::Impl::countSql(int key, int stage) const {
-  return "SELECT count(*)" + from(key) + stageWhere(key, false, stage, false);
+  return "SELECT count(*)" + fromKey(key) + stageWhere(key, false, stage, false);
 }
 
 std::string KeyedFile::Impl::equalWhere(int key) const {
   std::string s = " WHERE " + present(key);
   const auto& p = parts(key);
   for (std::size_t i = 0; i < p.size(); ++i)
-    s += " AND " + col(p[i]) + " = ?" + std::to_string(i + 1);
+    s += " AND " + keyCol(p[i]) + " = ?" + std::to_string(i + 1);
   return s;
 }
 
 std::string KeyedFile::Impl::getKeySql(int key) const {
   // Every component is equal: the first by record number (a unique key has one).
-  return "SELECT " + selectList() + from(key) + equalWhere(key) +
-         (def.keys[key].unique ? "" : " ORDER BY recno") + " LIMIT 1";
+  return "SELECT " + rowList(sortsOf(key)) + from(key) + equalWhere(key) +
+         (def.keys[key].unique ? "" : " ORDER BY k.recno") + " LIMIT 1";
 }
 
 std::string KeyedFile::Impl::duplicateSql(int key) const {
-  return "SELECT recno" + from(key) + equalWhere(key) + " AND recno <> ?" +
+  return "SELECT k.recno" + fromKey(key) + equalWhere(key) + " AND k.recno <> ?" +
          std::to_string(parts(key).size() + 1) + " LIMIT 1";
 }
 
 std::string KeyedFile::Impl::nthSql(int key) const {
-  return "SELECT recno" + from(key) + " WHERE " + present(key) + orderBy(key, false) +
+  return "SELECT k.recno" + fromKey(key) + " WHERE " + present(key) + orderBy(key, false) +
          " LIMIT 1 OFFSET ?1";
 }
 
 std::string KeyedFile::Impl::insertSql() const {
-  std::string s = "INSERT INTO records(" + selectList() + ") VALUES(?1";
+  std::string s = "INSERT INTO records(" + fieldList() + ") VALUES(?1";
   int n = static_cast<int>(def.fields.size()) + (def.memoSize ? 1 : 0);
   for (int i = 0; i < n; ++i) s += ", ?" + std::to_string(i + 2);
   return s + ")";
@@ -140,6 +226,19 @@ std::string KeyedFile::Impl::updateSql() const {
   int n = static_cast<int>(def.fields.size());
   for (int i = 0; i < n; ++i) s += (i ? ", " : "") + col(i) + " = ?" + std::to_string(i + 2);
   if (def.memoSize) s += ", _memo = ?" + std::to_string(n + 2);
+  return s + " WHERE recno = ?1";
+}
+
+std::string KeyedFile::Impl::insertKeysSql() const {
+  std::string s = "INSERT INTO sortkeys(recno, " + keyList() + ") VALUES(?1";
+  for (std::size_t i = 0; i < keyFields.size(); ++i) s += ", ?" + std::to_string(i + 2);
+  return s + ")";
+}
+
+std::string KeyedFile::Impl::updateKeysSql() const {
+  std::string s = "UPDATE sortkeys SET ";
+  for (std::size_t i = 0; i < keyFields.size(); ++i)
+    s += (i ? ", " : "") + keyName(keyFields[i]) + " = ?" + std::to_string(i + 2);
   return s + " WHERE recno = ?1";
 }
 
@@ -175,8 +274,11 @@ sqlite3_stmt* KeyedFile::Impl::fixedStatement(Fixed which) {
     // clang-format off
     switch (which) {
       case kGetRow:      return getSql();
+      case kGetKeyed:    return keyedGetSql();
       case kInsertRow:   return insertSql();
       case kUpdateRow:   return updateSql();
+      case kInsertKeys:  return insertKeysSql();
+      case kUpdateKeys:  return updateKeysSql();
       case kMaxRecno:    return kMaxRecnoSql;
       case kDeleteRow:   return kDeleteRowSql;
       case kInsertFree:  return kInsertFreeSql;
@@ -202,12 +304,9 @@ sqlite3_stmt* KeyedFile::Impl::countStatement(int key, int stage) {
                [&] { return countSql(key, stage); });
 }
 
-// stable: buf stays unchanged until the statement is reset and its
-// bindings cleared, so SQLite may use the text where it is.
-// A search value of a string field that is all FFh (CLEAR to the highest
-// values) is bound as a blob, which sorts after every text.
-void KeyedFile::Impl::bindField(sqlite3_stmt* s, int param, int field, const char* buf,
-                                bool stable) {
+// A field of a record as it is stored: a string as UTF-8 without its
+// trailing blanks.
+void KeyedFile::Impl::bindField(sqlite3_stmt* s, int param, int field, const char* buf) {
   const FieldDef& f = def.fields[field];
   const char* p = buf + f.offset;
   switch (f.type) {
@@ -215,9 +314,7 @@ void KeyedFile::Impl::bindField(sqlite3_stmt* s, int param, int field, const cha
       int n = f.width;
       while (n > 0 && p[n - 1] == ' ') --n;
       if (!NeedsConversion(p, n)) {
-        sqlite3_bind_text(s, param, p, n, stable ? SQLITE_STATIC : SQLITE_TRANSIENT);
-      } else if (stable && AllHighest(p, f.width)) {
-        sqlite3_bind_blob(s, param, p, f.width, SQLITE_STATIC);
+        sqlite3_bind_text(s, param, p, n, SQLITE_TRANSIENT);
       } else {
         converted.clear();
         AppendStoredText(p, n, converted);
@@ -238,10 +335,21 @@ void KeyedFile::Impl::bindField(sqlite3_stmt* s, int param, int field, const cha
   }
 }
 
-bool KeyedFile::Impl::AllHighest(const char* p, int n) {
-  for (int i = 0; i < n; ++i)
-    if (p[i] != '\xff') return false;
-  return true;
+// A key component as the key compares it: a string field by its sort bytes
+// (a search value of all FFh, CLEAR to the highest values, sorts after
+// every value but one of the same bytes), a number as bindField binds it.
+void KeyedFile::Impl::bindKey(sqlite3_stmt* s, int param, int field, const char* buf) {
+  if (!hasSort(field)) return bindField(s, param, field, buf);
+  const FieldDef& f = def.fields[field];
+  converted.resize(f.width);
+  SortBytes(buf + f.offset, f.width, converted.data());
+  sqlite3_bind_blob(s, param, converted.data(), f.width, SQLITE_TRANSIENT);
+}
+
+// The columns of sortkeys of a record, bound from ?2 on.
+void KeyedFile::Impl::bindKeys(sqlite3_stmt* s, const char* buf) {
+  int param = 2;
+  for (int f : keyFields) bindKey(s, param++, f, buf);
 }
 
 void KeyedFile::Impl::bindRecord(sqlite3_stmt* s, const char* buf, const char* memoBuf) {
@@ -286,6 +394,25 @@ void KeyedFile::Impl::readFieldAt(sqlite3_stmt* s, int column, int i, char* buf)
       break;
     }
   }
+}
+
+// The sort bytes of field i from column `column` of the row, into its place
+// in a record buffer (what another tool stored shorter is padded with
+// blanks).
+void KeyedFile::Impl::readSortAt(sqlite3_stmt* s, int column, int i, char* buf) {
+  const FieldDef& f = def.fields[i];
+  const void* b = sqlite3_column_blob(s, column);
+  int n = b ? std::min(sqlite3_column_bytes(s, column), static_cast<int>(f.width)) : 0;
+  if (n > 0) std::memcpy(buf + f.offset, b, static_cast<std::size_t>(n));
+  if (n < f.width) std::memset(buf + f.offset + n, ' ', static_cast<std::size_t>(f.width - n));
+}
+
+// The key image of the current row (rowList(sorts)): its sort bytes in
+// the place of each string field that has them. A position in key order is
+// kept as one, so that the next seek binds exactly the bytes the key holds.
+void KeyedFile::Impl::readKeyImage(sqlite3_stmt* s, const std::vector<int>& sorts, char* buf) {
+  for (std::size_t j = 0; j < sorts.size(); ++j)
+    readSortAt(s, firstSortColumn() + static_cast<int>(j), sorts[j], buf);
 }
 
 // Copies the current row (selectList order) into a record and memo buffer.
@@ -370,12 +497,14 @@ bool KeyedFile::Impl::connect(int flags, const char* path) {
     return false;
   }
   sqlite3_extended_result_codes(db.get(), 1);
+  RegisterSortKey(db.get());
   return exec("PRAGMA locking_mode=EXCLUSIVE");  // touches nothing in the file yet
 }
 
 void KeyedFile::Impl::disconnect() {
   dropStatements();
   db.reset();
+  held.reset();
 }
 
 bool KeyedFile::Impl::disconnectFalse() {
@@ -390,6 +519,8 @@ std::vector<KeyedFile::Plan> KeyedFile::QueryPlans() {
   std::vector<std::string> sqls = {m.getSql(),    m.insertSql(),  m.updateSql(), kMaxRecnoSql,
                                    kDeleteRowSql, kInsertFreeSql, kSetMetaSql,   kGetMetaSql,
                                    m.readAheadSql()};
+  if (m.keyed())
+    sqls.insert(sqls.end(), {m.keyedGetSql(), m.insertKeysSql(), m.updateKeysSql()});
   for (int k = -1; k < static_cast<int>(def_.keys.size()); ++k) {
     int n = static_cast<int>(m.parts(k).size());
     for (bool forward : {true, false})

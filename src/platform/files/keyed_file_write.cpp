@@ -53,14 +53,24 @@ void KeyedFile::Impl::rollback() {
     sqlite3_exec(db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
-// Inserts buf as record r, or (r 0) as the record after the highest
-// (inside a transaction).
+// Inserts buf as record r, or (r 0) as the record after the highest, with
+// its row of sortkeys (inside a transaction).
 bool KeyedFile::Impl::insert(std::int64_t r, const char* buf, const char* memoBuf) {
-  sqlite3_stmt* s = fixedStatement(kInsertRow);
+  {
+    sqlite3_stmt* s = fixedStatement(kInsertRow);
+    if (!s) return false;
+    ResetOnExit guard(s);
+    if (r > 0) sqlite3_bind_int64(s, 1, r);
+    bindRecord(s, buf, memoBuf);
+    if (!run(s)) return false;
+  }
+  if (!keyed()) return true;
+  if (r <= 0) r = sqlite3_last_insert_rowid(db.get());
+  sqlite3_stmt* s = fixedStatement(kInsertKeys);
   if (!s) return false;
   ResetOnExit guard(s);
-  if (r > 0) sqlite3_bind_int64(s, 1, r);
-  bindRecord(s, buf, memoBuf);
+  sqlite3_bind_int64(s, 1, r);
+  bindKeys(s, buf);
   return run(s);
 }
 
@@ -193,24 +203,41 @@ bool KeyedFile::Impl::beginOnCurrent() {
 }
 
 // Runs a fixed statement on the current record (bound first, then the
-// record and memo when given); false, with the transaction rolled back,
-// when it fails or the record no longer exists.
+// record and memo when given) and, for an update, the same on its row of
+// sortkeys (a delete takes that row by the trigger); false,
+// with the transaction rolled back, when it fails or the record no longer
+// exists.
 bool KeyedFile::Impl::runOnCurrent(Fixed which, const char* rec, const char* mem) {
-  sqlite3_stmt* s = fixedStatement(which);
+  {
+    sqlite3_stmt* s = fixedStatement(which);
+    if (!s) {
+      rollback();
+      return false;
+    }
+    ResetOnExit guard(s);
+    sqlite3_bind_int64(s, 1, current);
+    if (rec) bindRecord(s, rec, mem);
+    if (!run(s)) {
+      rollback();
+      return false;
+    }
+    if (sqlite3_changes(db.get()) == 0) {
+      rollback();
+      SetError(kRecordNotAvailable, "the record no longer exists");
+      return false;
+    }
+  }
+  if (!keyed() || which != kUpdateRow) return true;
+  sqlite3_stmt* s = fixedStatement(kUpdateKeys);
   if (!s) {
     rollback();
     return false;
   }
   ResetOnExit guard(s);
   sqlite3_bind_int64(s, 1, current);
-  if (rec) bindRecord(s, rec, mem);
+  if (rec) bindKeys(s, rec);
   if (!run(s)) {
     rollback();
-    return false;
-  }
-  if (sqlite3_changes(db.get()) == 0) {
-    rollback();
-    SetError(kRecordNotAvailable, "the record no longer exists");
     return false;
   }
   return true;
@@ -311,14 +338,14 @@ void KeyedFile::EndBatch() {
     if (!built) sqlite3_exec(m.db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
   }
   if (built && m.commit()) {
-    m.exec("PRAGMA cache_size=-8192");
+    m.exec(kCacheSizeSql);
     return;
   }
   // Rolled back: none of the batch's writes is stored.
   const int code = ErrorCode();
   const std::string detail = ErrorDetailText();
   m.current = 0;
-  m.exec("PRAGMA cache_size=-8192");
+  m.exec(kCacheSizeSql);
   m.count = m.countAtBatch;
   m.freeNumbers = m.freeAtBatch;
   SetError(code, detail);
@@ -337,7 +364,7 @@ void KeyedFile::AbandonBatch() {
   const bool rolledBack = m.exec("ROLLBACK");
   if (m.reading) sqlite3_exec(m.db.get(), "PRAGMA query_only=1", nullptr, nullptr, nullptr);
   if (!rolledBack) return;
-  m.exec("PRAGMA cache_size=-8192");
+  m.exec(kCacheSizeSql);
   m.count = m.countAtBatch;
   m.freeNumbers = m.freeAtBatch;
 }

@@ -71,4 +71,11 @@ void ReadStoredText(const unsigned char* t, int n, char* dest, int width) {
   if (out < width) std::memset(dest + out, ' ', static_cast<std::size_t>(width - out));
 }
 
+void SortBytes(const char* p, int width, char* out) {
+  for (int i = 0; i < width; ++i) {
+    const char c = p[i];
+    out[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  }
+}
+
 }  // namespace skelmar::files

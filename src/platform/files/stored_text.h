@@ -23,4 +23,11 @@ void AppendStoredText(const char* p, int n, std::string& out);
 // dest and pads the rest with blanks.
 void ReadStoredText(const unsigned char* t, int n, char* dest, int width);
 
+// The sort bytes of a string field, as its key compares them: the field's
+// width bytes of code page 437 with a-z taken as A-Z and every other byte as
+// it is, compared byte by byte (memcmp), trailing blanks included. A field
+// is padded with blanks, so a text sorts before every longer text that
+// begins with it unless the byte after it is below the blank.
+void SortBytes(const char* p, int width, char* out);
+
 }  // namespace skelmar::files

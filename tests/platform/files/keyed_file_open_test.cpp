@@ -451,7 +451,7 @@ TEST_F(KeyedFileOpenTest, IndexNotMatchingRecordsFoundAfterUncleanEnd) {
 }
 
 // A cleanly closed file with n records named N0000.. in name order, the
-// record number one more than the index.
+// record number one more than the index, and a note.
 void MakeNamedFile(TestFile& t, int n) {
   t.file.Create();
   t.file.BeginBatch();
@@ -461,7 +461,134 @@ void MakeNamedFile(TestFile& t, int n) {
     t.Add(name, i, 1, "", "memo");
   }
   t.file.EndBatch();
+  t.file.SetNote("service codes due", "FIRE\tFire");
   t.file.Close();
+}
+
+// The test file as the previous format stored it (version 2: the keys over
+// the text columns with NOCASE, no sort columns), cleanly closed, in WAL
+// mode, with the records given (name, number, code, memo; UTF-8), record 2
+// deleted and free, and a note.
+struct OldRecord {
+  const char* name;
+  std::int64_t num;
+  const char* code;
+  const char* memo;
+};
+void MakeVersion2File(const std::vector<OldRecord>& records) {
+  std::remove("TESTFILE.DAT");
+  Raw raw;
+  raw.Exec(
+      "PRAGMA journal_mode=WAL; PRAGMA application_id=1397443922; PRAGMA user_version=2; BEGIN; "
+      "CREATE TABLE records(recno INTEGER PRIMARY KEY, \"NAME\" TEXT COLLATE NOCASE NOT NULL, "
+      "\"NUM\" INTEGER NOT NULL, \"BANK\" INTEGER NOT NULL, \"CODE\" TEXT COLLATE NOCASE NOT "
+      "NULL, _memo TEXT NOT NULL); "
+      "CREATE TABLE free(recno INTEGER PRIMARY KEY); CREATE TABLE meta(k TEXT PRIMARY KEY, v); "
+      "CREATE INDEX \"BY_NAME\" ON records(\"NAME\") WHERE (\"NAME\" <> ''); "
+      "CREATE INDEX \"BY_NUM\" ON records(\"NUM\", \"NAME\") WHERE (\"NUM\" <> 0 OR \"NAME\" "
+      "<> ''); "
+      "CREATE UNIQUE INDEX \"BY_CODE\" ON records(\"CODE\") WHERE (\"CODE\" <> ''); "
+      "INSERT INTO meta VALUES('clean', 1), ('count', " +
+      std::to_string(records.size()) +
+      "), ('layout', 'TESTFILE;17;NAME:0:0:8,NUM:2:8:5,BANK:1:13:1,CODE:0:14:3,;BY_NAME:D:0.,"
+      "BY_NUM:D:1.0.,BY_CODE:U:3.,;memo:16'), ('mark', 'SKELMAR'), ('format', 2), "
+      "('note service codes due', 'FIRE'); "
+      "INSERT INTO free VALUES(2)");
+  std::int64_t recno = 1;
+  for (const OldRecord& r : records) {
+    char num[32];
+    std::snprintf(num, sizeof num, "%lld", static_cast<long long>(r.num));
+    raw.Exec("INSERT INTO records VALUES(" + std::to_string(recno) + ", '" + r.name + "', " + num +
+             ", 0, '" + r.code + "', '" + r.memo + "')");
+    recno += recno == 1 ? 2 : 1;  // 2 is free
+  }
+  raw.Exec("COMMIT");
+}
+
+// Names of the previous format that NOCASE put in another order than the
+// padded code page 437 bytes: "£" before "é", "[" before the letters, a
+// control byte after the shorter text. Record numbers 1, 3, 4, 5, 6.
+const std::vector<OldRecord> kOldRecords = {
+    {"Z\u00a3", 5, "C1", "pound"},  // 1: 9Ch
+    {"Z\u00e9", 4, "", ""},         // 3: 82h
+    {"[x", 0, "c2", "bracket"},      // 4
+    {"AB\x01", -3, "", ""},         // 5
+    {"ab", 7, "", "lower"},          // 6
+};
+const Recnos kNewNameOrder = {5, 6, 3, 1, 4};
+
+// A file of the previous format is upgraded at OPEN: every record, memo,
+// free number and note kept, the keys in the order of the padded bytes, the
+// unique key still unique; the next OPEN finds this format. A run that only
+// reads upgrades a copy in memory and leaves the file as it was.
+TEST_F(KeyedFileOpenTest, PreviousFormatUpgradedAtOpen) {
+  MakeVersion2File(kOldRecords);
+  auto fileBytes = [] {
+    std::ifstream in("TESTFILE.DAT", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string before = fileBytes();
+  t.file.OpenToRead();
+  ASSERT_EQ(ErrorCode(), 0) << files::ErrorDetail();
+  EXPECT_EQ(ByName(), kNewNameOrder);
+  t.file.Close();
+  EXPECT_EQ(fileBytes(), before);
+  EXPECT_EQ(Raw().Text("SELECT v FROM meta WHERE k = 'format'"), "2");
+
+  t.file.Open();
+  ASSERT_EQ(ErrorCode(), 0) << files::ErrorDetail();
+  EXPECT_EQ(ByName(), kNewNameOrder);
+  t.file.Set(t.byNum);
+  EXPECT_EQ(t.ReadForward(), (Recnos{5, 4, 3, 1, 6}));
+  t.file.Get(1);
+  EXPECT_EQ(t.rec.NAME.str(), "Z\x9c");
+  EXPECT_EQ(t.rec.NUM.units(), 5);
+  EXPECT_EQ(t.rec.CODE.str(), "C1");
+  EXPECT_EQ(t.memo.str(), "pound");
+  EXPECT_EQ(t.file.Records(), 5u);
+  EXPECT_EQ(t.file.Note("service codes due"), "FIRE");
+  EXPECT_EQ(t.Add("new", 0, 0, "c1"), 0u);  // the unique key, a-z as A-Z
+  EXPECT_EQ(ErrorCode(), 40);
+  EXPECT_EQ(t.Add("new"), 2u);  // the free number
+  t.file.Close();
+  EXPECT_EQ(Raw().Text("SELECT v FROM meta WHERE k = 'format'"), "3");
+  EXPECT_EQ(Raw().Text("PRAGMA integrity_check"), "ok");
+  t.file.Open();
+  EXPECT_EQ(ErrorCode(), 0) << files::ErrorDetail();
+  EXPECT_EQ(t.file.Records(), 6u);
+}
+
+// A run killed at any instant of the upgrade leaves the file of the previous
+// format whole or the upgraded one: the next OPEN opens it with every
+// record.
+TEST_F(KeyedFileOpenTest, UpgradeKilledLeavesTheOldFileOrTheNew) {
+  std::vector<OldRecord> many;
+  std::vector<std::string> names;
+  for (int i = 0; i < 3000; ++i) names.push_back("N" + std::to_string(100000 + i));
+  for (const std::string& n : names) many.push_back({n.c_str(), 1, "", "memo"});
+  int old = 0, upgraded = 0;
+  for (int i = 0; i < 30; ++i) {
+    MakeVersion2File(many);
+    std::fflush(nullptr);
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      TestFile c;
+      c.file.Open();
+      ::_exit(0);
+    }
+    ::usleep(static_cast<useconds_t>(i * 300));
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    ++(Raw().Text("SELECT v FROM meta WHERE k = 'format'") == "2" ? old : upgraded);
+    t.file.Open();
+    ASSERT_EQ(ErrorCode(), 0) << "after " << i * 300 << " us: " << files::ErrorDetail();
+    EXPECT_EQ(t.file.Records(), 3000u);
+    t.file.Set(t.byName);
+    EXPECT_EQ(t.ReadForward(5000).size(), 3000u);
+    t.file.Close();
+    EXPECT_EQ(Raw().Text("SELECT v FROM meta WHERE k = 'format'"), "3");
+  }
+  EXPECT_GT(old, 0);
 }
 
 int g_damageCalls = 0;
@@ -558,6 +685,7 @@ TEST_F(DamagedFileTest, DamagedRecordPageKeepsWhatCanBeRead) {
   std::uint32_t lowestLost = 1;
   while (std::find(read.begin(), read.end(), lowestLost) != read.end()) ++lowestLost;
   EXPECT_EQ(t.Add("new"), lowestLost);
+  EXPECT_EQ(t.file.Note("service codes due"), "FIRE\tFire");  // kept by the rebuild
   t.file.Close();
   EXPECT_EQ(Raw().Text("PRAGMA integrity_check"), "ok");
 }
@@ -604,6 +732,9 @@ TEST_F(DamagedFileTest, FileCutShortRefusedAtOpenAndRebuiltFromWhatCanBeRead) {
     t.file.Build();
     ASSERT_TRUE(t.file.IsOpen()) << files::ErrorDetail();
     EXPECT_EQ(t.file.Records(), readable.records);
+    if (size != 4096) {
+      EXPECT_EQ(t.file.Note("service codes due"), "FIRE\tFire");
+    }
     t.file.Set();
     for (std::uint32_t r : t.ReadForward(10000)) {
       t.file.Get(r);

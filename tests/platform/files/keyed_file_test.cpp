@@ -82,28 +82,41 @@ TEST_F(KeyedFileTest, NameOrder) {
   EXPECT_EQ(t.ReadBackward(), (Recnos{8, 2, 5, 3, 1, 6, 4, 7}));
 }
 
-// Where the order differs from the byte order of padded code page 437 text
-// (keyed_file.h): each pair is read first-then-second although the padded
-// bytes would put them the other way round.
-TEST_F(KeyedFileTest, NameOrderDiffersFromPaddedBytesInThreeCases) {
+// Rule 2 where it is the padded code page 437 bytes and not any text
+// collation: letters outside ASCII in their code page order, "[ \ ] ^ _ `"
+// after the letters, a control byte below the blank before the blank (so
+// before the shorter text). Each group is stored backwards and read in the
+// order given.
+TEST_F(KeyedFileTest, NameOrderIsThePaddedCodePageBytes) {
   struct Case {
     const char* why;
-    const char* first;
-    const char* second;
+    std::vector<std::string> order;
   };
   const Case cases[] = {
-      {"letters outside ASCII in Unicode order: \u00a3 (9Ch) before \u00e9 (82h)", "\x9c", "\x82"},
-      {"a control byte below the blank after the shorter text", "AB", "AB\x01"},
-      {"[ \\ ] ^ _ ` before the letters (letters compare as lower case)", "[", "A"},
+      {"letters outside ASCII in code page order: \u00fc \u00e9 \u00c4 \u00c9 \u00dc \u00a3 "
+       "\u00f1 \u00d1",
+       {"Z\x81", "Z\x82", "Z\x8e", "Z\x90", "Z\x9a", "Z\x9c", "Z\xa4", "Z\xa5"}},
+      {"[ \\ ] ^ _ ` after the letters, a-z taken as A-Z",
+       {"A", "z", "[", "\\", "]", "^", "_", "`", "{"}},
+      {"a control byte below the blank before the blank and the shorter text",
+       {"AB\x01", "AB", "AB!"}},
+      {"inside the text too", {"Ab\x01x", "Ab x", "AB\x7f"}},
   };
   for (const Case& c : cases) {
     t.file.Close();
     std::remove("TESTFILE.DAT");
     t.file.Create();
-    std::uint32_t second = t.Add(c.second);
-    std::uint32_t first = t.Add(c.first);
+    Recnos expected(c.order.size());
+    for (std::size_t i = c.order.size(); i-- > 0;) expected[i] = t.Add(c.order[i]);
     t.file.Set(t.byName);
-    EXPECT_EQ(t.ReadForward(), (Recnos{first, second})) << c.why;
+    EXPECT_EQ(t.ReadForward(), expected) << c.why;
+    // SET to each value finds it: a search binds the bytes the key holds.
+    for (std::size_t i = 0; i < c.order.size(); ++i) {
+      t.rec.NAME = c.order[i];
+      t.file.Set(t.byName, t.byName);
+      t.file.Next();
+      EXPECT_EQ(t.file.Pointer(), expected[i]) << c.why << " " << i;
+    }
   }
 }
 
