@@ -406,6 +406,29 @@ void BM_ImportVsNative(benchmark::State& state, exchange::Format format) {
   state.counters["ratio"] = t.ratio();
 }
 
+std::map<std::string, double> g_exportVsNative;
+
+// `skelmar export --format F` of the stored list against `skelmar export`
+// (native) of the same list, as their own processes, what they say of
+// entries they cannot write whole going to /dev/null.
+void BM_ExportVsNative(benchmark::State& state, exchange::Format format) {
+  const std::string name = exchange::FormatName(format), ours = g_root + "/ours";
+  auto run = [&](std::vector<std::string> args) {
+    return bench::SecondsOf([&] {
+      std::vector<std::string> argv = {Program(), "-C", ours, "export"};
+      argv.insert(argv.end(), args.begin(), args.end());
+      if (bench::RunProcess(argv, "", "/dev/null", nullptr, "/dev/null") != 0)
+        state.SkipWithError("skelmar export failed");
+    });
+  };
+  bench::Alternated t = bench::Alternate(
+      state, [&] { return run({g_root + "/export-native.csv"}); },
+      [&] { return run({g_root + "/export." + name, "--format", name}); });
+  g_exportVsNative[name] = t.ratio();
+  state.counters["native_s"] = t.baselineMean();
+  state.counters["ratio"] = t.ratio();
+}
+
 std::string Contents(const std::string& path) {
   std::ifstream f(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
@@ -498,12 +521,23 @@ int main(int argc, char** argv) {
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
         ->Iterations(3);
+  for (exchange::Format f :
+       {exchange::Format::Bc125at, exchange::Format::Gqrx, exchange::Format::TrunkRecorder})
+    benchmark::RegisterBenchmark(
+        ("Export/" + std::string(exchange::FormatName(f)) + "_vs_native").c_str(),
+        [f](benchmark::State& s) { BM_ExportVsNative(s, f); })
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   for (const auto& [what, ratio] : g_readerRatio)
     std::printf("reader %s rows: %.2fx the native reader (goal 1.3)\n", what.c_str(), ratio);
   for (const auto& [what, ratio] : g_importVsNative)
     std::printf("import %s, %zu rows: %.2fx the native import of the same entries (goal 1.3)\n",
+                what.c_str(), g_records, ratio);
+  for (const auto& [what, ratio] : g_exportVsNative)
+    std::printf("export %s of %zu entries: %.2fx the native export of the list (goal 1.3)\n",
                 what.c_str(), g_records, ratio);
   for (const auto& [what, ratio] : g_writerRatio)
     std::printf("writer %s, %zu entries: %.2fx the native writer (goal 1.3)\n", what.c_str(),
