@@ -551,27 +551,27 @@ struct Written {
 
 // The mode and bandwidth an entry's settings give, and what they give that
 // SDR++ cannot keep.
-Written FromSettings(const Entry& e, const std::string& remarks) {
+Written FromSettings(const Entry& e, std::string_view remarks, std::vector<SettingView>* room) {
   const Mode* mode = &ModeNamed(UsualMode(e.rec.FREQ.units()));
   std::optional<double> bandwidth;
   Written w{mode, 0, {}};
-  if (auto settings = Settings(remarks)) {
-    for (const Setting& s : *settings) {
-      const std::string value(text::Trim(s.value));
+  if (SettingViews(remarks, room)) {
+    for (const SettingView& s : *room) {
+      const std::string_view value = text::Trim(s.value);
       bool kept = false;
       if (s.key == "Mode") {
-        const std::string named = text::UpperAscii(value);
         for (const Mode& m : kModes)
-          if (named == m.setting) w.mode = &m, kept = true;
+          if (text::SameFolded(value, m.setting)) w.mode = &m, kept = true;
       } else if (s.key == kExactFrequencyKey) {
         kept = true;  // the frequency's own
       } else if (s.key == "Bandwidth") {
+        const std::string number(value);
         char* end = nullptr;
-        const double hz = std::strtod(value.c_str(), &end);
-        if (!value.empty() && end && *end == '\0' && std::isfinite(hz) && hz >= 0)
+        const double hz = std::strtod(number.c_str(), &end);
+        if (!number.empty() && end && *end == '\0' && std::isfinite(hz) && hz >= 0)
           bandwidth = hz, kept = true;
       }
-      if (!kept) w.leftOut.push_back(s.key + "=" + s.value);
+      if (!kept) w.leftOut.push_back(std::string(s.key) + "=" + std::string(s.value));
     }
   }
   w.bandwidth = bandwidth.value_or(w.mode->bandwidth);
@@ -607,6 +607,8 @@ bool WriteSdrpp(const EntrySource& source, Sink& out, const WriteOptions& option
   Names names;
   std::unordered_map<std::string, int> next;  // a name written twice: the number its next copy tries
   bool first = true;
+  std::string remarks;                 // room for the remarks beyond ASCII
+  std::vector<SettingView> settings;  // and for their settings
   out.buffer() += "{\n    \"bookmarks\": {";
   const bool done = source([&](const Entry& e) {
     const std::string entryName = Utf8(e.rec.NAME);
@@ -619,8 +621,7 @@ bool WriteSdrpp(const EntrySource& source, Sink& out, const WriteOptions& option
       tell("left out: SDR++ takes no frequency below 0");
       return;
     }
-    const std::string remarks = Utf8(e.remarks);
-    Written w = FromSettings(e, remarks);
+    Written w = FromSettings(e, Cp437ToUtf8Trimmed(e.remarks.view(), &remarks), &settings);
     std::string said;  // what the note says of the entry
     std::string name = entryName.empty() ? FormatFrequency(e.rec.FREQ.units()) : entryName;
     if (!names.Insert(name)) {

@@ -184,11 +184,18 @@ std::string FormatFrequency(std::int64_t units) {
 std::string FormatMegahertz(std::int64_t hz, int decimals) {
   bool neg = hz < 0;
   std::uint64_t a = neg ? static_cast<std::uint64_t>(-hz) : static_cast<std::uint64_t>(hz);
+  // "%s%llu.%06llu" written digit by digit, as FormatFrequency: an export
+  // writes one for every row.
   char buf[40];
-  std::snprintf(buf, sizeof buf, "%s%llu.%06llu", neg ? "-" : "",
-                static_cast<unsigned long long>(a / 1000000),
-                static_cast<unsigned long long>(a % 1000000));
-  std::string s = buf;
+  char* p = buf + sizeof buf;
+  std::uint64_t part = a % 1000000;
+  for (int i = 0; i < 6; ++i, part /= 10) *--p = static_cast<char>('0' + part % 10);
+  *--p = '.';
+  part = a / 1000000;
+  do *--p = static_cast<char>('0' + part % 10);
+  while ((part /= 10) != 0);
+  if (neg) *--p = '-';
+  std::string s(p, static_cast<std::size_t>(buf + sizeof buf - p));
   const std::size_t keep = s.size() - 6 + static_cast<std::size_t>(decimals < 0 ? 0 : decimals);
   while (s.size() > keep && s.back() == '0') s.pop_back();
   if (s.back() == '.') s.pop_back();

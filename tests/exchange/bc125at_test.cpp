@@ -17,16 +17,10 @@
 #include "exchange/formats.h"
 #include "exchange/text.h"
 #include "platform/text/ascii.h"
+#include "file_text.h"
 
 namespace skelmar::exchange {
 namespace {
-
-std::string FileText(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
 
 const std::string kFixture = std::string(SKELMAR_SOURCE_DIR) + "/tests/exchange/data/bc125at_channels.csv";
 

@@ -15,6 +15,7 @@
 #include "exchange/formats.h"
 #include "exchange/text.h"
 #include "platform/text/ascii.h"
+#include "file_text.h"
 
 namespace skelmar::exchange {
 namespace {
@@ -105,13 +106,6 @@ std::size_t Rows(const std::string& file) {
   std::size_t n = 0;
   for (char c : file) n += c == '\n';
   return n - 1;
-}
-
-std::string FileText(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
 }
 
 std::string Exported(const std::vector<Entry>& entries, std::vector<std::string>* notes = nullptr) {

@@ -12,16 +12,10 @@
 
 #include "exchange/formats.h"
 #include "exchange/text.h"
+#include "file_text.h"
 
 namespace skelmar::exchange {
 namespace {
-
-std::string FileText(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
 
 std::string Remarks(const Entry& e) { return Cp437ToUtf8Trimmed(e.remarks.view()); }
 

@@ -16,16 +16,10 @@
 #include "exchange/formats.h"
 #include "exchange/text.h"
 #include "platform/text/ascii.h"
+#include "file_text.h"
 
 namespace skelmar::exchange {
 namespace {
-
-std::string FileText(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
 
 std::string Utf8Of(std::string_view bytes) { return Cp437ToUtf8Trimmed(bytes); }
 

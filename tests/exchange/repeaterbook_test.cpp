@@ -9,16 +9,10 @@
 
 #include "exchange/formats.h"
 #include "exchange/text.h"
+#include "file_text.h"
 
 namespace skelmar::exchange {
 namespace {
-
-std::string FileText(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
 
 const std::string kHeader =
     "Output Freq,Input Freq,Offset,Uplink Tone,Downlink Tone,Call,\"Location\",County,State,"

@@ -17,16 +17,14 @@
 #include "exchange/text.h"
 #include "shell/run_binary.h"
 #include "test_dir.h"
+#include "file_text.h"
 
 namespace skelmar::exchange {
 namespace {
 
-std::string FileText(const std::string& name) {
-  std::ifstream f(std::string(SKELMAR_SOURCE_DIR) + "/tests/exchange/data/" + name,
-                  std::ios::binary);
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
+// A fixture of this folder's data/.
+std::string DataFile(const std::string& name) {
+  return FileText(std::string(SKELMAR_SOURCE_DIR) + "/tests/exchange/data/" + name);
 }
 
 std::string Utf8Of(std::string_view bytes) { return Cp437ToUtf8Trimmed(bytes); }
@@ -79,7 +77,7 @@ void ExpectEntries(const ReadResult& r, const std::vector<Want>& want) {
 
 TEST(SdrppImport, TheReceiversExportEveryField) {
   // One line, the names in SDR++'s order, the numbers as it writes them.
-  ReadResult r = ReadEntries(FileText("sdrpp_export.json"), std::nullopt);
+  ReadResult r = ReadEntries(DataFile("sdrpp_export.json"), std::nullopt);
   ASSERT_FALSE(r.fatal) << Describe(*r.fatal);
   ASSERT_EQ(r.format, Format::Sdrpp);
   ASSERT_TRUE(r.bad.empty()) << Describe(r.bad[0]);
@@ -100,7 +98,7 @@ TEST(SdrppImport, TheReceiversExportEveryField) {
 }
 
 TEST(SdrppImport, TheFrequencyManagersListsWithTheirNamesAsServiceCodes) {
-  ReadResult r = ReadEntries(FileText("frequency_manager_config.json"), std::nullopt);
+  ReadResult r = ReadEntries(DataFile("frequency_manager_config.json"), std::nullopt);
   ASSERT_FALSE(r.fatal) << Describe(*r.fatal);
   ASSERT_EQ(r.format, Format::Sdrpp);
   ASSERT_TRUE(r.bad.empty()) << Describe(r.bad[0]);

@@ -8,17 +8,11 @@
 #include <vector>
 
 #include "platform/host/clock.h"
+#include "file_text.h"
 #include "test_dir.h"
 
 namespace skelmar::scanner {
 namespace {
-
-std::string Read(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // The default name is of the program's clock; a second backup in the same
 // second gets "-2"; a name given is never replaced.
@@ -36,8 +30,8 @@ TEST(ScannerBackup, NamedByTheClockAndNeverOverAFile) {
   std::string written, why;
   EXPECT_TRUE(WriteBackup(held, "", &written, &why)) << why;
   EXPECT_EQ(written, "scanner-backup-20270102-190809.csv");
-  EXPECT_EQ(Read(written), ChannelsCsv(held));
-  EXPECT_NE(Read(written).find("Tower"), std::string::npos);
+  EXPECT_EQ(FileText(written), ChannelsCsv(held));
+  EXPECT_NE(FileText(written).find("Tower"), std::string::npos);
   EXPECT_TRUE(WriteBackup(held, "", &written, &why)) << why;
   EXPECT_EQ(written, "scanner-backup-20270102-190809-2.csv");
   EXPECT_FALSE(WriteBackup(held, "scanner-backup-20270102-190809.csv", &written, &why));

@@ -9,17 +9,11 @@
 #include <sstream>
 #include <string>
 
+#include "file_text.h"
 #include "test_dir.h"
 
 namespace skelmar::host {
 namespace {
-
-std::string Read(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 std::size_t FilesHere() {
   std::size_t n = 0;
@@ -33,12 +27,12 @@ TEST(WriteNewFile, WritesANewFileAndNeverReplacesOne) {
   testutil::TempDir dir;
   const mode_t mask = ::umask(022);
   EXPECT_EQ(WriteNewFile("kept.csv", "one\n"), 0);
-  EXPECT_EQ(Read("kept.csv"), "one\n");
+  EXPECT_EQ(FileText("kept.csv"), "one\n");
   struct stat st {};
   ASSERT_EQ(::stat("kept.csv", &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0644u);
   EXPECT_EQ(WriteNewFile("kept.csv", "two\n"), EEXIST);
-  EXPECT_EQ(Read("kept.csv"), "one\n");
+  EXPECT_EQ(FileText("kept.csv"), "one\n");
   EXPECT_EQ(WriteNewFile("no-such-dir/x.csv", "x"), ENOENT);
   EXPECT_EQ(FilesHere(), 1u);
   ::umask(mask);
