@@ -245,9 +245,9 @@ class PlainFile {
     Prepare(&insertKeys_,
             "INSERT INTO sortkeys(recno, NAME_KEY, SERVABVR_KEY, FREQ, CITY_KEY, COUNTY_KEY, "
             "STATE_KEY, BANK, CHANNEL) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
-    Prepare(&updateKeys_,
-            "UPDATE sortkeys SET NAME_KEY = ?2, SERVABVR_KEY = ?3, FREQ = ?4, CITY_KEY = ?5, "
-            "COUNTY_KEY = ?6, STATE_KEY = ?7, BANK = ?8, CHANNEL = ?9 WHERE recno = ?1");
+    // A PUT here changes the channel alone, so the least work sets that
+    // column of sortkeys alone (the service, too, sets only what changed).
+    Prepare(&updateKeys_, "UPDATE sortkeys SET CHANNEL = ?9 WHERE recno = ?1");
     Prepare(&delete_, "DELETE FROM records WHERE recno = ?1");
   }
   ~PlainFile() {

@@ -245,6 +245,7 @@ struct KeyedFile::Impl {
     kUpdateRow,
     kInsertKeys,
     kUpdateKeys,
+    kGetKeys,
     kMaxRecno,
     kDeleteRow,
     kInsertFree,
@@ -263,6 +264,10 @@ struct KeyedFile::Impl {
     sqlite3_stmt* nth = nullptr;
   };
   sqlite3_stmt* fixed[kFixedCount] = {};
+  // The updates of sortkeys that set some of its columns, by the set of
+  // them (bit i: keyFields[i]), each prepared the first time a PUT changes
+  // just those.
+  std::unordered_map<std::uint32_t, sqlite3_stmt*> keyUpdates;
   std::vector<KeyStatements> keyStatements;  // by key + 1 (0: record number order)
   bool needsBuild = false;
   std::int64_t count = 0;  // records in the file
@@ -425,6 +430,8 @@ struct KeyedFile::Impl {
   std::string updateSql() const;
   std::string insertKeysSql() const;
   std::string updateKeysSql() const;
+  std::string updateKeysSql(std::uint32_t changed) const;
+  std::string getKeysSql() const;
   sqlite3_stmt* prepare(const std::string& sql);
   void dropStatements();
   sqlite3_stmt* fixedStatement(Fixed which);
@@ -433,6 +440,7 @@ struct KeyedFile::Impl {
   void bindField(sqlite3_stmt* s, int param, int field, const char* buf);
   void bindKey(sqlite3_stmt* s, int param, int field, const char* buf);
   void bindKeys(sqlite3_stmt* s, const char* buf);
+  std::uint32_t changedKeys(sqlite3_stmt* s, const char* buf);
   static bool AllHighest(const char* p, int n);
   void bindRecord(sqlite3_stmt* s, const char* buf, const char* memoBuf);
   static void readText(sqlite3_stmt* s, int column, char* dest, int width);
@@ -504,6 +512,7 @@ struct KeyedFile::Impl {
   bool recoverFree();
   bool beginOnCurrent();
   bool runOnCurrent(Fixed which, const char* rec = nullptr, const char* mem = nullptr);
+  bool updateKeys(const char* rec);
 
   // --- keyed_file_damage.cpp ---
   bool isDamage() const;

@@ -242,6 +242,23 @@ std::string KeyedFile::Impl::updateKeysSql() const {
   return s + " WHERE recno = ?1";
 }
 
+// The update of the columns of `changed` alone (bit i: keyFields[i], bound
+// as ?i+2), so that a PUT rewrites only the entries of the keys it changes.
+std::string KeyedFile::Impl::updateKeysSql(std::uint32_t changed) const {
+  std::string s = "UPDATE sortkeys SET ";
+  bool first = true;
+  for (std::size_t i = 0; i < keyFields.size(); ++i) {
+    if (!(changed >> i & 1u)) continue;
+    s += (first ? "" : ", ") + keyName(keyFields[i]) + " = ?" + std::to_string(i + 2);
+    first = false;
+  }
+  return s + " WHERE recno = ?1";
+}
+
+std::string KeyedFile::Impl::getKeysSql() const {
+  return "SELECT " + keyList() + " FROM sortkeys WHERE recno = ?1";
+}
+
 sqlite3_stmt* KeyedFile::Impl::prepare(const std::string& sql) {
   auto it = cache.find(sql);
   if (it != cache.end()) return it->second.get();
@@ -261,6 +278,7 @@ void KeyedFile::Impl::dropStatements() {
   invalidate(fwd);
   invalidate(bwd);
   for (sqlite3_stmt*& f : fixed) f = nullptr;
+  keyUpdates.clear();
   for (KeyStatements& ks : keyStatements) {
     for (auto& v : ks.stages) std::fill(v.begin(), v.end(), nullptr);
     std::fill(ks.counts.begin(), ks.counts.end(), nullptr);
@@ -279,6 +297,7 @@ sqlite3_stmt* KeyedFile::Impl::fixedStatement(Fixed which) {
       case kUpdateRow:   return updateSql();
       case kInsertKeys:  return insertKeysSql();
       case kUpdateKeys:  return updateKeysSql();
+      case kGetKeys:     return getKeysSql();
       case kMaxRecno:    return kMaxRecnoSql;
       case kDeleteRow:   return kDeleteRowSql;
       case kInsertFree:  return kInsertFreeSql;
@@ -350,6 +369,41 @@ void KeyedFile::Impl::bindKey(sqlite3_stmt* s, int param, int field, const char*
 void KeyedFile::Impl::bindKeys(sqlite3_stmt* s, const char* buf) {
   int param = 2;
   for (int f : keyFields) bindKey(s, param++, f, buf);
+}
+
+// Which columns of sortkeys the record in buf changes from the stored row
+// of getKeysSql in s (bit i: keyFields[i]); a column another tool stored
+// otherwise (a shorter sort column, a text) counts as changed.
+std::uint32_t KeyedFile::Impl::changedKeys(sqlite3_stmt* s, const char* buf) {
+  std::uint32_t changed = 0;
+  for (std::size_t i = 0; i < keyFields.size(); ++i) {
+    const int field = keyFields[i];
+    const FieldDef& f = def.fields[field];
+    const char* p = buf + f.offset;
+    const int column = static_cast<int>(i);
+    bool same = false;
+    if (hasSort(field)) {
+      if (sqlite3_column_type(s, column) == SQLITE_BLOB &&
+          sqlite3_column_bytes(s, column) == f.width) {
+        converted.resize(f.width);
+        SortBytes(p, f.width, converted.data());
+        same = std::memcmp(sqlite3_column_blob(s, column), converted.data(),
+                           static_cast<std::size_t>(f.width)) == 0;
+      }
+    } else if (sqlite3_column_type(s, column) == SQLITE_INTEGER) {
+      std::int64_t v = 0;
+      if (f.type == FieldType::Byte) {
+        v = static_cast<unsigned char>(*p);
+      } else {
+        Decimal d;
+        std::memcpy(d.bytes, p, sizeof d.bytes);
+        v = d.units();
+      }
+      same = sqlite3_column_int64(s, column) == v;
+    }
+    if (!same) changed |= i < 32 ? 1u << i : 1u;  // beyond 32, every column is set
+  }
+  return changed;
 }
 
 void KeyedFile::Impl::bindRecord(sqlite3_stmt* s, const char* buf, const char* memoBuf) {
@@ -520,7 +574,8 @@ std::vector<KeyedFile::Plan> KeyedFile::QueryPlans() {
                                    kDeleteRowSql, kInsertFreeSql, kSetMetaSql,   kGetMetaSql,
                                    m.readAheadSql()};
   if (m.keyed())
-    sqls.insert(sqls.end(), {m.keyedGetSql(), m.insertKeysSql(), m.updateKeysSql()});
+    sqls.insert(sqls.end(),
+                {m.keyedGetSql(), m.insertKeysSql(), m.updateKeysSql(), m.getKeysSql()});
   for (int k = -1; k < static_cast<int>(def_.keys.size()); ++k) {
     int n = static_cast<int>(m.parts(k).size());
     for (bool forward : {true, false})

@@ -227,20 +227,41 @@ bool KeyedFile::Impl::runOnCurrent(Fixed which, const char* rec, const char* mem
       return false;
     }
   }
-  if (!keyed() || which != kUpdateRow) return true;
-  sqlite3_stmt* s = fixedStatement(kUpdateKeys);
-  if (!s) {
-    rollback();
-    return false;
+  if (!keyed() || which != kUpdateRow || updateKeys(rec)) return true;
+  rollback();
+  return false;
+}
+
+// The row of sortkeys of the current record after a PUT of rec: only the
+// columns it changes are set, so the entries of the other keys stay as they
+// are, and a PUT of fields no key holds (the monitored mark, the date)
+// leaves sortkeys alone. (A record without its row, which another tool may
+// leave, is rebuilt by BUILD.)
+bool KeyedFile::Impl::updateKeys(const char* rec) {
+  std::uint32_t changed = 0;
+  {
+    sqlite3_stmt* s = fixedStatement(kGetKeys);
+    if (!s) return false;
+    ResetOnExit guard(s);
+    sqlite3_bind_int64(s, 1, current);
+    const int rc = sqlite3_step(s);
+    if (rc == SQLITE_DONE) return true;
+    if (rc != SQLITE_ROW) {
+      fail(rc);
+      return false;
+    }
+    changed = changedKeys(s, rec);
   }
+  if (changed == 0) return true;
+  const bool some = keyFields.size() <= 32;  // beyond, the update of them all
+  sqlite3_stmt* s = some ? ready(keyUpdates[changed], [&] { return updateKeysSql(changed); })
+                         : fixedStatement(kUpdateKeys);
+  if (!s) return false;
   ResetOnExit guard(s);
   sqlite3_bind_int64(s, 1, current);
-  if (rec) bindKeys(s, rec);
-  if (!run(s)) {
-    rollback();
-    return false;
-  }
-  return true;
+  for (std::size_t i = 0; i < keyFields.size(); ++i)
+    if (!some || changed >> i & 1u) bindKey(s, static_cast<int>(i) + 2, keyFields[i], rec);
+  return run(s);
 }
 
 void KeyedFile::Add() {

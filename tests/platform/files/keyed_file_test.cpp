@@ -149,6 +149,59 @@ TEST_F(KeyedFileTest, NumberOrderAndEmptyKeys) {
   EXPECT_EQ(t.file.Records(), 6u);
 }
 
+// A PUT sets only the sort columns it changes: after PUTs of one key field,
+// of several, of none, and of a name's case alone, every key reads in the
+// order of the records as they now are, also after the file is opened anew.
+TEST_F(KeyedFileTest, PutChangesOnlyTheKeysOfTheFieldsItChanges) {
+  ASSERT_EQ(t.Add("delta", 40000, 1, "D"), 1u);
+  ASSERT_EQ(t.Add("alpha", 10000, 2, "A"), 2u);
+  ASSERT_EQ(t.Add("charlie", 30000, 3, "C"), 3u);
+  struct Case {
+    std::uint32_t recno;
+    const char* name;
+    std::int64_t num;
+    int bank;
+    const char* code;
+    Recnos byName, byNum;
+  } cases[] = {
+      {1, "delta", 40000, 9, "D", {2, 3, 1}, {2, 3, 1}},     // BANK: in no key
+      {2, "alpha", 50000, 2, "A", {2, 3, 1}, {3, 1, 2}},     // NUM alone
+      {3, "bravo", 30000, 3, "C", {2, 3, 1}, {3, 1, 2}},     // NAME alone
+      {3, "BRAVO", 30000, 3, "C", {2, 3, 1}, {3, 1, 2}},     // case alone: same sort bytes
+      {1, "echo", 20000, 1, "B", {2, 3, 1}, {1, 3, 2}},      // every key field
+      {2, "zulu", 10000, 2, "Z", {3, 1, 2}, {2, 1, 3}},      // again, back to a lower number
+  };
+  auto check = [&](const Case& c) {
+    t.file.Set(t.byName);
+    EXPECT_EQ(t.ReadForward(), c.byName) << c.name;
+    t.file.Set(t.byNum);
+    EXPECT_EQ(t.ReadForward(), c.byNum) << c.name;
+    t.file.Clear(Fill::Blank);
+    t.rec.CODE = c.code;
+    t.file.Get(t.byCode);
+    EXPECT_EQ(ErrorCode(), 0) << c.code;
+    EXPECT_EQ(t.file.Pointer(), c.recno) << c.code;
+    EXPECT_EQ(t.rec.NAME.str(), c.name);
+  };
+  for (const Case& c : cases) {
+    t.file.Get(c.recno);
+    t.rec.NAME = c.name;
+    t.rec.NUM.setUnits(c.num);
+    t.rec.BANK = static_cast<std::uint8_t>(c.bank);
+    t.rec.CODE = c.code;
+    t.file.Put();
+    ASSERT_EQ(ErrorCode(), 0) << c.name << " " << files::ErrorDetail();
+    check(c);
+  }
+  t.file.Close();
+  t.file.Open();
+  ASSERT_EQ(ErrorCode(), 0);
+  check(cases[std::size(cases) - 1]);
+  t.rec.CODE = "A";  // the code record 2 gave up is free for another
+  t.file.Get(t.byCode);
+  EXPECT_NE(ErrorCode(), 0);
+}
+
 TEST_F(KeyedFileTest, EofAndBofOnEmptyFile) {
   t.file.Set(t.byName);
   EXPECT_TRUE(t.file.Eof());
