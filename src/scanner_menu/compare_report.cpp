@@ -97,7 +97,8 @@ void Fill(int n, const char* side, const scanner::Channel* c, bool first) {
 
 }  // namespace
 
-int RunCompareReport(reports::RunSide& side, const std::string* device, const ListChannels& list,
+int RunCompareReport(reports::RunSide& side, const std::string* device,
+                     const scanner::ListChannels& list,
                      const std::string& scanner,
                      const std::function<bool(std::vector<scanner::Channel>*)>& readScanner) {
   if (!side.Ask()) return 0;

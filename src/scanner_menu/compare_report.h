@@ -12,7 +12,7 @@
 
 #include "reports/run_frame.h"
 #include "scanner/scanner.h"
-#include "scanner_menu/scanner_menu.h"
+#include "scanner/list_channels.h"
 
 namespace skelmar {
 
@@ -22,7 +22,8 @@ namespace skelmar {
 // names the scanner in the header ("BC125AT on /dev/ttyACM0"). Returns 0
 // when the report was written, cancelled or not made, else the error code of
 // the write that failed.
-int RunCompareReport(reports::RunSide& side, const std::string* device, const ListChannels& list,
+int RunCompareReport(reports::RunSide& side, const std::string* device,
+                     const scanner::ListChannels& list,
                      const std::string& scanner,
                      const std::function<bool(std::vector<scanner::Channel>*)>& readScanner);
 

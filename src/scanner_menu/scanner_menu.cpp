@@ -25,6 +25,7 @@
 #include "platform/text/ascii.h"
 #include "reports/screen_side.h"
 #include "scanner/backup.h"
+#include "scanner/list_channels.h"
 #include "scanner/ports.h"
 #include "scanner/scanner.h"
 #include "scanner_menu/compare_report.h"
@@ -325,11 +326,6 @@ bool ReadScanner(Session& s, std::vector<scanner::Channel>* out, const std::stri
   return true;
 }
 
-std::string Where(int n) {
-  return "channel " + std::to_string(n) + " (bank " +
-         std::to_string((n - 1) / scanner::kChannelsPerBank + 1) + ", channel " +
-         std::to_string((n - 1) % scanner::kChannelsPerBank + 1) + ")";
-}
 
 std::string Plural(std::size_t n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
@@ -349,33 +345,6 @@ PullDown MakePullDown() {
 
 // -------------------------------------------------------------- the list --
 
-bool ChannelsOfList(ListChannels* out, std::string* why) {
-  *out = ListChannels{};
-  std::vector<std::string> holder(scanner::kChannels + 1);
-  const bool read = exchange::ForEachStoredEntry([&](const exchange::Entry& e) {
-    scanner::Channel c;
-    std::string no;
-    const std::string name = exchange::Cp437ToUtf8Trimmed(e.rec.NAME.view());
-    switch (scanner::FromEntry(e, &c, &no)) {
-      case scanner::Placed::No:
-        return;
-      case scanner::Placed::Refused:
-        out->leftOut.push_back(name + ": " + no);
-        return;
-      case scanner::Placed::Yes:
-        break;
-    }
-    if (!holder[c.index].empty()) {
-      out->leftOut.push_back(name + ": " + Where(c.index) + " is held by " + holder[c.index] +
-                             " too");
-      return;
-    }
-    holder[c.index] = name;
-    out->channels.push_back(c);
-  });
-  if (!read) *why = files::Error();
-  return read;
-}
 
 // ----------------------------------------------------------- the entries --
 
@@ -419,10 +388,10 @@ void ReadFromScanner() {
 }
 
 void WriteToScanner() {
-  ListChannels list;
+  scanner::ListChannels list;
   std::string why;
-  if (!ChannelsOfList(&list, &why)) {
-    Note({"The list could not be read:", why + "."});
+  if (!scanner::ChannelsOfList(1, scanner::kChannels / scanner::kChannelsPerBank, &list)) {
+    Note({"The list could not be read:", files::Error() + "."});
     return;
   }
   Session s;
@@ -465,16 +434,16 @@ void WriteToScanner() {
   if (r.ok) said.push_back("All read back as written.");
   if (!r.unverified.empty())
     said.push_back(Plural(r.unverified.size(), "channel", "channels") + " did not verify; " +
-                   Where(r.unverified[0].index) + ": " + r.unverified[0].why + ".");
+                   scanner::Where(r.unverified[0].index) + ": " + r.unverified[0].why + ".");
   said.push_back("What it held before is in " + backup + ".");
   Note(said);
 }
 
 void CompareWithScanner() {
-  ListChannels list;
+  scanner::ListChannels list;
   std::string why;
-  if (!ChannelsOfList(&list, &why)) {
-    Note({"The list could not be read:", why + "."});
+  if (!scanner::ChannelsOfList(1, scanner::kChannels / scanner::kChannelsPerBank, &list)) {
+    Note({"The list could not be read:", files::Error() + "."});
     return;
   }
   Session s;

@@ -38,16 +38,6 @@ void ReadFromScanner();
 void WriteToScanner();
 void CompareWithScanner();
 
-// The channels the list's entries become (banks 1 to 10), and the entries
-// that cannot be programmed, each "NAME: why" (a bank past 10, a frequency
-// outside the bands, a channel another entry holds already). False with
-// *why when the list could not be read.
-struct ListChannels {
-  std::vector<scanner::Channel> channels;
-  std::vector<std::string> leftOut;
-};
-bool ChannelsOfList(ListChannels* out, std::string* why);
-
 // The screens, as declared (tests, help).
 const screen::ScreenDef& ScannerMenuScreen();
 HitMap ScannerMenuHitMap();

@@ -19,6 +19,7 @@
 #include "platform/host/serial_port.h"
 #include "platform/term/signals.h"
 #include "scanner/backup.h"
+#include "scanner/list_channels.h"
 #include "scanner/ports.h"
 #include "scanner/scanner.h"
 #include "shell/verb_files.h"
@@ -178,44 +179,9 @@ bool ParseBanks(const std::string& text, int* from, int* to) {
   return bank(a, from) && bank(b, to) && *from <= *to;
 }
 
-std::string Where(int n) {
-  return "channel " + std::to_string(n) + " (bank " +
-         std::to_string((n - 1) / scanner::kChannelsPerBank + 1) + ", channel " +
-         std::to_string((n - 1) % scanner::kChannelsPerBank + 1) + ")";
-}
 
 std::string Describe(const scanner::Channel& c) {
   return (c.name.empty() ? "(no name)" : c.name) + " " + exchange::FormatFrequency(c.units);
-}
-
-// The list's entries for the chosen banks as the channels they become; the
-// entries the scanner cannot hold are said, with the reason, and *refused set.
-bool WantedChannels(int from, int to, std::vector<scanner::Channel>* wanted, bool* refused) {
-  std::vector<std::string> holder(scanner::kChannels + 1);
-  return exchange::ForEachStoredEntry([&](const exchange::Entry& e) {
-    scanner::Channel c;
-    std::string why;
-    const std::string name = exchange::Cp437ToUtf8Trimmed(e.rec.NAME.view());
-    switch (scanner::FromEntry(e, &c, &why)) {
-      case scanner::Placed::No:
-        return;
-      case scanner::Placed::Refused:
-        Say(name + ": " + why + "; left out");
-        *refused = true;
-        return;
-      case scanner::Placed::Yes:
-        break;
-    }
-    const int bank = (c.index - 1) / scanner::kChannelsPerBank + 1;
-    if (bank < from || bank > to) return;
-    if (!holder[c.index].empty()) {
-      Say(name + ": " + Where(c.index) + " is held by " + holder[c.index] + " too; left out");
-      *refused = true;
-      return;
-    }
-    holder[c.index] = name;
-    wanted->push_back(c);
-  });
 }
 
 std::string Count(std::size_t n, const char* one, const char* many) {
@@ -239,10 +205,11 @@ int WriteList(const ParsedArgs& p, const std::string& path, int baud) {
 
   VerbFiles files;
   if (std::optional<int> over = OpenRecordFiles(files, NoList::Fails)) return *over;
-  std::vector<scanner::Channel> wanted;
-  bool refused = false;
-  if (!WantedChannels(from, to, &wanted, &refused))
-    return Fail(kScandataDef.diskName, files::Error());
+  scanner::ListChannels list;
+  if (!scanner::ChannelsOfList(from, to, &list)) return Fail(kScandataDef.diskName, files::Error());
+  for (const std::string& left : list.leftOut) Say(left + "; left out");
+  const bool refused = !list.leftOut.empty();
+  const std::vector<scanner::Channel>& wanted = list.channels;
 
   host::SerialPort port;
   std::string model, why;
@@ -258,9 +225,9 @@ int WriteList(const ParsedArgs& p, const std::string& path, int baud) {
 
   const scanner::WritePlan plan = scanner::PlanWrite(current, wanted, from, to);
   for (const scanner::Channel& c : plan.write)
-    std::printf("write %s: %s\n", Where(c.index).c_str(), Describe(c).c_str());
+    std::printf("write %s: %s\n", scanner::Where(c.index).c_str(), Describe(c).c_str());
   for (int n : plan.erase)
-    std::printf("delete %s: %s (the list leaves it empty)\n", Where(n).c_str(),
+    std::printf("delete %s: %s (the list leaves it empty)\n", scanner::Where(n).c_str(),
                 Describe(current[n]).c_str());
   if (dryRun) {
     std::printf("%s: dry run: %zu to write, %zu to delete, %d unchanged; nothing was written\n",
@@ -287,7 +254,7 @@ int WriteList(const ParsedArgs& p, const std::string& path, int baud) {
   const std::string done = Count(std::size_t(r.written), "channel written", "channels written") +
                            ", " + std::to_string(r.deleted) + " deleted";
   for (const scanner::Unverified& u : r.unverified)
-    Say(Where(u.index) + " did not verify: " + u.why);
+    Say(scanner::Where(u.index) + " did not verify: " + u.why);
   if (!r.why.empty()) {
     // "stopped at channel n": by a signal, here.
     const std::string why = r.stopped ? "stopped by a signal" +
