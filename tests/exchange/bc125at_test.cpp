@@ -18,24 +18,12 @@
 #include "exchange/text.h"
 #include "platform/text/ascii.h"
 #include "file_text.h"
+#include "exchange/written.h"
 
 namespace skelmar::exchange {
 namespace {
 
 const std::string kFixture = std::string(SKELMAR_SOURCE_DIR) + "/tests/exchange/data/bc125at_channels.csv";
-
-std::string Written(const std::vector<Entry>& entries, std::vector<std::string>* notes) {
-  StringSink out;
-  WriteOptions o;
-  o.note = [notes](const std::string& n) { notes->push_back(n); };
-  EXPECT_TRUE(WriteEntries(Format::Bc125at,
-                           [&](const EntryVisitor& visit) {
-                             for (const Entry& e : entries) visit(e);
-                             return true;
-                           },
-                           out, o));
-  return out.str();
-}
 
 TEST(Bc125atImport, TheToolsOwnFileEveryField) {
   ReadResult r = ReadEntries(FileText(kFixture), std::nullopt);
@@ -274,7 +262,7 @@ TEST(Bc125atExport, EveryRowAsTheToolsReadItAndWhatCouldNotGoSaid) {
   add("Second", 1465200, 1, 1, "");
   add("Zero", 0, 4, 4, "");
   std::vector<std::string> notes;
-  const std::string file = Written(entries, &notes);
+  const std::string file = Written(Format::Bc125at, entries, &notes);
   CheckAgainstTheFormat(file);
   EXPECT_EQ(Bc125csvRead(file).channels.size(), 4u);
   EXPECT_EQ(file,
@@ -313,7 +301,7 @@ TEST(Bc125atExport, TheDemoListIsEveryChannelTheToolTakes) {
       ReadEntries(FileText(std::string(SKELMAR_SOURCE_DIR) + "/demo/frequencies.csv"), Format::Native);
   ASSERT_EQ(demo.entries.size(), 48u);
   std::vector<std::string> notes;
-  const std::string file = Written(demo.entries, &notes);
+  const std::string file = Written(Format::Bc125at, demo.entries, &notes);
   CheckAgainstTheFormat(file);
   EXPECT_EQ(Bc125csvRead(file).channels.size(), 48u);
 }
@@ -323,7 +311,7 @@ TEST(Bc125atExport, TheToolsFileReadAndWrittenBackGivesTheSameFileAndEntries) {
   ReadResult first = ReadEntries(original, std::nullopt);
   ASSERT_TRUE(first.bad.empty() && !first.fatal);
   std::vector<std::string> notes;
-  const std::string again = Written(first.entries, &notes);
+  const std::string again = Written(Format::Bc125at, first.entries, &notes);
   EXPECT_TRUE(notes.empty());
   std::string withoutEmpty = original;
   withoutEmpty.erase(withoutEmpty.find("6\n\n# Bank 2"), 2);  // the empty channel

@@ -16,6 +16,7 @@
 #include "exchange/text.h"
 #include "platform/text/ascii.h"
 #include "file_text.h"
+#include "exchange/written.h"
 
 namespace skelmar::exchange {
 namespace {
@@ -108,22 +109,6 @@ std::size_t Rows(const std::string& file) {
   return n - 1;
 }
 
-std::string Exported(const std::vector<Entry>& entries, std::vector<std::string>* notes = nullptr) {
-  StringSink out;
-  WriteOptions options;
-  options.note = [&](const std::string& n) {
-    if (notes) notes->push_back(n);
-  };
-  EXPECT_TRUE(WriteEntries(
-      Format::Chirp,
-      [&](const EntryVisitor& visit) {
-        for (const Entry& e : entries) visit(e);
-        return true;
-      },
-      out, options));
-  return out.str();
-}
-
 ReadResult ReadClean(const std::string& data) {
   ReadOptions o;
   o.state = "MO";
@@ -161,7 +146,7 @@ TEST(ChirpExport, EveryRowOfRealListsLoadsAsTheRadioProgrammerReadsIt) {
     ReadResult r = ReadClean(c.data);
     ASSERT_FALSE(r.entries.empty()) << c.what;
     std::vector<std::string> notes;
-    std::string file = Exported(r.entries, &notes);
+    std::string file = Written(Format::Chirp, r.entries, &notes);
     EXPECT_EQ(ChirpRefuses(file), std::vector<std::string>{}) << c.what << "\n" << file;
     EXPECT_EQ(Rows(file), r.entries.size()) << c.what;
     EXPECT_TRUE(notes.empty()) << c.what << ": " << notes[0];
@@ -177,7 +162,7 @@ TEST(ChirpExport, SettingsTheRadioProgrammerRefusesAreLeftOutAndSaid) {
       "Skip=s}";
   entries[1].rec.NAME = "Nothing";  // frequency 0, which the reader passes over
   std::vector<std::string> notes;
-  std::string file = Exported(entries, &notes);
+  std::string file = Written(Format::Chirp, entries, &notes);
   EXPECT_EQ(ChirpRefuses(file), std::vector<std::string>{}) << file;
   // Words are written as the reader spells them; the rest takes its usual value,
   // and a setting this list does not know stays in the comment.
@@ -240,7 +225,7 @@ TEST(RadioReferenceImport, ModeTonesAndInputBecomeTheRadioProgrammersSettings) {
 
   // The row, as the radio programmer gets it: NFM, tone squelch 114.8,
   // the input 5 MHz up.
-  std::string file = Exported(r.entries);
+  std::string file = Written(Format::Chirp, r.entries);
   EXPECT_NE(file.find(",GC SO DISP,453.925000,+,5.000000,TSQL,88.5,114.8,023,NN,023,Tone->Tone,"
                       "NFM,5.00,,50W,Sheriff Dispatch; Greene County Sheriff; FCC KNFA123,"),
             std::string::npos)
@@ -276,7 +261,7 @@ TEST(RadioReferenceImport, TonesOnEachSideAndRemarksThatOverflow) {
     ASSERT_EQ(r.entries.size(), 1u) << c.row;
     EXPECT_EQ(Cp437ToUtf8Trimmed(r.entries[0].remarks.view()), c.remarks) << c.row;
     EXPECT_EQ(r.notes.empty() ? "" : Describe(r.notes[0]), c.note) << c.row;
-    EXPECT_EQ(ChirpRefuses(Exported(r.entries)), std::vector<std::string>{}) << c.row;
+    EXPECT_EQ(ChirpRefuses(Written(Format::Chirp, r.entries)), std::vector<std::string>{}) << c.row;
   }
 }
 

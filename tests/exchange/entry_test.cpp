@@ -13,29 +13,12 @@
 #include "exchange/formats.h"
 #include "exchange/text.h"
 #include "file_text.h"
+#include "exchange/written.h"
 
 namespace skelmar::exchange {
 namespace {
 
 std::string Remarks(const Entry& e) { return Cp437ToUtf8Trimmed(e.remarks.view()); }
-
-EntrySource Of(const std::vector<Entry>& entries) {
-  return [&entries](const EntryVisitor& visit) {
-    for (const Entry& e : entries) visit(e);
-    return true;
-  };
-}
-
-std::string Written(Format f, const std::vector<Entry>& entries,
-                    std::vector<std::string>* notes = nullptr) {
-  StringSink out;
-  WriteOptions o;
-  o.note = [notes](const std::string& n) {
-    if (notes) notes->push_back(n);
-  };
-  EXPECT_TRUE(WriteEntries(f, Of(entries), out, o));
-  return out.str();
-}
 
 const std::string kNative = std::string(kNativeHeader) + "\n";
 

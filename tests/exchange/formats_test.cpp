@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "exchange/text.h"
+#include "exchange/written.h"
 
 namespace skelmar::exchange {
 namespace {
@@ -16,19 +17,6 @@ const std::string kHeader = std::string(kNativeHeader) + "\n";
 
 std::string Name(const Entry& e) { return Cp437ToUtf8Trimmed(e.rec.NAME.view()); }
 std::string Remarks(const Entry& e) { return Cp437ToUtf8Trimmed(e.remarks.view()); }
-
-EntrySource Of(const std::vector<Entry>& entries) {
-  return [&entries](const EntryVisitor& visit) {
-    for (const Entry& e : entries) visit(e);
-    return true;
-  };
-}
-
-std::string Written(Format f, const std::vector<Entry>& entries) {
-  StringSink out;
-  EXPECT_TRUE(WriteEntries(f, Of(entries), out));
-  return out.str();
-}
 
 TEST(NativeFormat, EveryFieldReadWithUtf8AsCodePage437) {
   ReadResult r = ReadEntries(

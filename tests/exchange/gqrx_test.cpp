@@ -17,6 +17,7 @@
 #include "exchange/text.h"
 #include "platform/text/ascii.h"
 #include "file_text.h"
+#include "exchange/written.h"
 
 namespace skelmar::exchange {
 namespace {
@@ -204,31 +205,20 @@ std::vector<std::string> MisreadByGqrx(const std::vector<Entry>& entries, const 
   return faults;
 }
 
-std::string Exported(const std::vector<Entry>& entries, std::vector<std::string>* notes = nullptr) {
-  StringSink out;
-  WriteOptions options;
-  options.note = [&](const std::string& n) {
-    if (notes) notes->push_back(n);
-  };
-  EXPECT_TRUE(WriteEntries(
-      Format::Gqrx,
-      [&](const EntryVisitor& visit) {
-        for (const Entry& e : entries) visit(e);
-        return true;
-      },
-      out, options));
-  return out.str();
+// An entry of the name, frequency (100 Hz units), service code and remarks.
+Entry Made(const char* name, std::int64_t units, const char* code, const char* remarks) {
+  Entry e = BlankEntry();
+  e.rec.NAME = name;
+  e.rec.FREQ.setUnits(units);
+  e.rec.SERVABVR = code;
+  e.remarks = remarks;
+  return e;
 }
 
 TEST(GqrxExport, EveryRowLoadsAsTheReceiverReadsItAndMeansTheEntry) {
   std::vector<Entry> awkward;
   auto add = [&](const char* name, std::int64_t units, const char* code, const char* remarks) {
-    Entry e = BlankEntry();
-    e.rec.NAME = name;
-    e.rec.FREQ.setUnits(units);
-    e.rec.SERVABVR = code;
-    e.remarks = remarks;
-    awkward.push_back(e);
+    awkward.push_back(Made(name, units, code, remarks));
   };
   add("Fire; Dispatch;", 1545500, "FD", "");
   add("Smith, Tower", 1181000, "a,b", "");
@@ -262,7 +252,7 @@ TEST(GqrxExport, EveryRowLoadsAsTheReceiverReadsItAndMeansTheEntry) {
   for (const Case& c : cases) {
     ASSERT_FALSE(c.entries.empty()) << c.what;
     std::vector<std::string> notes;
-    const std::string file = Exported(c.entries, &notes);
+    const std::string file = Written(Format::Gqrx, c.entries, &notes);
     EXPECT_EQ(MisreadByGqrx(c.entries, file), std::vector<std::string>{}) << c.what << "\n" << file;
     EXPECT_EQ(notes, c.said) << c.what;
   }
@@ -354,12 +344,7 @@ TEST(GqrxImport, ARowItCannotReadIsNamedByLineAndColumn) {
 TEST(GqrxImport, WhatSkelmarExportedReadsBackTheSame) {
   std::vector<Entry> entries;
   auto add = [&](const char* name, std::int64_t units, const char* code, const char* remarks) {
-    Entry e = BlankEntry();
-    e.rec.NAME = name;
-    e.rec.FREQ.setUnits(units);
-    e.rec.SERVABVR = code;
-    e.remarks = remarks;
-    entries.push_back(e);
+    entries.push_back(Made(name, units, code, remarks));
   };
   add("Tower", 1181000, "AIR", "");
   add("Guard FM", 1215000, "AIR", "{Mode=FM}");

@@ -18,6 +18,7 @@
 #include "shell/run_binary.h"
 #include "test_dir.h"
 #include "file_text.h"
+#include "exchange/written.h"
 
 namespace skelmar::exchange {
 namespace {
@@ -39,19 +40,6 @@ Entry Make(const char* name, std::int64_t units, const char* remarks, const char
 }
 
 // What an export writes, and the notes it gives.
-std::string Exported(const std::vector<Entry>& entries, std::vector<std::string>* notes) {
-  StringSink out;
-  WriteOptions options;
-  options.note = [notes](const std::string& n) { notes->push_back(n); };
-  EXPECT_TRUE(WriteEntries(Format::Sdrpp,
-                           [&](const EntryVisitor& visit) {
-                             for (const Entry& e : entries) visit(e);
-                             return true;
-                           },
-                           out, options));
-  return out.str();
-}
-
 struct Want {
   int line;
   const char* name;
@@ -143,7 +131,7 @@ TEST(SdrppExport, EveryBookmarkAsSdrppImportsItNamedOnceWhatIsLostSaid) {
       Make("Below", -1000, ""),                      // SDR++ tunes to nothing below 0
   };
   std::vector<std::string> notes;
-  const std::string file = Exported(entries, &notes);
+  const std::string file = Written(Format::Sdrpp, entries, &notes);
   const nlohmann::json bookmarks = AsSdrppImports(file);
   struct Row {
     const char* name;
@@ -180,11 +168,11 @@ TEST(SdrppExport, EveryBookmarkAsSdrppImportsItNamedOnceWhatIsLostSaid) {
   };
   EXPECT_EQ(notes, said);
   // An empty list is an empty object of bookmarks.
-  EXPECT_TRUE(AsSdrppImports(Exported({}, &notes)).empty());
+  EXPECT_TRUE(AsSdrppImports(Written(Format::Sdrpp, {}, &notes)).empty());
   // Many of one name (past the first sizes of the table of names): each its own.
   std::vector<Entry> many(1500, Make("Net", 1465200, ""));
   notes.clear();
-  const nlohmann::json all = AsSdrppImports(Exported(many, &notes));
+  const nlohmann::json all = AsSdrppImports(Written(Format::Sdrpp, many, &notes));
   EXPECT_EQ(all.size(), many.size());
   EXPECT_TRUE(all.contains("Net") && all.contains("Net (2)") && all.contains("Net (1500)"));
   EXPECT_EQ(notes.size(), many.size() - 1);
@@ -208,7 +196,7 @@ TEST(SdrppImport, WhatSkelmarExportedReadsBackTheSame) {
       Make("Quote \"and\" \\", 4622000, ""),
   };
   std::vector<std::string> notes;
-  ReadResult r = ReadEntries(Exported(entries, &notes), std::nullopt);
+  ReadResult r = ReadEntries(Written(Format::Sdrpp, entries, &notes), std::nullopt);
   EXPECT_TRUE(notes.empty());
   ASSERT_EQ(r.format, Format::Sdrpp);
   ASSERT_TRUE(r.bad.empty() && !r.fatal);
